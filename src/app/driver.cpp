@@ -1,0 +1,45 @@
+#include "app/driver.h"
+
+#include "app/error_handlers.h"
+#include "app/startup.h"
+#include "cycle/quarter_cycle.h"
+#include "cycle/trader_summary.h"
+#include "data/new_game.h"
+#include "data/saved_game.h"
+#include "endgame/final_evaluation.h"
+#include "statement/trader_turns.h"
+
+namespace quandril {
+
+Step RunStep(Game& game, Step step) {
+    switch (step) {
+        case Step::TitleScreen: return TitleScreen(game);
+        case Step::ContinuationQuestion: return ContinuationQuestion(game);
+        case Step::LoadGame: return LoadGame(game);
+        case Step::NewGameSetup: return NewGameSetup(game);
+        case Step::QuarterStart: return QuarterStart(game);
+        case Step::ContinueOrSave: return ContinueOrSave(game);
+        case Step::SaveGame: return SaveGame(game);
+        case Step::RunTraderTurns: return RunTraderTurns(game);
+        case Step::MarketStep: return MarketStep(game);
+        case Step::FinalEvaluation: return FinalEvaluation(game);
+        case Step::FinalSummary: return ShowTraderSummary(game);
+    }
+    return Step::TitleScreen;
+}
+
+void RunFrom(Game& game, Step step) {
+    for (;;) {
+        try {
+            step = RunStep(game, step);
+        } catch (const FileFailure&) {
+            switch (game.armed) {
+                case Handler::NoSave: step = NoSaveHandler(game); break;
+                case Handler::DiskNotReady: step = DiskNotReadyHandler(game); break;
+                case Handler::None: throw;
+            }
+        }
+    }
+}
+
+}  // namespace quandril

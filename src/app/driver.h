@@ -1,0 +1,14 @@
+#pragma once
+#include "core/game.h"
+
+namespace quandril {
+
+// Runs one phase and returns the next.
+Step RunStep(Game& game, Step step);
+
+// The driver loop from a given step. A file failure runs the armed handler
+// and goes on at its resume step; without a handler it is rethrown.
+// Returns only if a phase throws something else (a headless script ending).
+void RunFrom(Game& game, Step step);
+
+}  // namespace quandril

@@ -1,0 +1,2 @@
+// Placeholder entry point; the terminal platform replaces it.
+int main() { return 0; }

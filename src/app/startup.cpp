@@ -1,0 +1,71 @@
+#include "app/startup.h"
+
+#include "app/driver.h"
+#include "app/run_game.h"
+#include "console/keyboard.h"
+#include "console/news.h"
+#include "data/reference_data.h"
+
+namespace quandril {
+
+namespace {
+constexpr const char* kReferenceFile = "QUANDAT1.DAT";
+
+void LoadReferenceFile(Game& game) {
+    std::string where;
+    const auto bytes = game.platform.files.readShipped(kReferenceFile, where);
+    if (!bytes) throw StartupFailure(where + ": cannot be read (the game's reference data)");
+    try {
+        LoadReferenceData(game.st, *bytes);
+    } catch (const ReferenceDataError& e) {
+        throw StartupFailure(where + ": " + e.what());
+    }
+}
+}  // namespace
+
+Step TitleScreen(Game& game) {
+    Console& con = game.con;
+    con.ForeColour = 15;
+    con.BackColour = 0;
+    con.BorderColour = 0;
+    con.ApplyColoursWithBorder();
+    con.Cls();
+    con.Locate(8, 2, false);
+    con.Print("QUANDRIL - the game of investment");
+    for (;;) {
+        con.Locate(24, 1, true);
+        con.Print("ARE YOU USING A COLOR MONITOR ?(Y/N) ");
+        const int key = con.ReadKey();
+        if (key == 'y' || key == 'Y') { con.SchemeColourNormal(); break; }
+        if (key == 'n' || key == 'N') { con.SchemeMonoNormal(); break; }
+    }
+    con.ApplyColoursWithBorder();
+    con.Locate(1, 1, false);
+    con.Cls();
+    LoadReferenceFile(game);
+    game.st.Year = 1;
+    game.st.Quarter = 0;
+    con.BlankLine = std::string(39, ' ');
+    return Step::ContinuationQuestion;
+}
+
+Step ContinuationQuestion(Game& game) {
+    Console& con = game.con;
+    game.armed = Handler::NoSave;
+    con.NewsMessage = con.BlankLine + "....................This is The QUANDRIL GAME";
+    DrawNewsScreen(con);
+    con.NewsMessage += ".......is this a continuation of a saved game?(Y/N).......";
+    ShowNews(con);
+    AskYesNo(con);
+    if (con.InputText == "y" || con.InputText == "Y") return Step::LoadGame;
+    con.Locate(24, 1, false);
+    con.Print("    ");
+    return Step::NewGameSetup;
+}
+
+void RunGame(Platform& platform) {
+    Game game(platform);
+    RunFrom(game, Step::TitleScreen);
+}
+
+}  // namespace quandril

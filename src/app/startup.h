@@ -1,0 +1,11 @@
+#pragma once
+#include "core/game.h"
+
+namespace quandril {
+
+// Title, colour question, reference data, calendar.
+Step TitleScreen(Game& game);
+// "is this a continuation of a saved game?" on the news screen.
+Step ContinuationQuestion(Game& game);
+
+}  // namespace quandril

@@ -1,0 +1,110 @@
+#pragma once
+// The 40x25 console every screen draws on: cursor, colours, text output,
+// and the program-wide console state (colour variables, news buffer, entry
+// state). Output goes into a frame that is presented before every wait.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/ports.h"
+
+namespace quandril {
+
+class Console {
+public:
+    Console(Display& display, Keys& keys, Speaker& speaker, Clock& clock)
+        : display_(display), keys_(keys), speaker_(speaker), clock_(clock) {}
+
+    // Colour variables, made current by ApplyColours.
+    int ForeColour = 15;
+    int BackColour = 0;
+    int BorderColour = 0;
+    int ColourMonitor = 0;
+
+    // News ticker state.
+    std::string NewsMessage;
+    int TickerPhase = 0;
+    std::string BlankLine = std::string(39, ' ');
+
+    // Entry state of the keyboard routines.
+    std::string InputText;
+    int InputLimit = 12;
+    std::string KeyAnswer;
+
+    // Cursor.
+    void Locate(int row, int col);
+    void Locate(int row, int col, bool cursorVisible);
+    int Row() const { return row_; }
+    int Col() const { return col_; }
+
+    // Output at the cursor; after column 40 it goes on at column 1 of the next row.
+    void Print(std::string_view text);
+    void PrintChar(std::uint8_t code);
+    void PrintRepeat(std::uint8_t code, int count);
+    void EndLine();
+    void PrintLine(std::string_view text) { Print(text); EndLine(); }
+    // A number: its text and one trailing blank.
+    void PrintNumber(float x);
+    // A number whose last digit lands in column col of row (trailing blank after).
+    void PrintNumberAt(int row, int col, float x);
+    void Tab(int col);
+    void Cls();
+
+    // The colour variables made current (two-value form) or also the border.
+    void ApplyColours();
+    void ApplyColoursWithBorder();
+    // A fixed colour pair made current without touching the variables.
+    void SetCurrentColours(int fore, int back);
+    int CurrentFore() const { return fg_; }
+    int CurrentBack() const { return bg_; }
+
+    // The named schemes: they assign the variables only.
+    void SchemeColourNormal() { ForeColour = 15; BackColour = 1; BorderColour = 1; ColourMonitor = 1; }
+    void SchemeMonoNormal() { ForeColour = 7; BackColour = 0; BorderColour = 0; ColourMonitor = 0; }
+    void SchemePlain() { ForeColour = 7; BackColour = 0; }
+    void SchemeReverse() { ForeColour = 0; BackColour = 7; }
+    void SchemeRed() { ForeColour = 4; }
+    void SchemeGreen() { ForeColour = 2; }
+    void SchemePanel() { ForeColour = 0; BackColour = 7; BorderColour = 1; }
+    void SchemeBlueBack() { BackColour = 1; }
+    void SchemeWhiteOnGreen() { ForeColour = 7; BackColour = 2; }
+
+    // The report screens' normal colours: panel on colour, mono otherwise.
+    void SelectReportNormal() { if (ColourMonitor == 1) SchemePanel(); else SchemeMonoNormal(); }
+    // The news screen's normal colours.
+    void SelectNewsNormal() { if (ColourMonitor == 1) SchemeColourNormal(); else SchemeMonoNormal(); }
+
+    // Keyboard primitives; each presents the frame before it may wait.
+    int ReadKey();
+    int PollKey();
+    void FlushKeys() { keys_.flush(); }
+
+    // Pacing of the ticker: waits until the next frame is due, then presents.
+    void PresentTickerFrame();
+    void Present() { display_.present(frame_); }
+
+    Speaker& speaker() { return speaker_; }
+    Clock& clock() { return clock_; }
+    const Frame& frame() const { return frame_; }
+
+    // One ticker frame every this many milliseconds: about 20 characters a second.
+    static constexpr std::int64_t kTickerFrameMs = 50;
+
+private:
+    void Advance();
+    void Scroll();
+
+    Display& display_;
+    Keys& keys_;
+    Speaker& speaker_;
+    Clock& clock_;
+    Frame frame_{};
+    int row_ = 1;
+    int col_ = 1;
+    bool wrapped_ = false;  // the last character filled column 40
+    int fg_ = 7;
+    int bg_ = 0;
+    std::int64_t nextTickerFrame_ = 0;
+};
+
+}  // namespace quandril

@@ -1,0 +1,24 @@
+#pragma once
+// Every keyboard entry of the game: line entry on row 24, yes/no answers,
+// the press-a-key step and the two-pass pause of the error handlers.
+#include "console/console.h"
+
+namespace quandril {
+
+// The text an empty entry returns.
+inline constexpr const char* kEmptyEntryMark = "e";
+
+// Edited entry of at most InputLimit characters on row 24; result in InputText.
+void ReadLine(Console& con);
+
+// One of y, Y, n, N, echoed after "? " on row 24; result in InputText.
+void AskYesNo(Console& con);
+
+// Discards type-ahead, then waits for one key into KeyAnswer.
+void PressAnyKey(Console& con);
+
+// Returns after two changes of the keyboard reading (two key presses when
+// nothing is waiting). Blocks instead of polling in a loop.
+void WaitKeys(Console& con);
+
+}  // namespace quandril

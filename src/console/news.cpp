@@ -1,0 +1,103 @@
+#include "console/news.h"
+
+#include <array>
+#include <utility>
+
+#include "console/sounds.h"
+
+namespace quandril {
+
+namespace {
+
+constexpr int kWindow = 33;
+
+// The tape cells, in drawing order: from the bottom of the dome out of the
+// frame to the left.
+constexpr std::array<std::pair<int, int>, 12> kTapeCells{{
+    {15, 17}, {15, 19}, {15, 20}, {15, 21}, {16, 16}, {17, 15},
+    {18, 9}, {18, 10}, {18, 11}, {18, 12}, {18, 13}, {18, 14},
+}};
+
+void DrawTape(Console& con, std::uint8_t code) {
+    for (auto [row, col] : kTapeCells) {
+        con.Locate(row, col, false);
+        con.PrintChar(code);
+    }
+}
+
+void Put(Console& con, int row, int col, std::uint8_t code, int count = 1) {
+    con.Locate(row, col, false);
+    con.PrintRepeat(code, count);
+}
+
+}  // namespace
+
+void DrawNewsScreen(Console& con) {
+    con.SelectNewsNormal();
+    con.ApplyColoursWithBorder();
+    con.Cls();
+
+    Put(con, 1, 1, 205, 40);
+    con.Locate(2, 3, false);
+    con.Print("   Q U A N D R I L  N E W S");
+    Put(con, 3, 1, 205, 40);
+
+    Put(con, 6, 12, 213);
+    Put(con, 6, 13, 205, 18);
+    Put(con, 6, 31, 184);
+    for (int row = 7; row <= 18; ++row) {
+        if (row != 18) Put(con, row, 12, 179);
+        Put(con, row, 31, 179);
+    }
+    Put(con, 9, 18, 218);
+    Put(con, 9, 19, 196, 5);
+    Put(con, 9, 24, 191);
+    for (int row = 10; row <= 15; ++row) {
+        Put(con, row, 18, 179);
+        Put(con, row, 24, 179);
+    }
+    Put(con, 16, 17, 222);
+    Put(con, 16, 18, 219, 7);
+    Put(con, 16, 25, 221);
+    Put(con, 17, 16, 222);
+    Put(con, 17, 17, 219, 9);
+    Put(con, 17, 26, 221);
+    Put(con, 19, 12, 212);
+    Put(con, 19, 13, 205, 18);
+    Put(con, 19, 31, 190);
+
+    DrawTape(con, 221);
+
+    con.SetCurrentColours(0, 7);
+    Put(con, 22, 4, 219, kWindow);
+    ShowNews(con);
+}
+
+void ShowNews(Console& con) {
+    con.ApplyColoursWithBorder();
+    const int frames = static_cast<int>(con.NewsMessage.size()) - kWindow;
+    for (int i = 1; i <= frames; ++i) {
+        if (con.ColourMonitor == 1) {
+            con.SchemeColourNormal();
+            con.SetCurrentColours(15, 0);
+        } else {
+            con.SchemePlain();
+            con.SetCurrentColours(0, 7);
+        }
+        con.Locate(22, 4, false);
+        con.Print(std::string_view(con.NewsMessage).substr(static_cast<std::size_t>(i - 1), kWindow));
+        con.TickerPhase = 1 - con.TickerPhase;
+        con.SchemeReverse();
+        con.ApplyColours();
+        DrawTape(con, con.TickerPhase == 0 ? 221 : 222);
+        con.PresentTickerFrame();
+        PlayTickerClick(con.speaker());
+        con.SelectNewsNormal();
+        con.ApplyColours();
+    }
+    if (con.NewsMessage.size() > static_cast<std::size_t>(kWindow)) {
+        con.NewsMessage = con.NewsMessage.substr(con.NewsMessage.size() - kWindow);
+    }
+}
+
+}  // namespace quandril

@@ -1,0 +1,17 @@
+#include "console/keyboard.h"
+#include "cycle/quarter_cycle.h"
+
+namespace quandril {
+
+Step ContinueOrSave(Game& game) {
+    Console& con = game.con;
+    game.armed = Handler::DiskNotReady;
+    con.Locate(24, 1, true);
+    con.Print("PRESS -C- TO CONTINUE OR S TO SAVE GAME");
+    PressAnyKey(con);
+    if (game.st.Year == 16.0f) return Step::FinalEvaluation;
+    if (con.KeyAnswer == "s" || con.KeyAnswer == "S") return Step::SaveGame;
+    return Step::RunTraderTurns;
+}
+
+}  // namespace quandril

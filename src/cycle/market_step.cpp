@@ -1,0 +1,7 @@
+#include "cycle/quarter_cycle.h"
+
+namespace quandril {
+
+Step MarketStep(Game&) { return Step::QuarterStart; }
+
+}  // namespace quandril

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/game.h"
+
+namespace quandril {
+
+// Outcome of last quarter's special, calendar and tax, big board, the new
+// offer, then the summary (or straight to the prompt for a lone trader).
+Step QuarterStart(Game& game);
+// "PRESS -C- TO CONTINUE OR S TO SAVE GAME".
+Step ContinueOrSave(Game& game);
+// Prices, special payout, control dividends, price news.
+Step MarketStep(Game& game);
+
+// Quarter + 1; past 4 the year turns and every trader pays the year-end tax.
+void AdvanceQuarter(Game& game);
+
+}  // namespace quandril

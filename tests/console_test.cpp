@@ -1,0 +1,105 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+
+namespace quandril {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    std::string Row(int r) {
+        con.Present();
+        return h.display.Text(r);
+    }
+    Headless h;
+    Console con{h.display, h.keys, h.speaker, h.clock};
+};
+
+TEST_F(ConsoleTest, TextPastColumnFortyGoesOnAtTheNextRow) {
+    con.Locate(3, 38);
+    con.Print("ABCDE");
+    EXPECT_EQ(Row(3).substr(37), "ABC");
+    EXPECT_EQ(Row(4).substr(0, 2), "DE");
+    EXPECT_EQ(con.Row(), 4);
+    EXPECT_EQ(con.Col(), 3);
+}
+
+TEST_F(ConsoleTest, EndingALineThatFilledColumnFortyMovesDownOnce) {
+    con.Locate(5, 1);
+    con.PrintLine(std::string(40, 'x'));
+    EXPECT_EQ(con.Row(), 6);
+    EXPECT_EQ(con.Col(), 1);
+    con.Locate(5, 1);
+    con.PrintLine("short");
+    EXPECT_EQ(con.Row(), 6);
+}
+
+TEST_F(ConsoleTest, TabWritesBlanksOrGoesToTheNextRowWhenBeyond) {
+    con.Locate(2, 1);
+    con.Print("ab");
+    con.Tab(10);
+    EXPECT_EQ(con.Col(), 10);
+    con.Print("c");
+    EXPECT_EQ(Row(2).substr(0, 10), "ab       c");
+    con.Tab(5);  // cursor is at column 11, beyond 5
+    EXPECT_EQ(con.Row(), 3);
+    EXPECT_EQ(con.Col(), 5);
+    con.Tab(5);  // already there: nothing
+    EXPECT_EQ(con.Col(), 5);
+}
+
+TEST_F(ConsoleTest, CodeZeroIsHeldAndDrawnBlankAndAdvances) {
+    con.Locate(1, 1);
+    con.PrintChar(0);
+    con.Print("Z");
+    con.Present();
+    EXPECT_EQ(h.display.At(1, 1).ch, 0);
+    EXPECT_EQ(Row(1).substr(0, 2), " Z");
+}
+
+TEST_F(ConsoleTest, SchemesAssignVariablesAndApplyMakesThemCurrent) {
+    con.SchemePanel();
+    EXPECT_EQ(con.CurrentFore(), 7);  // nothing applied yet
+    con.ApplyColours();
+    EXPECT_EQ(con.CurrentFore(), 0);
+    EXPECT_EQ(con.CurrentBack(), 7);
+    EXPECT_EQ(con.frame().border, 0);  // two-value form keeps the border
+    con.ApplyColoursWithBorder();
+    EXPECT_EQ(con.frame().border, 1);
+    con.SchemeRed();
+    con.ApplyColours();
+    EXPECT_EQ(con.CurrentFore(), 4);
+    EXPECT_EQ(con.CurrentBack(), 7);
+    con.SchemeMonoNormal();
+    EXPECT_EQ(con.ColourMonitor, 0);
+    con.SchemeColourNormal();
+    EXPECT_EQ(con.ColourMonitor, 1);
+    EXPECT_EQ(con.ForeColour, 15);
+    EXPECT_EQ(con.BackColour, 1);
+    con.SchemeWhiteOnGreen();
+    EXPECT_EQ(con.ForeColour, 7);
+    EXPECT_EQ(con.BackColour, 2);
+    con.SchemeBlueBack();
+    EXPECT_EQ(con.BackColour, 1);
+    con.SchemeReverse();
+    con.ApplyColours();
+    con.Cls();
+    con.Present();
+    EXPECT_EQ(h.display.At(25, 40).fg, 0);
+    EXPECT_EQ(h.display.At(25, 40).bg, 7);
+    EXPECT_EQ(con.Row(), 1);
+}
+
+TEST_F(ConsoleTest, NumbersAreRightAlignedWithATrailingBlank) {
+    con.Locate(7, 1);
+    con.Print(std::string(40, '.'));
+    con.PrintNumberAt(7, 26, 107.0f);
+    EXPECT_EQ(Row(7).substr(22, 5), " 107 ");
+    con.PrintNumberAt(7, 10, -4.0f);
+    EXPECT_EQ(Row(7).substr(8, 3), "-4 ");
+}
+
+}  // namespace
+}  // namespace quandril

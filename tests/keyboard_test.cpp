@@ -1,0 +1,96 @@
+#include "console/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+
+namespace quandril {
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    std::string Row24() {
+        con.Present();
+        return h.display.Text(24).substr(0, 12);
+    }
+    Headless h;
+    Console con{h.display, h.keys, h.speaker, h.clock};
+};
+
+TEST_F(KeyboardTest, ReadLineKeepsAtMostTheLimit) {
+    con.InputLimit = 3;
+    h.keys.Press("abcd");
+    h.keys.Press(13);
+    ReadLine(con);
+    EXPECT_EQ(con.InputText, "abc");
+    EXPECT_EQ(Row24(), "?           ");  // Enter erases the typed text, keeps "? "
+}
+
+TEST_F(KeyboardTest, BackspaceRemovesTheLastCharacterOnScreenToo) {
+    con.InputLimit = 12;
+    h.keys.Press("ab");
+    h.keys.Press(8);
+    int seen = 0;
+    h.keys.onRead = [&] {
+        if (++seen == 4) {  // waiting for the key after the backspace
+            EXPECT_EQ(h.display.Text(24).substr(0, 5), "? a  ");
+            EXPECT_EQ(h.display.last.cursorCol, 4);
+            EXPECT_TRUE(h.display.last.cursorVisible);
+        }
+    };
+    h.keys.Line("c");
+    ReadLine(con);
+    EXPECT_EQ(con.InputText, "ac");
+}
+
+TEST_F(KeyboardTest, RefusedCodesAndEmptyEntry) {
+    con.InputLimit = 12;
+    h.keys.Press(8);  // backspace on an empty entry
+    for (int c : {123, 124, 125, 126, 200, 30, kNonCharKey}) h.keys.Press(c);
+    h.keys.Press(31);  // the lowest accepted code
+    h.keys.Press(122);
+    h.keys.Press(13);
+    ReadLine(con);
+    EXPECT_EQ(con.InputText, std::string("\x1f") + "z");
+
+    h.keys.Press(13);
+    ReadLine(con);
+    EXPECT_EQ(con.InputText, "e");
+}
+
+TEST_F(KeyboardTest, ReadLineDiscardsTypeAhead) {
+    con.InputLimit = 12;
+    h.keys.TypeAhead("zzz");
+    h.keys.Line("ok");
+    ReadLine(con);
+    EXPECT_EQ(con.InputText, "ok");
+}
+
+TEST_F(KeyboardTest, AskYesNoWaitsForAnAnswerAndEchoesIt) {
+    h.keys.Press("xY");
+    AskYesNo(con);
+    EXPECT_EQ(con.InputText, "Y");
+    EXPECT_EQ(Row24().substr(0, 4), "? Y ");
+}
+
+TEST_F(KeyboardTest, WaitKeysTakesTwoPresses) {
+    h.keys.Press("ab");
+    WaitKeys(con);
+    EXPECT_TRUE(h.keys.script.empty());
+}
+
+TEST_F(KeyboardTest, WaitKeysWithAKeyWaitingEndsTheFirstPassAtOnce) {
+    h.keys.TypeAhead("q");
+    h.keys.Press("b");
+    WaitKeys(con);  // first pass: q then nothing; second pass: b
+    EXPECT_TRUE(h.keys.script.empty());
+    EXPECT_TRUE(h.keys.typeAhead.empty());
+
+    h.keys.TypeAhead("qq");  // the same key again keeps the first pass going
+    h.keys.Press("c");
+    WaitKeys(con);
+    EXPECT_TRUE(h.keys.script.empty());
+}
+
+}  // namespace
+}  // namespace quandril
