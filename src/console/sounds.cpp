@@ -2,8 +2,8 @@
 
 namespace quandril {
 
-void PlayTickerClick(Speaker& speaker) { speaker.tone(60.0f, 0.1f); }
-void PlayErrorTone(Speaker& speaker) { speaker.tone(100.0f, 1.0f); }
+void PlayTickerClick(Speaker& speaker) { speaker.tone(kTickerClickHertz, kTickerClickTicks); }
+void PlayErrorTone(Speaker& speaker) { speaker.tone(kErrorToneHertz, kErrorToneTicks); }
 void PlayGoodNewsTune(Speaker& speaker) { speaker.music(kGoodNewsTune); }
 void PlayBadNewsTune(Speaker& speaker) { speaker.music(kBadNewsTune); }
 

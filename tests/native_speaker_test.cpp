@@ -1,0 +1,72 @@
+#include "platform/native_speaker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "console/sounds.h"
+#include "sound_env.h"
+
+namespace quandril {
+namespace {
+
+using sound_test::Captured;
+using sound_test::ScopedEnv;
+
+float SecondsTaken(Speaker& speaker, const char* tune) {
+    const auto start = std::chrono::steady_clock::now();
+    speaker.music(tune);
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(NativeSpeaker, WithoutADeviceOnlyTheErrorToneRingsTheBell) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(false);
+    EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayErrorTone(*speaker); }), "\a");
+    EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayTickerClick(*speaker); }), "");
+    std::string out;
+    float seconds = 0.0f;
+    out = Captured(STDOUT_FILENO, [&] { seconds = SecondsTaken(*speaker, kGoodNewsTune); });
+    EXPECT_EQ(out, "");
+    EXPECT_LT(seconds, 0.5f);  // silence has nothing to wait for
+}
+
+TEST(NativeSpeaker, MutedMakesNoSoundAndOpensNoDevice) {
+    const std::string path = ::testing::TempDir() + "quandril_muted.raw";
+    std::remove(path.c_str());
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", path);
+    std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(true);
+    EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayErrorTone(*speaker); }), "");
+    EXPECT_LT(SecondsTaken(*speaker, kBadNewsTune), 0.5f);
+    speaker.reset();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_EQ(f, nullptr) << "the disk driver was opened";
+    if (f) std::fclose(f);
+}
+
+TEST(NativeSpeaker, OpeningAndClosingTheAudioWritesNothingToTheTerminal) {
+    const std::string path = ::testing::TempDir() + "quandril_quiet.raw";
+    // The disk driver logs warnings through SDL; ALSA without a sound card
+    // prints a screenful of its own.
+    for (const char* name : {"disk", "alsa", "no-such-driver"}) {
+        SCOPED_TRACE(name);
+        ScopedEnv driver("SDL_AUDIODRIVER", name);
+        ScopedEnv file("SDL_DISKAUDIOFILE", path);
+        std::string out;
+        const std::string err = Captured(STDERR_FILENO, [&] {
+            out = Captured(STDOUT_FILENO, [] {
+                std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(false);
+                PlayTickerClick(*speaker);
+            });
+        });
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "");
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace quandril

@@ -1,0 +1,126 @@
+// The SDL2 backend end to end, through SDL's "disk" driver, which writes
+// what would have been heard to a file, in real time, padded with silence.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/music_macro.h"
+#include "console/sounds.h"
+#include "sound_analysis.h"
+#include "sound_env.h"
+
+#ifdef QUANDRIL_HAVE_SDL2
+#include "platform/sdl_speaker.h"
+#endif
+
+namespace quandril {
+namespace {
+
+using sound_test::ScopedEnv;
+using sound_test::Sounding;
+using sound_test::Soundings;
+
+#ifdef QUANDRIL_HAVE_SDL2
+// The driver writes the device's own format, which is ours: 16-bit, mono.
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+    return samples;
+}
+
+class SdlSpeakerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        speaker = SdlSpeaker::Open();
+        ASSERT_NE(speaker, nullptr) << "the disk audio driver did not open";
+        rate = speaker->sampleRate();
+    }
+    // Closes the device, so that the file is complete, and reads it.
+    std::vector<std::int16_t> Written() {
+        speaker.reset();
+        std::vector<std::int16_t> samples = ReadSamples(path);
+        std::remove(path.c_str());
+        return samples;
+    }
+
+    const std::string path = ::testing::TempDir() + "quandril_sdl_test.raw";
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", path};
+    std::unique_ptr<SdlSpeaker> speaker;
+    int rate = 0;
+};
+
+float Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+#else
+// Without SDL2 the game is silent and there is nothing to play through.
+class SdlSpeakerTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_SKIP() << "built without SDL2"; }
+};
+#endif
+
+TEST_F(SdlSpeakerTest, GoodNewsTuneIsHeardNoteByNoteAndWaitedFor) {
+#ifdef QUANDRIL_HAVE_SDL2
+    const auto start = std::chrono::steady_clock::now();
+    PlayGoodNewsTune(*speaker);
+    const float waited = Since(start);
+    const std::vector<std::int16_t> samples = Written();
+
+    // What should be heard: each sounding note, and when it starts.
+    const std::vector<Note> notes = ParseMusic(kGoodNewsTune);
+    std::vector<Note> heard;
+    std::vector<float> onsets;
+    float t = 0.0f;
+    for (const Note& n : notes) {
+        if (n.hertz > 0.0f) {
+            heard.push_back(n);
+            onsets.push_back(t);
+        }
+        t += n.seconds;
+    }
+    EXPECT_GE(waited, TotalSeconds(notes) - 0.05f) << "music() returned before the tune ended";
+
+    const std::vector<Sounding> runs = Soundings(samples, rate);
+    ASSERT_EQ(runs.size(), heard.size());
+    const float r = static_cast<float>(rate);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i + 1));
+        EXPECT_NEAR(runs[i].hertz, heard[i].hertz, heard[i].hertz * 0.005f);
+        EXPECT_NEAR(static_cast<float>(runs[i].length), heard[i].soundingSeconds * r, 2.0f);
+        EXPECT_NEAR(static_cast<float>(runs[i].start - runs[0].start), onsets[i] * r, 2.0f);
+    }
+#endif
+}
+
+TEST_F(SdlSpeakerTest, TonesAreQueuedWithoutWaitingAndCannotPileUp) {
+#ifdef QUANDRIL_HAVE_SDL2
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) PlayTickerClick(*speaker);
+    EXPECT_LT(Since(start), 0.1f);
+    EXPECT_LE(speaker->queuedSeconds(), SdlSpeaker::kToneBacklogSeconds + 0.01f);
+
+    speaker->music("");  // a text without notes still waits for the queue
+    EXPECT_EQ(speaker->queuedSeconds(), 0.0f);
+    PlayErrorTone(*speaker);
+    speaker->music("");
+
+    const std::vector<Sounding> runs = Soundings(Written(), rate);
+    ASSERT_GE(runs.size(), 2u);  // the clicks, then the error tone
+    const Sounding& beep = runs.back();
+    EXPECT_NEAR(static_cast<float>(beep.length), static_cast<float>(rate) / kClockTicksPerSecond, 1.0f);
+    EXPECT_NEAR(beep.hertz, kErrorToneHertz, 0.5f);
+#endif
+}
+
+}  // namespace
+}  // namespace quandril
