@@ -1,0 +1,259 @@
+#include "statement/statement.h"
+
+#include <cmath>
+
+#include "console/number_text.h"
+#include "statement/tax_interest.h"
+#include "statement/trader_events.h"
+
+namespace quandril {
+
+namespace {
+
+// A number whose last digit lands in col, with the cursor hidden.
+void NumberAt(Console& con, int row, int col, float x) {
+    con.Locate(row, col, false);
+    con.PrintNumberAt(row, col, x);
+}
+
+void TextAt(Console& con, int row, int col, std::string_view text) {
+    con.Locate(row, col, false);
+    con.Print(text);
+}
+
+// Blanks columns first..last of a row in the colours in force, so that a
+// shorter figure does not leave the digits of a longer one behind.
+void BlankCells(Console& con, int row, int first, int last) {
+    con.Locate(row, first, false);
+    con.PrintRepeat(' ', last - first + 1);
+}
+
+// A holdings row is red for a loss and green for an annual gain of 15 percent
+// or more; only a colour monitor shows it.
+void ApplyRowColours(Console& con, float annualPct) {
+    con.SelectReportNormal();
+    if (con.ColourMonitor == 1) {
+        if (annualPct < 0.0f) con.SchemeRed();
+        else if (annualPct >= 15.0f) con.SchemeGreen();
+    }
+    con.ApplyColours();
+}
+
+// A sector row is green above 3.75 percent and red below 0.
+void ApplySectorColours(Console& con, float avgChange) {
+    con.SelectReportNormal();
+    if (con.ColourMonitor == 1) {
+        if (avgChange > 3.75f) con.SchemeGreen();
+        else if (avgChange < 0.0f) con.SchemeRed();
+    }
+    con.ApplyColours();
+}
+
+void ApplyWarningColours(Console& con) {
+    con.SelectReportNormal();
+    if (con.ColourMonitor == 1) con.SchemeRed();
+    con.ApplyColours();
+}
+
+void SummaryRow(Console& con, int row, std::string_view label, float value, float total) {
+    TextAt(con, row, 1, label);
+    TextAt(con, row, 14, "$");
+    NumberAt(con, row, 21, value);
+    NumberAt(con, row, 26, PercentOfTotal(value, total));
+    con.Print("%");
+}
+
+// Columns of the double rule under the column header; the gaps are code 0.
+bool InHeaderRule(int col) {
+    return (col >= 2 && col <= 4) || (col >= 7 && col <= 11) || (col >= 14 && col <= 20) ||
+           (col >= 23 && col <= 29) || (col >= 32 && col <= 34) || (col >= 37 && col <= 39);
+}
+
+}  // namespace
+
+void ApplyStatementColours(Console& con) {
+    con.SelectReportNormal();
+    con.ApplyColours();
+}
+
+float HoldingValue(const GameState& st, int t, int k) {
+    return std::floor(st.Price(k) * st.Shares(t, k) / 1000.0f + 0.5f);
+}
+
+Valuation ValueHoldings(const GameState& st, int t) {
+    float stocks = 0.0f;
+    for (int k = 1; k <= kStocks; ++k) stocks += st.Price(k) * st.Shares(t, k);
+    Valuation v;
+    v.stocks = std::floor(stocks / 1000.0f + 0.5f);
+    v.realEstate = std::floor((st.Shares(t, 6) * st.Price(6) + st.Shares(t, 7) * st.Price(7)) / 1000.0f + 0.5f);
+    v.metals = std::floor((st.Shares(t, 8) * st.Price(8) + st.Shares(t, 9) * st.Price(9)) / 1000.0f + 0.5f);
+    v.moneyMarket = std::floor(st.Shares(t, 10) * st.Price(10) / 1000.0f + 0.5f);
+    v.total = st.Cash(t) + v.stocks + v.realEstate + v.metals + v.moneyMarket;
+    return v;
+}
+
+float PercentOfTotal(float part, float total) {
+    const float divisor = total <= 0.0f ? 1.0f : total;
+    return std::floor(part * 100.0f / divisor);
+}
+
+TurnEntry StartTurn(Game& game, int t) {
+    GameState& st = game.st;
+    st.IraUsed = 0.0f;
+    st.StatementCount = 0.0f;
+    if (st.TraderCount != 1.0f && st.TotalAssets(t) <= 0.0f) return TurnEntry::End;
+    // A lone trader has no trader summary before the last year, so the
+    // quarter's interest is charged here.
+    if (st.TraderCount == 1.0f) ChargeDebtInterest(st, t);
+    return TurnEntry::Draw;
+}
+
+void DrawHoldingRow(Game& game, int t, int k) {
+    Console& con = game.con;
+    const GameState& st = game.st;
+    const int row = k + 3;
+    ApplyRowColours(con, st.AnnualPct(k));
+    // A trade changes only the shares and the value: clear their fields.
+    BlankCells(con, row, 13, 20);
+    BlankCells(con, row, 24, 29);
+    TextAt(con, row, 2, st.InvCode(k));
+    NumberAt(con, row, 11, st.Price(k));
+    NumberAt(con, row, 20, st.Shares(t, k));
+    TextAt(con, row, 23, "$");
+    NumberAt(con, row, 29, HoldingValue(st, t, k));
+    ApplyStatementColours(con);
+}
+
+void DrawStatement(Game& game, int t) {
+    Console& con = game.con;
+    const GameState& st = game.st;
+    con.SelectReportNormal();
+    con.ApplyColoursWithBorder();
+    con.Cls();
+
+    TextAt(con, 1, 1, st.TraderName(t).substr(0, 20));
+    con.Print("(");
+    con.Print(st.TraderInitials(t));
+    con.Print(")");
+    TextAt(con, 1, 27, "YR>");
+    con.PrintNumber(st.Year);
+    con.Print("QTR>");
+    con.Print(NumberText(st.Quarter));
+
+    TextAt(con, 2, 1, " INV   P/S    SHRS     VALUE   NPC  EAP");
+    con.Locate(3, 2, false);
+    for (int c = 2; c <= 39; ++c) con.PrintChar(InHeaderRule(c) ? 205 : 0);
+
+    for (int k = 1; k <= kInvestments; ++k) {
+        DrawHoldingRow(game, t, k);
+        ApplyRowColours(con, st.AnnualPct(k));
+        NumberAt(con, k + 3, 34, st.PctChange(k));
+        NumberAt(con, k + 3, 39, st.AnnualPct(k));
+        ApplyStatementColours(con);
+    }
+}
+
+void RefreshStatement(Game& game, int t) {
+    Console& con = game.con;
+    GameState& st = game.st;
+    st.LotWaiver = 0.0f;
+
+    // The chance is drawn on every valuation, also in the quarter without events.
+    const float r = game.Draw();
+    if (st.Quarter != 4.0f && r < 0.16f) RollTraderEvent(game, t);
+
+    const Valuation v = ValueHoldings(st, t);
+    st.TotalAssets(t) = v.total;
+
+    struct Row {
+        int row;
+        const char* label;
+        float value;
+        bool sector;
+        float avgChange;
+    };
+    const Row rows[] = {
+        {14, " STOCKS", v.stocks, true, st.StockAvgChange},
+        {15, " REAL ESTATE", v.realEstate, true, st.RealEstateAvgChange},
+        {16, " MIN/PMT", v.metals, true, st.MetalsAvgChange},
+        {17, " MONEY MKT", v.moneyMarket, false, 0.0f},
+        {18, " CASH", st.Cash(t), false, 0.0f},
+    };
+    for (const Row& row : rows) {
+        ApplyStatementColours(con);
+        BlankCells(con, row.row, 1, 29);
+        if (row.sector) ApplySectorColours(con, row.avgChange);
+        SummaryRow(con, row.row, row.label, row.value, v.total);
+    }
+    ApplyStatementColours(con);
+    con.Locate(19, 14, false);
+    con.PrintRepeat(205, 8);
+    TextAt(con, 20, 1, " TOTAL");
+    BlankCells(con, 20, 14, 22);
+    TextAt(con, 20, 14, "$");
+    NumberAt(con, 20, 21, v.total);
+    TextAt(con, 14, 31, "F/A");
+    TextAt(con, 15, 31, "$");
+    con.PrintNumber(st.AdviceFee * 1000.0f);
+
+    if (st.SpecialKind > 0.0f) {
+        if (con.ColourMonitor == 1) con.SchemeWhiteOnGreen(); else con.SchemeMonoNormal();
+        con.ApplyColours();
+        TextAt(con, 14, 35, "*SPE*");
+        ApplyStatementColours(con);
+    }
+    if (v.total <= 0.0f) {
+        ApplyWarningColours(con);
+        TextAt(con, 21, 1, "       ***YOU'RE BROKE***              ");
+        ApplyStatementColours(con);
+    }
+    if (st.Year != 1.0f && st.Quarter == 1.0f && st.StatementCount == 0.0f) {
+        ApplyWarningColours(con);
+        TextAt(con, 21, 1, ">>>YOU PAID A $");
+        con.PrintNumber(st.TaxPaid(t) * 1000.0f);
+        con.Print("TAX BILL<<<");
+        ApplyStatementColours(con);
+    }
+}
+
+void StatementFooter(Game& game, int t) {
+    Console& con = game.con;
+    GameState& st = game.st;
+    if (st.Quarter == 4.0f && st.TotalAssets(t) > 0.0f) {
+        con.SelectReportNormal();
+        if (con.ColourMonitor == 1) con.SchemeGreen();
+        con.ApplyColours();
+        TextAt(con, 22, 1, ">>>IRA= ");
+        con.PrintNumber(st.IraShares(t));
+        con.Print(" SHRS  VAL= $");
+        con.PrintNumber(std::floor(st.IraShares(t) * st.Price(10) / 1000.0f));
+        con.Print("<<<");
+    }
+    ApplyStatementColours(con);
+    TextAt(con, 20, 8, "(");
+    con.PrintNumber(st.StatementCount);
+    con.Print(")");
+    st.StatementCount += 1.0f;
+}
+
+void ShowControlMarks(Game& game) {
+    Console& con = game.con;
+    GameState& st = game.st;
+    for (int j = 1; j <= kStocks; ++j) st.ControlMark(j).assign(1, ' ');
+    const int traders = static_cast<int>(st.TraderCount);
+    for (int i = 1; i <= traders; ++i) {
+        for (int j = 1; j <= kStocks; ++j) {
+            float all = 0.0f;
+            for (int r = 1; r <= kTraders; ++r) all += st.Shares(r, j);
+            const float others = all - st.Shares(i, j);
+            // A strict majority: holding exactly half controls nothing.
+            if (st.Shares(i, j) > others && st.Shares(i, j) >= st.ControlMinimum(j))
+                st.ControlMark(j) = NumberText(static_cast<float>(i));
+        }
+    }
+    con.SetCurrentColours(7, con.ColourMonitor == 1 ? 1 : 0);
+    for (int j = 1; j <= kStocks; ++j) TextAt(con, j + 3, 5, st.ControlMark(j).substr(st.ControlMark(j).size() - 1));
+    ApplyStatementColours(con);
+}
+
+}  // namespace quandril

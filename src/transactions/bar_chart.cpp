@@ -1,0 +1,101 @@
+#include "transactions/bar_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/keyboard.h"
+#include "console/number_text.h"
+#include "transactions/command_line.h"
+
+namespace quandril {
+
+namespace {
+
+constexpr int kChartRows = 19;  // the tallest bar reaches row 3
+constexpr int kBaseline = 22;
+constexpr std::uint8_t kFullBlock = 219;
+constexpr std::uint8_t kHalfBlock = 220;
+
+// A label ends in column 4 and keeps only the last four characters of its number text.
+void Label(Console& con, int row, float value) {
+    std::string text = NumberText(value);
+    if (text.size() > 4) text = text.substr(text.size() - 4);
+    con.Locate(row, 5 - static_cast<int>(text.size()), false);
+    con.Print(text);
+}
+
+}  // namespace
+
+BarShape ShapeOfBar(float price, float scale) {
+    const float height = price / scale;
+    BarShape shape;
+    // Rounded at a quarter: the top three quarters of a row count as a full
+    // block, the middle half as a half block.
+    shape.fullBlocks = static_cast<int>(std::floor(height + 0.25f));
+    const float fraction = height - std::floor(height);
+    shape.halfBlock = fraction > 0.25f && fraction < 0.75f;
+    return shape;
+}
+
+TurnEntry ShowBarChart(Game& game, const std::string& code) {
+    Console& con = game.con;
+    const GameState& st = game.st;
+    const int k = FindInvestment(st, code);
+    if (k == 0) return ShowIncorrectInput(game);
+
+    float top = 19.0f;
+    for (int s = 1; s <= kHistorySlots; ++s) top = std::max(top, st.PriceHistory(k, s));
+    const float scale = top / static_cast<float>(kChartRows);
+
+    const bool colour = con.ColourMonitor == 1;
+    if (colour) {
+        con.SchemePlain();
+        con.BorderColour = 0;
+        con.ApplyColoursWithBorder();
+    }
+    con.Cls();
+    con.Locate(1, 1, false);
+    con.Print("     BAR CHART FOR ");
+    con.Print(st.InvCode(k));
+    con.Print("  (");
+    con.Print(st.InvType(k));
+    con.Print(")");
+
+    for (int s = 1; s <= kHistorySlots; ++s) {
+        const int col = s + 5;
+        const BarShape bar = ShapeOfBar(st.PriceHistory(k, s), scale);
+        con.Locate(kBaseline, col, false);
+        con.Print(" ");
+        if (colour) {
+            con.ForeColour = static_cast<int>(st.ChartColour(s));
+            con.ApplyColours();
+        }
+        for (int r = 1; r <= bar.fullBlocks; ++r) {
+            con.Locate(kBaseline - r, col, false);
+            con.PrintChar(kFullBlock);
+        }
+        if (bar.halfBlock) {
+            con.Locate(kBaseline - 1 - bar.fullBlocks, col, false);
+            con.PrintChar(kHalfBlock);
+        }
+    }
+
+    if (colour) {
+        con.SchemePanel();
+        con.ApplyColours();
+    }
+    Label(con, 3, top);
+    Label(con, 8, std::floor(top * 0.75f));
+    Label(con, 13, std::floor(top * 0.5f));
+    Label(con, 18, std::floor(top * 0.25f));
+
+    con.Locate(24, 9, false);
+    con.Print("PRESS -C- TO CONTINUE");
+    PressAnyKey(con);
+
+    con.SelectReportNormal();
+    con.ApplyColoursWithBorder();
+    return TurnEntry::Draw;
+}
+
+}  // namespace quandril

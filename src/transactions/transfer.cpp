@@ -1,0 +1,62 @@
+#include "transactions/transfer.h"
+
+#include "console/keyboard.h"
+#include "console/number_text.h"
+#include "transactions/command_line.h"
+
+namespace quandril {
+
+namespace {
+
+void BlankRow(Console& con, int row) {
+    con.Locate(row, 1, false);
+    con.PrintRepeat(' ', 38);
+}
+
+// Asked until the first character names a trader of the game.
+int AskRecipient(Game& game) {
+    Console& con = game.con;
+    const int traders = static_cast<int>(game.st.TraderCount);
+    for (;;) {
+        con.Locate(22, 1, false);
+        con.Print("WHO TO TRANSFER $ TO?                  ");
+        BlankRow(con, 23);
+        con.Locate(23, 1, false);
+        con.Print(con.BlankLine);
+        con.Locate(23, 1, false);
+        for (int j = 1; j <= traders; ++j) {
+            con.Print(NumberText(static_cast<float>(j)));
+            con.Print(".");
+            con.Print(game.st.TraderInitials(j));
+            con.Print("    ");
+        }
+        ReadLine(con);
+        const char first = con.InputText[0];
+        if (first >= '1' && first <= static_cast<char>('0' + traders)) return first - '0';
+    }
+}
+
+}  // namespace
+
+TurnEntry TransferMoney(Game& game, int t) {
+    Console& con = game.con;
+    GameState& st = game.st;
+    const int r = AskRecipient(game);
+    BlankRow(con, 22);
+    BlankRow(con, 23);
+    con.Locate(23, 1, false);
+    con.Print("ENTER AMOUNT?(000) ");
+    ReadLine(con);
+    BlankRow(con, 21);
+    BlankRow(con, 22);
+    BlankRow(con, 23);
+    const float amount = ParseQuantityFrom(con.InputText, 0);
+    if (st.Cash(t) + st.CreditLine < amount) return ShowRefusal(game, kNotEnoughCash);
+    st.Cash(t) -= amount;
+    st.Cash(r) += amount;
+    // The giver's total follows at the refresh; the receiver's only here.
+    st.TotalAssets(r) += amount;
+    return TurnEntry::Refresh;
+}
+
+}  // namespace quandril

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/turn_helpers.h"
+#include "transactions/command_line.h"
+
+namespace quandril {
+namespace {
+
+using test::Padded;
+
+TEST(ParseQuantity, FloorThenTheSignDropped) {
+    struct Case {
+        std::string quantity;
+        float count;
+    };
+    const Case cases[] = {
+        {"100", 100}, {"2.7", 2}, {"-5", 5}, {"x", 0}, {"-2.5", 3}, {"", 0}, {" 1 2", 12}, {"12x9", 12},
+        {"1E3", 1000}, {"2.5e1", 25}, {".5", 0}, {"-.5", 1}, {"+7", 7}, {"a", 0}, {"1e", 1},
+        // No count in a float: infinite, or past the last exact whole number.
+        {"9E99", 0}, {"-9E99", 0}, {"16777216", 16777216}, {"2E7", 0}, {"9E38", 0},
+    };
+    for (const auto& c : cases) {
+        const float q = ParseQuantity("AAA/B/" + c.quantity);
+        EXPECT_FLOAT_EQ(q, c.count) << c.quantity;
+        EXPECT_TRUE(std::isfinite(q)) << c.quantity;
+    }
+    EXPECT_FLOAT_EQ(ParseQuantityFrom("-250", 0), 250);
+    EXPECT_FLOAT_EQ(ParseQuantityFrom("e", 0), 0);
+}
+
+class CommandLineTest : public test::TurnTest {};
+
+// Where a command continued, as the player and the draws show it.
+enum class Outcome { Completed, Footer, Refused, TurnEnds, Chart };
+
+struct CommandCase {
+    std::string command;
+    Outcome outcome;
+    std::string message = "";  // row 21 of a refusal
+    float aaaShares = 100;     // after the command, of 100 held
+    float stake = 0;
+};
+
+TEST_F(CommandLineTest, EveryWordInItsPlaceInTheOrderOfTheRules) {
+    const std::string qtr4 = ">>>NO IRA TRANSACTIONS UNTIL QTR 4<<< ";
+    const std::string kBad = ">>>INCORRECT INPUT<<<";
+    const CommandCase cases[] = {
+        {"e", Outcome::TurnEnds},
+        {"", Outcome::TurnEnds},
+        {"E", Outcome::Footer, kBad},
+        {"AAA/B/10", Outcome::Completed, "", 110},
+        {"aaa/b/10", Outcome::Completed, "", 110},
+        {"AAA/s/10", Outcome::Completed, "", 90},
+        {"aaa/S/10", Outcome::Completed, "", 90},
+        {"AAA/B/x", Outcome::Completed, "", 100},  // a purchase of 0 shares
+        {"Aaa/B/10", Outcome::Footer, kBad},
+        {"aAA/B/10", Outcome::Footer, kBad},
+        {"AAA/B/", Outcome::Footer, kBad},  // six characters
+        {"AAA/X/10", Outcome::Footer, kBad},
+        {"AAA-B-10", Outcome::Footer, kBad},
+        {"ZZZ/B/10", Outcome::Footer, kBad},
+        {"R/O", Outcome::Footer, ""},
+        {"r/o", Outcome::Footer, ""},
+        {"R/o", Outcome::Footer, kBad},
+        {"F/a", Outcome::Footer, kBad},
+        {"*", Outcome::Footer, kBad},
+        {"!", Outcome::Footer, kBad},
+        {"SPE/B/10", Outcome::Completed, "", 100, 10},
+        {"spe/s/10", Outcome::Completed, "", 100, 10},  // the sell mark invests too
+        {"Spe/B/10", Outcome::Footer, kBad},
+        {"SPE/x/10", Outcome::Footer, kBad},
+        {"IRA/B/10", Outcome::Refused, qtr4},
+        {"ira/s/10", Outcome::Refused, qtr4},
+        {"Ira/B/10", Outcome::Footer, kBad},
+        {"BCT AAA", Outcome::Chart},
+        {"bct/AAA", Outcome::Chart},
+        {"BCTWXYZAAA", Outcome::Chart},
+        {"BCT aaa", Outcome::Chart},
+        {"Bct AAA", Outcome::Footer, kBad},
+        {"BCT ZZZ", Outcome::Footer, kBad},
+        {"BCT", Outcome::Footer, kBad},
+    };
+    for (const auto& c : cases) {
+        Cast(1);
+        st().Shares(1, 1) = 100;
+        st().SpecialKind = 1;
+        Type({c.command});
+        if (c.outcome == Outcome::Chart) h.keys.Press("c");
+        Quiet(2);
+        const bool ended = RunTurns();
+        const std::string& cmd = c.command;
+        EXPECT_EQ(ended, c.outcome == Outcome::TurnEnds) << cmd;
+        EXPECT_FLOAT_EQ(st().Shares(1, 1), c.aaaShares) << cmd;
+        EXPECT_FLOAT_EQ(st().SpecialStake(1), c.stake) << cmd;
+        if (ended) continue;
+        switch (c.outcome) {
+            case Outcome::Completed:
+            case Outcome::Chart:
+                EXPECT_EQ(h.random.taken, 2) << cmd;  // valued again
+                EXPECT_FLOAT_EQ(st().StatementCount, 2) << cmd;
+                EXPECT_EQ(Message(), Padded("")) << cmd;
+                break;
+            case Outcome::Footer:
+                EXPECT_EQ(h.random.taken, 1) << cmd;  // no valuation
+                EXPECT_FLOAT_EQ(st().StatementCount, 2) << cmd;
+                EXPECT_EQ(Message(), Padded(c.message)) << cmd;
+                break;
+            case Outcome::Refused:
+                EXPECT_EQ(h.random.taken, 1) << cmd;  // straight back to the prompt
+                EXPECT_FLOAT_EQ(st().StatementCount, 1) << cmd;
+                EXPECT_EQ(Message(), Padded(c.message)) << cmd;
+                break;
+            case Outcome::TurnEnds:
+                break;
+        }
+        EXPECT_EQ(Seen(1, "     BAR CHART FOR AAA  (STOCK A)"), c.outcome == Outcome::Chart) << cmd;
+        EXPECT_EQ(Row(1).substr(0, 12), "TRADER 1(AX)") << cmd;
+        EXPECT_FLOAT_EQ(st().SkipNewsReport, cmd == "*" ? 1.0f : 0.0f) << cmd;
+    }
+}
+
+TEST_F(CommandLineTest, TheSwitchesHoldAcrossCommands) {
+    Type({"*", "AAA/B/1", "!"});
+    Quiet(2);
+    RunTurns();
+    EXPECT_FLOAT_EQ(st().SkipNewsReport, 0);
+    const auto prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 4u);
+    EXPECT_EQ(prompts[1][20], Padded(">>>INCORRECT INPUT<<<"));
+    EXPECT_EQ(Message(), Padded(">>>INCORRECT INPUT<<<"));
+}
+
+TEST_F(CommandLineTest, EnterEndsTheTurnOnlyWithinTheCreditLine) {
+    struct Case {
+        float cash;
+        bool ends;
+    };
+    // Holdings make the total 1000, so the credit line is 200. Two traders,
+    // so that no interest is charged at the start of the turn.
+    const Case cases[] = {{-199, true}, {-200, false}, {-500, false}, {1000, true}};
+    for (const auto& c : cases) {
+        Cast(2);
+        st().Cash(1) = c.cash;
+        st().Shares(1, 10) = (1000 - c.cash) * 10;
+        Type({""});
+        Quiet(2);
+        RunTurns();
+        EXPECT_EQ(Seen(1, "TRADER 2"), c.ends) << c.cash;
+        if (!c.ends) {
+            EXPECT_EQ(Message(), Padded(">>>SELL ASSETS TO REDUCE DEBT<<<")) << c.cash;
+            EXPECT_EQ(CellAt(21, 4).fg, 4) << c.cash;
+            EXPECT_EQ(CellAt(20, 9).fg, 0) << c.cash;  // the counter in normal colours
+            EXPECT_FLOAT_EQ(st().LotWaiver, 1) << c.cash;
+            EXPECT_FLOAT_EQ(st().StatementCount, 2) << c.cash;
+        }
+    }
+}
+
+TEST_F(CommandLineTest, TheDebtWarningWaivesTheLotsForTheNextCommandOnly) {
+    st().Cash(1) = -500;
+    st().Shares(1, 7) = 5000;  // 150 of commercial real estate
+    st().Shares(1, 10) = 13500;
+    // Debt warning; a sale below the lot passes; the refresh ends the waiver.
+    Type({"", "REC/S/100", "REC/S/100"});
+    Quiet(2);
+    RunTurns();
+    EXPECT_FLOAT_EQ(st().Shares(1, 7), 4900);
+    EXPECT_EQ(Message(), Padded("MIN>RER=1000 SHRS & MIN>REC=2500 SHRS"));
+    EXPECT_FLOAT_EQ(st().LotWaiver, 0);
+}
+
+TEST_F(CommandLineTest, IncorrectInputOnMonochromeIsWhiteOnBlack) {
+    Cast(1, false);
+    Type({"xyz"});
+    Quiet(1);
+    RunTurns();
+    EXPECT_EQ(Message(), Padded(">>>INCORRECT INPUT<<<"));
+    EXPECT_EQ(CellAt(21, 4).fg, 7);
+    EXPECT_EQ(CellAt(21, 4).bg, 0);
+}
+
+TEST_F(CommandLineTest, ABrokeTraderEndsTheTurnWithAnyInput) {
+    st().Cash(1) = -100;
+    Type({"AAA/B/10"});
+    Quiet(1);
+    EXPECT_TRUE(RunTurns());
+    EXPECT_FLOAT_EQ(st().Shares(1, 1), 0);
+    EXPECT_FLOAT_EQ(st().Cash(1), -104);  // only the interest of the turn
+}
+
+TEST_F(CommandLineTest, TheEntryClearsTheMessageRowsAndTheCreditLineFollowsTheTotal) {
+    Type({"xyz", "AAA/B/0"});
+    Quiet(2);
+    st().Shares(1, 10) = 5000;  // total 1500
+    RunTurns();
+    EXPECT_EQ(Row(21), Padded(""));
+    EXPECT_EQ(Row(22), Padded(""));
+    EXPECT_FLOAT_EQ(st().CreditLine, 300);
+}
+
+}  // namespace
+}  // namespace quandril
