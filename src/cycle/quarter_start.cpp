@@ -1,4 +1,9 @@
+#include "cycle/big_board.h"
 #include "cycle/quarter_cycle.h"
+#include "cycle/special_offer.h"
+#include "cycle/trader_summary.h"
+#include "cycle/traders_playing.h"
+#include "statement/tax_interest.h"
 
 namespace quandril {
 
@@ -8,19 +13,51 @@ void AdvanceQuarter(Game& game) {
     if (st.Quarter >= 5.0f) {
         st.Quarter = 1.0f;
         st.Year += 1.0f;
+        // A quarter start repeated after a save or a load has levied this
+        // year's tax already.
+        if (!st.ReenteringQuarter)
+            for (int t = 1; t <= TradersPlaying(st); ++t) LevyYearEndTax(st, t);
     }
 }
 
+namespace {
+
+void EndQuarterStart(GameState& st) {
+    st.ReenteringQuarter = false;
+    st.ReenteredFromLoad = false;
+}
+
+}  // namespace
+
 Step QuarterStart(Game& game) {
     Console& con = game.con;
+    GameState& st = game.st;
+    // The repeated pass after a save or a load changes nothing the first
+    // pass settled: no outcome, no tune, and after a save the same offer.
+    const bool repeated = st.ReenteringQuarter;
+    const bool keepOffer = repeated && !st.ReenteredFromLoad;
+
     con.SelectReportNormal();
     con.ApplyColoursWithBorder();
     con.Cls();
     con.InputLimit = 12;
-    con.Locate(3, 2, false);
-    con.PrintRepeat(205, 38);
+    if (!repeated) ShowSpecialOutcome(game);
+
+    DrawBoardTopRule(game);
     AdvanceQuarter(game);
-    return Step::ContinueOrSave;
+    ShowBigBoard(game);
+
+    if (!repeated) PlayOutcomeTunes(game);
+    if (keepOffer) ShowSpecialOffer(game); else OfferSpecial(game);
+
+    if (st.TraderCount == 1.0f && st.Year < 16.0f) {
+        EndQuarterStart(st);
+        return Step::ContinueOrSave;
+    }
+    ShowClosingLine(game);
+    const Step next = ShowTraderSummary(game);
+    EndQuarterStart(st);
+    return next;
 }
 
 }  // namespace quandril
