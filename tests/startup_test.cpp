@@ -63,28 +63,29 @@ TEST_F(StartupTest, AMissingReferenceFileStopsStartUpNamingIt) {
 }
 
 TEST_F(StartupTest, NoSavedGameShowsTheMessageAndAsksAgain) {
-    h.keys.Press("yy");  // colour, then continue a saved game: there is none
+    h.keys.Press("yyc");  // colour, continue a saved game, the disk key: there is none
     int reads = 0;
     h.keys.onRead = [&] {
         ++reads;
-        if (reads == 3) {  // the first of the two key presses
+        if (reads == 4) {  // the first of the two key presses
             EXPECT_EQ(At(25, 13, 18), "NO GAME SAVE FOUND");
             EXPECT_EQ(h.speaker.Tones(100.0f), 1);
             h.keys.Press("ab");
         }
-        if (reads == 5) {  // the question again, on a fresh news screen
+        if (reads == 6) {  // the question again, on a fresh news screen
             EXPECT_EQ(At(25, 13, 20), std::string(20, ' '));
             EXPECT_EQ(At(22, 4, 33), "ation of a saved game?(Y/N)......");
         }
     };
     RunUntilKeysEnd(Step::TitleScreen);
-    EXPECT_EQ(reads, 5);
+    EXPECT_EQ(reads, 6);
 }
 
 class NewGameTest : public test::GameTest {
 protected:
     void SetUp() override {
         h.keys.Press("nn");  // monochrome, new game
+        h.random.Add({0.9f});  // the first quarter start draws no offer
     }
 };
 
