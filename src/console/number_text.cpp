@@ -22,6 +22,11 @@ std::string NumberText(float x) {
     const std::string sign = x < 0 ? "-" : " ";
     const float magnitude = std::fabs(x);
 
+    // Whole numbers below ten million, by far the most common, are plain digits.
+    if (magnitude < 10000000.0f && std::floor(magnitude) == magnitude) {
+        return sign + std::to_string(static_cast<long>(magnitude));
+    }
+
     // Seven significant digits: d.dddddd and a decimal exponent.
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6E", static_cast<double>(magnitude));
