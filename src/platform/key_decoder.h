@@ -1,0 +1,43 @@
+#pragma once
+// Terminal input bytes to game keys. Escape sequences (cursor and function
+// keys, pasted-text markers, Alt combinations) become one kNonCharKey each,
+// so none of their bytes reach an entry as letters; UTF-8 characters become
+// their code page 437 code.
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "core/ports.h"
+
+namespace quandril {
+
+class KeyDecoder {
+public:
+    // How long a lone ESC (or an unfinished character) may wait for the rest.
+    static constexpr std::int64_t kFollowUpMs = 100;
+
+    void feed(std::string_view bytes);
+    // The next decoded key, or kNoKey.
+    int next();
+    // Bytes are held that may still grow into a longer key.
+    bool holding() const { return state_ != State::Ground; }
+    // No follow-up came in time: what is held becomes a key.
+    void expire();
+    // Forgets everything held and decoded.
+    void reset();
+
+private:
+    enum class State { Ground, Escape, Csi, CsiFunction, Ss3, Utf8 };
+    void take(unsigned char b);
+    void emit(int key) { ready_.push_back(key); }
+
+    std::deque<int> ready_;
+    State state_ = State::Ground;
+    int seqLength_ = 0;
+    int utf8Left_ = 0;
+    int utf8Length_ = 0;
+    char32_t utf8Value_ = 0;
+    bool afterCr_ = false;
+};
+
+}  // namespace quandril

@@ -1,0 +1,30 @@
+#pragma once
+// The Files port on POSIX: the working directory, the shipped copy of the
+// reference data, and saves that replace a file whole or not at all.
+#include <string>
+
+#include "core/ports.h"
+
+namespace quandril {
+
+// The directory of the running executable, empty when it cannot be told.
+std::string ProgramDirectory();
+
+class PosixFiles final : public Files {
+public:
+    // The working directory and the directory of the running executable.
+    PosixFiles();
+    PosixFiles(std::string workDir, std::string programDir);
+
+    std::optional<std::string> read(const std::string& name) override;
+    std::optional<std::string> readShipped(const std::string& name, std::string& where) override;
+    void writeReplacing(const std::string& name, const std::string& bytes) override;
+
+private:
+    std::string inWorkDir(const std::string& name) const;
+
+    std::string workDir_;
+    std::string programDir_;
+};
+
+}  // namespace quandril

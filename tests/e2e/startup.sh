@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# From the colour question to the first continue/save prompt of a one-trader
+# game, then Ctrl-C: the terminal must come back cooked, cursor on, main screen.
+source "$(dirname "$0")/tmux_helpers.bash" "$@"
+
+cat >"$WORK/run.sh" <<'SCRIPT'
+trap : INT
+"$QUANDRIL_BIN"
+echo "exit=$?" >status
+stty -a >stty.txt
+exec sleep 60
+SCRIPT
+start "bash $WORK/run.sh"
+
+wait_for 10 "the colour question with the cursor on row 24" \
+    eval 'row_matches 24 "^ARE YOU USING A COLOR MONITOR \\?\\(Y/N\\)" && cursor_on_row 24'
+tm send-keys -t "$SESSION" -l y
+
+wait_for 5 "the news banner on row 2" row_matches 2 "Q U A N D R I L  N E W S"
+saw_title=0 saw_question=0
+until prompt_ready && row_matches 22 "saved game\\?\\(Y/N\\)"; do
+    r22=$(row 22)
+    [[ $r22 == *"QUANDRIL GAME"* ]] && saw_title=1
+    [[ $r22 == *"continuation of a"* ]] && saw_question=1
+    ((SECONDS - STARTED < 30)) || fail "the continuation question never came to rest"
+    sleep 0.05
+done
+((saw_title)) || fail "the title never scrolled through the ticker"
+((saw_question)) || fail "the continuation question never scrolled in"
+[[ $(row 1) == *"════════"* ]] || fail "row 1 is not a double rule"
+
+tm send-keys -t "$SESSION" -l n
+wait_question "traders will there be\\?\\(1-4\\)"
+type_line 1
+wait_question "initials for trader  1 \\?"
+type_line AB
+wait_question "name for trader  1 \\?"
+type_line ALICE
+
+wait_for 20 "the big board" row_matches 4 "\\*\\* BIG BOARD-YR"
+wait_for 10 "the continue/save prompt" row_matches 24 "^PRESS -C- TO CONTINUE OR S TO SAVE GAME"
+
+tm send-keys -t "$SESSION" C-c
+wait_for 5 "the program to end" test -s "$WORK/status"
+[[ $(cat "$WORK/status") == "exit=130" ]] || fail "exit status after Ctrl-C: $(cat "$WORK/status")"
+expect_cooked "$WORK/stty.txt"
+expect_terminal_restored
+screen | grep -q "BIG BOARD" && fail "the game screen is still showing"
+finish

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/posix_files.h"
+
+namespace quandril {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFilesTest : public ::testing::Test {
+protected:
+    PosixFilesTest() {
+        fs::remove_all(root);
+        fs::create_directories(work);
+        fs::create_directories(bin);
+        fs::create_directories(root / "share" / "quandril");
+    }
+    ~PosixFilesTest() override { fs::remove_all(root); }
+
+    static void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    static std::string Get(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(work)) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    fs::path root = fs::temp_directory_path() /
+                    ("quandril-files-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path work = root / "work";
+    fs::path bin = root / "bin";
+    PosixFiles files{work.string(), bin.string()};
+};
+
+TEST_F(PosixFilesTest, ReadsWholeFilesOfTheWorkingDirectory) {
+    const std::string bytes("A\r\nB\0C\r\n", 8);
+    Put(work / "QUANSAVE.DAT", bytes);
+    EXPECT_EQ(files.read("QUANSAVE.DAT"), bytes);
+    EXPECT_EQ(files.read("MISSING.DAT"), std::nullopt);
+    fs::create_directory(work / "ADIR");
+    EXPECT_EQ(files.read("ADIR"), std::nullopt);
+}
+
+TEST_F(PosixFilesTest, ShippedDataComesFromTheWorkingDirectoryThenBesideTheProgramThenTheDataDir) {
+    std::string where;
+    EXPECT_EQ(files.readShipped("QUANDAT1.DAT", where), std::nullopt);
+    EXPECT_EQ(fs::path(where).lexically_normal(), (root / "share" / "quandril" / "QUANDAT1.DAT"))
+        << "where names the last place tried";
+
+    Put(root / "share" / "quandril" / "QUANDAT1.DAT", "installed");
+    EXPECT_EQ(files.readShipped("QUANDAT1.DAT", where), "installed");
+    Put(bin / "QUANDAT1.DAT", "beside");
+    EXPECT_EQ(files.readShipped("QUANDAT1.DAT", where), "beside");
+    EXPECT_EQ(where, (bin / "QUANDAT1.DAT").string());
+    Put(work / "QUANDAT1.DAT", "own");
+    EXPECT_EQ(files.readShipped("QUANDAT1.DAT", where), "own");
+    EXPECT_EQ(where, (work / "QUANDAT1.DAT").string());
+}
+
+TEST_F(PosixFilesTest, WriteReplacingCreatesAndReplacesWithoutLeftovers) {
+    files.writeReplacing("QUANSAVE.DAT", "first\r\n");
+    EXPECT_EQ(Get(work / "QUANSAVE.DAT"), "first\r\n");
+    files.writeReplacing("QUANSAVE.DAT", "second");
+    EXPECT_EQ(Get(work / "QUANSAVE.DAT"), "second");
+    files.writeReplacing("QUANSAVE.DAT", "");
+    EXPECT_EQ(Get(work / "QUANSAVE.DAT"), "");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{"QUANSAVE.DAT"});
+}
+
+TEST_F(PosixFilesTest, AFailedWriteThrowsAndLeavesWhatWasThere) {
+    // A directory cannot be renamed over, whatever the permissions.
+    fs::create_directory(work / "QUANSAVE.DAT");
+    Put(work / "QUANSAVE.DAT" / "inside", "kept");
+    EXPECT_THROW(files.writeReplacing("QUANSAVE.DAT", "new"), FileFailure);
+    EXPECT_EQ(Get(work / "QUANSAVE.DAT" / "inside"), "kept");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{"QUANSAVE.DAT"}) << "the temporary file is gone";
+
+    PosixFiles nowhere((root / "no-such-dir").string(), bin.string());
+    try {
+        nowhere.writeReplacing("QUANSAVE.DAT", "x");
+        FAIL() << "no exception";
+    } catch (const FileFailure& e) {
+        EXPECT_NE(std::string(e.what()).find("QUANSAVE.DAT"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace quandril

@@ -1,0 +1,442 @@
+// The renderer's bytes are played into a small terminal emulator of the
+// test's own, so the tests check what a terminal would show, not the bytes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/terminal_renderer.h"
+
+namespace quandril {
+namespace {
+
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The CGA text colours, indexed by PC colour number.
+const std::array<Rgb, 16> kCga{{
+    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
+    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255}, {255, 85, 85}, {255, 85, 255}, {255, 255, 85},
+    {255, 255, 255},
+}};
+// ANSI colour number to PC colour number (ANSI counts red-green-blue).
+const std::array<int, 8> kAnsiToPc{0, 4, 2, 6, 1, 5, 3, 7};
+
+// Just enough of a VT100/xterm to follow the renderer: CUP, CUU/CUD/CUF/CUB,
+// CR, BS, ED 2, SGR (16 and 24-bit colours), cursor visibility. Anything else
+// is an error, and so is any control byte outside a sequence.
+class VirtualTerminal {
+public:
+    struct VCell {
+        std::string glyph = " ";
+        Rgb fg, bg;
+    };
+
+    VirtualTerminal(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {}
+
+    void play(const std::string& bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1B) {
+                i = sequence(bytes, i);
+            } else if (b == '\r') {
+                col_ = 1;
+                ++i;
+            } else if (b == '\b') {
+                if (col_ > 1) --col_;
+                ++i;
+            } else if (b < 0x20 || b == 0x7F) {
+                errors.push_back("control byte " + std::to_string(b));
+                ++i;
+            } else {
+                std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+                put(bytes.substr(i, len));
+                i += len;
+            }
+        }
+    }
+
+    const VCell& at(int row, int col) const { return cells_[static_cast<std::size_t>((row - 1) * cols_ + col - 1)]; }
+    int cursorRow() const { return row_; }
+    int cursorCol() const { return col_; }
+
+    std::vector<std::string> errors;
+    bool cursorVisible = true;
+    int glyphsWritten = 0;
+
+private:
+    void put(const std::string& glyph) {
+        ++glyphsWritten;
+        if (row_ < 1 || row_ > rows_ || col_ < 1 || col_ > cols_) {
+            errors.push_back("write outside the screen");
+            return;
+        }
+        VCell& c = cells_[static_cast<std::size_t>((row_ - 1) * cols_ + col_ - 1)];
+        c.glyph = glyph;
+        c.fg = fg_;
+        c.bg = bg_;
+        if (col_ < cols_) ++col_;  // autowrap off, as the program sets it
+    }
+
+    std::size_t sequence(const std::string& s, std::size_t i) {
+        if (i + 1 >= s.size() || s[i + 1] != '[') {
+            errors.push_back("not a CSI sequence");
+            return i + 1;
+        }
+        std::size_t j = i + 2;
+        bool priv = false;
+        if (j < s.size() && s[j] == '?') {
+            priv = true;
+            ++j;
+        }
+        std::vector<int> params;
+        std::string num;
+        while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) {
+            if (s[j] == ';') {
+                params.push_back(num.empty() ? 0 : std::stoi(num));
+                num.clear();
+            } else {
+                num += s[j];
+            }
+            ++j;
+        }
+        if (!num.empty() || !params.empty()) params.push_back(num.empty() ? 0 : std::stoi(num));
+        if (j >= s.size()) {
+            errors.push_back("unfinished sequence");
+            return j;
+        }
+        const char final = s[j];
+        auto p = [&](std::size_t k, int dflt) { return k < params.size() && params[k] != 0 ? params[k] : dflt; };
+        if (priv) {
+            if (final == 'h' || final == 'l') {
+                if (p(0, 0) == 25) cursorVisible = final == 'h';
+            } else {
+                errors.push_back("private sequence");
+            }
+        } else if (final == 'H') {
+            row_ = p(0, 1);
+            col_ = p(1, 1);
+        } else if (final == 'A') {
+            row_ -= p(0, 1);
+        } else if (final == 'B') {
+            row_ += p(0, 1);
+        } else if (final == 'C') {
+            col_ += p(0, 1);
+        } else if (final == 'D') {
+            col_ -= p(0, 1);
+        } else if (final == 'J' && p(0, 0) == 2) {
+            for (VCell& c : cells_) c = VCell{" ", fg_, bg_};
+        } else if (final == 'm') {
+            sgr(params);
+        } else {
+            errors.push_back(std::string("sequence ") + final);
+        }
+        if (row_ < 1 || row_ > rows_ || col_ < 1 || col_ > cols_) errors.push_back("cursor off the screen");
+        return j + 1;
+    }
+
+    void sgr(std::vector<int> params) {
+        if (params.empty()) params.push_back(0);
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            const int v = params[k];
+            if (v == 0) {
+                fg_ = bg_ = Rgb{};
+            } else if (v >= 30 && v <= 37) {
+                fg_ = kCga[static_cast<std::size_t>(kAnsiToPc[static_cast<std::size_t>(v - 30)])];
+            } else if (v >= 90 && v <= 97) {
+                fg_ = kCga[static_cast<std::size_t>(8 + kAnsiToPc[static_cast<std::size_t>(v - 90)])];
+            } else if (v >= 40 && v <= 47) {
+                bg_ = kCga[static_cast<std::size_t>(kAnsiToPc[static_cast<std::size_t>(v - 40)])];
+            } else if (v >= 100 && v <= 107) {
+                bg_ = kCga[static_cast<std::size_t>(8 + kAnsiToPc[static_cast<std::size_t>(v - 100)])];
+            } else if ((v == 38 || v == 48) && k + 4 < params.size() && params[k + 1] == 2) {
+                const Rgb c{params[k + 2], params[k + 3], params[k + 4]};
+                (v == 38 ? fg_ : bg_) = c;
+                k += 4;
+            } else {
+                errors.push_back("SGR " + std::to_string(v));
+            }
+        }
+    }
+
+    int rows_, cols_;
+    std::vector<VCell> cells_;
+    int row_ = 1, col_ = 1;
+    Rgb fg_, bg_;
+};
+
+std::string ExpectedGlyph(std::uint8_t code, bool utf8) {
+    if (code == 0 || code == 255) return " ";
+    return utf8 ? std::string(Cp437Utf8(code)) : std::string(1, Cp437Ascii(code));
+}
+
+// Every screen cell shows the frame's glyph and colours; the margin is
+// blank in the border colour; the cursor is where the frame says.
+void ExpectShows(const VirtualTerminal& vt, const Frame& f, bool utf8, int rowOff, int colOff, int rows, int cols) {
+    ASSERT_TRUE(vt.errors.empty()) << vt.errors.front();
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            const auto& v = vt.at(r, c);
+            const int sr = r - rowOff, sc = c - colOff;
+            if (sr < 1 || sr > kRows || sc < 1 || sc > kCols) {
+                ASSERT_EQ(v.glyph, " ") << "margin " << r << "," << c;
+                ASSERT_EQ(v.bg, kCga[f.border]) << "margin " << r << "," << c;
+                continue;
+            }
+            const Cell& cell = f.at(sr, sc);
+            const std::string glyph = ExpectedGlyph(cell.ch, utf8);
+            ASSERT_EQ(v.glyph, glyph) << "cell " << sr << "," << sc;
+            ASSERT_EQ(v.bg, kCga[cell.bg]) << "cell " << sr << "," << sc;
+            if (glyph != " ") {
+                ASSERT_EQ(v.fg, kCga[cell.fg]) << "cell " << sr << "," << sc;
+            }
+        }
+    }
+    EXPECT_EQ(vt.cursorVisible, f.cursorVisible);
+    if (f.cursorVisible) {
+        EXPECT_EQ(vt.cursorRow(), f.cursorRow + rowOff);
+        EXPECT_EQ(vt.cursorCol(), f.cursorCol + colOff);
+    }
+}
+
+Frame Filled(std::uint8_t ch, std::uint8_t fg, std::uint8_t bg) {
+    Frame f;
+    f.cells.fill(Cell{ch, fg, bg});
+    return f;
+}
+
+std::string Render(TerminalRenderer& r, const Frame& f) {
+    std::string out;
+    r.render(f, out);
+    return out;
+}
+
+int CountEscapes(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\x1b')); }
+
+// A random walk of frames, the way screens change in play: some cells per
+// frame, colours from the game's set, every glyph code, the cursor on and off.
+TEST(TerminalRenderer, EveryFrameOfARandomWalkShowsExactly) {
+    struct Case {
+        bool trueColour, utf8;
+        int rows, cols;
+    };
+    for (const Case& k : {Case{false, true, 25, 40}, Case{true, true, 25, 40}, Case{false, false, 31, 57},
+                          Case{true, false, 26, 41}}) {
+        SCOPED_TRACE(testing::Message() << k.trueColour << k.utf8 << " " << k.rows << "x" << k.cols);
+        TerminalRenderer r({k.trueColour, k.utf8});
+        r.resize(k.rows, k.cols);
+        VirtualTerminal vt(k.rows, k.cols);
+        std::mt19937 rng(7);
+        Frame f = Filled(32, 15, 1);
+        f.border = 1;
+        for (int step = 0; step < 300; ++step) {
+            const int changes = static_cast<int>(rng() % 40);
+            for (int i = 0; i < changes; ++i) {
+                Cell& c = f.cells[rng() % f.cells.size()];
+                c.ch = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() % 256 : 'A' + rng() % 3);
+                c.fg = static_cast<std::uint8_t>(rng() % 16);
+                c.bg = static_cast<std::uint8_t>(rng() % 8);
+            }
+            if (step % 50 == 49) f.border = static_cast<std::uint8_t>(rng() % 16);
+            f.cursorVisible = rng() % 2 == 0;
+            f.cursorRow = 1 + static_cast<int>(rng() % kRows);
+            f.cursorCol = 1 + static_cast<int>(rng() % kCols);
+            vt.play(Render(r, f));
+            ExpectShows(vt, f, k.utf8, r.rowOffset(), r.colOffset(), k.rows, k.cols);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(TerminalRenderer, SendsOnlyTheCellsThatChanged) {
+    TerminalRenderer r;
+    VirtualTerminal vt(25, 40);
+    Frame f = Filled(32, 7, 0);
+    vt.play(Render(r, f));
+    EXPECT_EQ(Render(r, f), "") << "an unchanged frame costs nothing";
+
+    f.at(10, 5) = Cell{'X', 7, 0};
+    f.at(10, 6) = Cell{'Y', 7, 0};
+    const std::string out = Render(r, f);
+    vt.glyphsWritten = 0;
+    vt.play(out);
+    EXPECT_EQ(vt.glyphsWritten, 2);
+    EXPECT_EQ(out, "\x1b[10;5H\x1b[37mXY");
+    ExpectShows(vt, f, true, 0, 0, 25, 40);
+
+    // A blank needs no foreground colour, whatever the cell's says.
+    f.at(10, 5) = Cell{32, 12, 0};
+    EXPECT_EQ(Render(r, f), "\b\b ");
+}
+
+TEST(TerminalRenderer, ShortGapsAreWrittenThroughLongOnesMovedOver) {
+    TerminalRenderer r;
+    VirtualTerminal vt(25, 40);
+    Frame f = Filled('.', 7, 0);
+    vt.play(Render(r, f));
+
+    f.at(3, 1).ch = 'a';
+    f.at(3, 3).ch = 'b';   // one unchanged cell between: cheaper to write it again
+    f.at(3, 30).ch = 'c';  // far along the row: a relative move
+    f.at(20, 30).ch = 'd'; // another row: whichever move is shorter
+    const std::string out = Render(r, f);
+    EXPECT_EQ(out, "\x1b[3Ha.b\x1b[26C" "c\x1b[17B\b" "d");
+    vt.play(out);
+    ExpectShows(vt, f, true, 0, 0, 25, 40);
+}
+
+TEST(TerminalRenderer, ColoursFollowThePcPaletteInBothModes) {
+    struct Case {
+        std::uint8_t fg, bg;
+        const char* ansi;       // 16-colour SGR
+        const char* trueColour; // 24-bit SGR
+    };
+    const Case cases[] = {
+        {1, 0, "34;40", "38;2;0;0;170;48;2;0;0;0"},         // PC blue is ANSI 4
+        {4, 1, "31;44", "38;2;170;0;0;48;2;0;0;170"},       // PC red is ANSI 1
+        {6, 3, "33;46", "38;2;170;85;0;48;2;0;170;170"},    // brown, cyan
+        {9, 7, "94;47", "38;2;85;85;255;48;2;170;170;170"}, // bright blue on light grey
+        {14, 2, "93;42", "38;2;255;255;85;48;2;0;170;0"},
+        {15, 5, "97;45", "38;2;255;255;255;48;2;170;0;170"},
+        {8, 6, "90;43", "38;2;85;85;85;48;2;170;85;0"},
+    };
+    for (const Case& c : cases) {
+        for (bool tc : {false, true}) {
+            SCOPED_TRACE(testing::Message() << int(c.fg) << "/" << int(c.bg) << " truecolour " << tc);
+            TerminalRenderer r({tc, true});
+            Frame f = Filled(32, 7, 4);  // a background none of the cases has
+            Render(r, f);
+            f.at(1, 1) = Cell{'Q', c.fg, c.bg};
+            EXPECT_EQ(Render(r, f), std::string("\x1b[H\x1b[") + (tc ? c.trueColour : c.ansi) + "mQ");
+        }
+    }
+}
+
+TEST(TerminalRenderer, NoCellByteCanStartAnEscapeSequence) {
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "utf8" : "ascii");
+        TerminalRenderer r({false, utf8});
+        VirtualTerminal vt(25, 40);
+        Frame f = Filled('.', 7, 0);
+        vt.play(Render(r, f));
+        // One cell turns into ESC: the only ESC sent is the cursor move's.
+        f.at(12, 20).ch = 27;
+        const std::string one = Render(r, f);
+        vt.play(one);
+        EXPECT_EQ(CountEscapes(one), 1) << one;
+        EXPECT_EQ(one, std::string("\x1b[12;20H") + (utf8 ? "\u2190" : "<"));
+        // Every code at once, and every control code in a run of its own.
+        for (int i = 0; i < 256; ++i) f.cells[static_cast<std::size_t>(i)].ch = static_cast<std::uint8_t>(i);
+        for (int i = 0; i < 32; ++i) f.cells[static_cast<std::size_t>(400 + i)].ch = static_cast<std::uint8_t>(i);
+        vt.play(Render(r, f));
+        ExpectShows(vt, f, utf8, 0, 0, 25, 40);
+    }
+}
+
+TEST(TerminalRenderer, CentresTheScreenInALargerTerminalWithTheBorderAsMargin) {
+    TerminalRenderer r;
+    r.resize(35, 61);
+    EXPECT_EQ(r.rowOffset(), 5);
+    EXPECT_EQ(r.colOffset(), 10);
+    VirtualTerminal vt(35, 61);
+    Frame f = Filled('x', 15, 1);
+    f.border = 1;
+    f.at(1, 1).ch = 'A';
+    f.at(25, 40).ch = 'Z';
+    vt.play(Render(r, f));
+    ExpectShows(vt, f, true, 5, 10, 35, 61);
+    EXPECT_EQ(vt.at(6, 11).glyph, "A");
+    EXPECT_EQ(vt.at(30, 50).glyph, "Z");
+
+    // A new border colour repaints the margin.
+    f.border = 4;
+    vt.play(Render(r, f));
+    ExpectShows(vt, f, true, 5, 10, 35, 61);
+
+    // Exactly 40x25: top left, no margin, so a border change costs nothing.
+    TerminalRenderer exact;
+    Render(exact, f);
+    f.border = 2;
+    EXPECT_EQ(Render(exact, f), "");
+}
+
+TEST(TerminalRenderer, SmallTerminalShowsANoticeThenTheScreenIntactAfterGrowing) {
+    struct Case {
+        int rows, cols;
+        const char* notice;
+    };
+    for (const Case& k : {Case{24, 80, "Please enlarge the window to 40x25"}, Case{30, 39, "Please enlarge the window"},
+                          Case{10, 20, "Enlarge to 40x25"}, Case{1, 6, "40x25"}, Case{2, 3, ""}}) {
+        SCOPED_TRACE(testing::Message() << k.rows << "x" << k.cols);
+        TerminalRenderer r;
+        VirtualTerminal big(25, 40);
+        Frame f = Filled('#', 7, 0);
+        big.play(Render(r, f));
+
+        r.resize(k.rows, k.cols);
+        VirtualTerminal small(k.rows, k.cols);
+        const std::string notice = Render(r, f);
+        small.play(notice);
+        EXPECT_TRUE(small.errors.empty()) << small.errors.front();
+        EXPECT_NE(notice.find(k.notice), std::string::npos) << notice;
+        EXPECT_EQ(notice.find('#'), std::string::npos) << "no screen cell while too small";
+        EXPECT_FALSE(small.cursorVisible);
+        f.at(5, 5).ch = 'n';  // the game goes on drawing meanwhile
+        EXPECT_EQ(Render(r, f), "") << "the notice stays as it is";
+
+        r.resize(25, 40);
+        std::string again;
+        r.redraw(again);
+        VirtualTerminal grown(25, 40);
+        grown.play(again);
+        ExpectShows(grown, f, true, 0, 0, 25, 40);
+    }
+}
+
+TEST(TerminalRenderer, CursorIsShownOnlyWhereTheFrameAsks) {
+    TerminalRenderer r;
+    VirtualTerminal vt(25, 40);
+    Frame f = Filled(32, 7, 0);
+    const std::string first = Render(r, f);
+    EXPECT_NE(first.find("\x1b[?25l"), std::string::npos);
+    vt.play(first);
+    f.cursorVisible = true;
+    f.cursorRow = 24;
+    f.cursorCol = 3;
+    EXPECT_EQ(Render(r, f), "\x1b[24;3H\x1b[?25h");
+    f.cursorVisible = false;
+    EXPECT_EQ(Render(r, f), "\x1b[?25l");
+    EXPECT_EQ(Render(r, f), "");
+}
+
+TEST(TerminalRenderer, InvalidateForcesAFullRedraw) {
+    TerminalRenderer r;
+    Frame f = Filled('w', 7, 0);
+    Render(r, f);
+    r.invalidate();
+    VirtualTerminal fresh(25, 40);
+    fresh.play(Render(r, f));
+    ExpectShows(fresh, f, true, 0, 0, 25, 40);
+}
+
+TEST(RenderOptionsFrom, ReadsColourDepthAndCharacterSet) {
+    EXPECT_TRUE(RenderOptionsFrom("truecolor", nullptr, nullptr, "C.UTF-8").trueColour);
+    EXPECT_TRUE(RenderOptionsFrom("24bit", nullptr, nullptr, nullptr).trueColour);
+    EXPECT_FALSE(RenderOptionsFrom("", nullptr, nullptr, nullptr).trueColour);
+    EXPECT_FALSE(RenderOptionsFrom(nullptr, nullptr, nullptr, nullptr).trueColour);
+    EXPECT_TRUE(RenderOptionsFrom(nullptr, nullptr, nullptr, "en_GB.utf8").utf8);
+    EXPECT_FALSE(RenderOptionsFrom(nullptr, nullptr, nullptr, nullptr).utf8);
+    // LC_ALL overrides LC_CTYPE, which overrides LANG; an empty one does not count.
+    EXPECT_FALSE(RenderOptionsFrom(nullptr, "C", "en_US.UTF-8", "en_US.UTF-8").utf8);
+    EXPECT_TRUE(RenderOptionsFrom(nullptr, "", "en_US.UTF-8", "C").utf8);
+    EXPECT_FALSE(RenderOptionsFrom(nullptr, nullptr, "POSIX", "en_US.UTF-8").utf8);
+}
+
+}  // namespace
+}  // namespace quandril
