@@ -1,0 +1,353 @@
+#include "sim/bots.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "platform/seeded_random.h"
+
+namespace quandril::sim {
+
+namespace {
+
+constexpr int kStocks = 5;
+constexpr int kMoneyMarket = 9;     // index of investment 10
+constexpr int kMaxCommands = 40;    // a turn that goes on longer ends
+constexpr float kMaxQuantity = 999999.0f;  // six digits fill the command line
+
+const std::vector<std::string> kKinds = {"trend", "money", "random"};
+
+std::string Whole(float x) { return std::to_string(static_cast<long long>(x)); }
+
+std::string Buy(const Statement::Holding& h, float qty) { return h.code + "/B/" + Whole(std::min(qty, kMaxQuantity)); }
+std::string Sell(const Statement::Holding& h, float qty) { return h.code + "/S/" + Whole(std::min(qty, kMaxQuantity)); }
+std::string SellAll(const Statement::Holding& h) { return h.code + "/S/A"; }
+
+// Smallest lot of the two real-estate investments (6 and 7).
+float Lot(int index) { return index == 5 ? 1000.0f : index == 6 ? 2500.0f : 0.0f; }
+
+// Shares that cash (thousands) buys at a price, commission included.
+float Affordable(float cash, float price) {
+    if (cash <= 0 || price <= 0) return 0;
+    return std::floor(cash * 1000.0f / (price * 1.015f));
+}
+
+// Shares to sell so that a sale brings at least this much cash (thousands).
+float SharesToRaise(float cash, float price) { return std::ceil(cash * 1000.0f / (price * 0.985f)) + 1.0f; }
+
+// What every bot does: notice a new turn, switch the news off once (as a
+// player may with "*"), sell when the game refuses to end the turn on debt,
+// and never type on for ever.
+class TurnBot : public Bot {
+public:
+    explicit TurnBot(int seat) : seat_(seat) {}
+
+    std::string Command(const Statement& s) final {
+        if (s.year != year_ || s.quarter != quarter_) {
+            year_ = s.year;
+            quarter_ = s.quarter;
+            commands_ = 0;
+            NewTurn(s);
+        }
+        ++commands_;
+        if (s.Has("SELL ASSETS TO REDUCE DEBT")) return SellLargest(s);
+        if (commands_ > kMaxCommands) return "";
+        if (!newsOff_) {
+            newsOff_ = true;
+            return "*";
+        }
+        return Next(s);
+    }
+
+protected:
+    virtual void NewTurn(const Statement& s) = 0;
+    virtual std::string Next(const Statement& s) = 0;
+
+    static std::string SellLargest(const Statement& s) {
+        int best = -1;
+        for (int k = 0; k < 10; ++k) {
+            const auto& h = s.inv[static_cast<std::size_t>(k)];
+            if (h.shares > 0 && (best < 0 || h.value > s.inv[static_cast<std::size_t>(best)].value)) best = k;
+        }
+        return best < 0 ? "" : SellAll(s.inv[static_cast<std::size_t>(best)]);
+    }
+
+    int seat_;
+
+private:
+    int year_ = -1;
+    int quarter_ = -1;
+    int commands_ = 0;
+    bool newsOff_ = false;
+};
+
+// Buys the advice, sells what it is told to sell, puts its cash into the
+// investment it is told to buy that has moved most so far, and looks with
+// "R/O" for the stocks it controls: those it keeps through a sell tip while
+// they are still rising, because the control dividend pays for the risk.
+// Cash with nothing to buy waits in the money market.
+class TrendFollower final : public TurnBot {
+public:
+    using TurnBot::TurnBot;
+
+private:
+    static constexpr int kAdviceRounds = 3;
+
+    void NewTurn(const Statement& s) override {
+        tips_.clear();
+        advice_ = 0;
+        checked_ = false;
+        rechecked_ = false;
+        boughtStock_ = false;
+        expectMarks_ = false;
+        lastBuy_ = -1;
+        unparked_ = false;
+        parkedThisTurn_ = false;
+        sold_.fill(false);
+        refused_.fill(false);
+        for (int k = 0; k < 10; ++k) {
+            moveSum_[static_cast<std::size_t>(k)] += std::fabs(s.inv[static_cast<std::size_t>(k)].pct);
+        }
+        ++moves_;
+    }
+
+    std::string Next(const Statement& s) override {
+        for (const Tip& tip : s.tips) tips_[tip.code] = tip.buy;
+        if (expectMarks_) {
+            LearnControl(s);
+            expectMarks_ = false;
+        }
+        if (lastBuy_ >= 0 && (s.Has("NOT ENOUGH CASH") || s.Has("MIN>RER"))) refused_[static_cast<std::size_t>(lastBuy_)] = true;
+        lastBuy_ = -1;
+
+        if (s.total <= 0) return "";  // broke: any entry ends the turn
+        if (advice_ < kAdviceRounds && !Informed(s) && !s.Has("NOT ENOUGH $ TO PAY F/A") &&
+            s.cash + 0.2f * s.total >= s.adviceFee) {
+            ++advice_;
+            return "F/A";
+        }
+        if (!checked_ && HoldsStock(s)) {
+            checked_ = true;
+            expectMarks_ = true;
+            return "R/O";
+        }
+        for (int k = 0; k < 10; ++k) {
+            const auto& h = s.inv[static_cast<std::size_t>(k)];
+            // The money market is where idle cash waits: it is sold to buy,
+            // never on a tip (it rises either way).
+            if (k == kMoneyMarket) continue;
+            if (h.shares <= 0 || sold_[static_cast<std::size_t>(k)] || Tipped(h.code) != -1) continue;
+            sold_[static_cast<std::size_t>(k)] = true;
+            if (k < kStocks && controlled_[static_cast<std::size_t>(k)] && h.pct >= 0) continue;
+            if (h.shares < Lot(k)) continue;
+            return SellAll(h);
+        }
+        if (s.cash < -0.05f * s.total) {
+            const int k = CheapestToSell(s);
+            if (k >= 0) {
+                const auto& h = s.inv[static_cast<std::size_t>(k)];
+                return Sell(h, std::max(SharesToRaise(-s.cash, h.price), Lot(k)));
+            }
+        }
+        const auto& parked = s.inv[kMoneyMarket];
+        if (!unparked_ && parked.shares > 0 && HasBuyTip(s)) {
+            unparked_ = true;
+            return SellAll(parked);
+        }
+        if (s.cash >= std::max(20.0f, 0.02f * s.total)) {
+            int best = -1;
+            float bestScore = 0;
+            for (int k = 0; k < 10; ++k) {
+                const auto& h = s.inv[static_cast<std::size_t>(k)];
+                if (k == kMoneyMarket || Tipped(h.code) != 1 || refused_[static_cast<std::size_t>(k)]) continue;
+                const float qty = std::min(Affordable(s.cash, h.price), kMaxQuantity);
+                if (qty < std::max(1.0f, Lot(k))) continue;
+                const float score = Score(s, k, h.shares + qty);
+                if (best < 0 || score > bestScore) {
+                    best = k;
+                    bestScore = score;
+                }
+            }
+            if (best >= 0) {
+                const auto& h = s.inv[static_cast<std::size_t>(best)];
+                lastBuy_ = best;
+                boughtStock_ = boughtStock_ || best < kStocks;
+                return Buy(h, Affordable(s.cash, h.price));
+            }
+        }
+        // Nothing worth buying: the cash waits in the money market, out of
+        // reach of the events that take all cash.
+        if (!parkedThisTurn_ && s.cash >= std::max(50.0f, 0.1f * s.total)) {
+            parkedThisTurn_ = true;
+            const float qty = Affordable(s.cash, parked.price);
+            if (qty >= 1) return Buy(parked, qty);
+        }
+        if (boughtStock_ && !rechecked_) {
+            rechecked_ = true;
+            expectMarks_ = true;
+            return "R/O";
+        }
+        return "";
+    }
+
+    // Enough advice for this quarter: something to buy, and a word on every
+    // holding. Each further "F/A" costs the fee and another valuation, and
+    // every valuation risks a random event on the cash.
+    bool Informed(const Statement& s) const {
+        if (!HasBuyTip(s)) return false;
+        for (int k = 0; k < kMoneyMarket; ++k) {
+            const auto& h = s.inv[static_cast<std::size_t>(k)];
+            if (h.shares > 0 && Tipped(h.code) == 0) return false;
+        }
+        return true;
+    }
+
+    bool HasBuyTip(const Statement& s) const {
+        for (int k = 0; k < kMoneyMarket; ++k)
+            if (Tipped(s.inv[static_cast<std::size_t>(k)].code) == 1) return true;
+        return false;
+    }
+
+    // 1 for a buy tip this turn, -1 for a sell tip, 0 when nothing was said.
+    int Tipped(const std::string& code) const {
+        const auto it = tips_.find(code);
+        return it == tips_.end() ? 0 : it->second ? 1 : -1;
+    }
+
+    static bool HoldsStock(const Statement& s) {
+        for (int k = 0; k < kStocks; ++k)
+            if (s.inv[static_cast<std::size_t>(k)].shares > 0) return true;
+        return false;
+    }
+
+    void LearnControl(const Statement& s) {
+        for (int j = 0; j < kStocks; ++j) {
+            const std::size_t u = static_cast<std::size_t>(j);
+            controlled_[u] = s.controlMark[u] == static_cast<char>('0' + seat_);
+            if (controlled_[u]) controlAt_[u] = std::min(controlAt_[u], s.inv[u].shares);
+        }
+    }
+
+    // How far the investment has moved in a quarter on average, plus the
+    // control dividend where this holding would earn it.
+    float Score(const Statement& s, int k, float sharesAfter) const {
+        const std::size_t u = static_cast<std::size_t>(k);
+        float score = moves_ > 1 ? moveSum_[u] / static_cast<float>(moves_) : std::fabs(s.inv[u].pct) + 1.0f;
+        if (k < kStocks && (controlled_[u] || sharesAfter >= controlAt_[u])) score += 5.0f;
+        if (s.inv[u].shares > 0) score += 1.5f;  // no second commission
+        return score;
+    }
+
+    // Raise cash from the holding that earns least: not a controlled stock
+    // if there is another.
+    int CheapestToSell(const Statement& s) const {
+        int best = -1;
+        for (int pass = 0; pass < 2 && best < 0; ++pass)
+            for (int k = 0; k < 10; ++k) {
+                const auto& h = s.inv[static_cast<std::size_t>(k)];
+                if (h.shares <= 0) continue;
+                if (pass == 0 && k < kStocks && controlled_[static_cast<std::size_t>(k)]) continue;
+                if (best < 0 || h.value > s.inv[static_cast<std::size_t>(best)].value) best = k;
+            }
+        return best;
+    }
+
+    std::map<std::string, bool> tips_;
+    int advice_ = 0;
+    bool checked_ = false;
+    bool rechecked_ = false;
+    bool boughtStock_ = false;
+    bool expectMarks_ = false;
+    int lastBuy_ = -1;
+    bool unparked_ = false;
+    bool parkedThisTurn_ = false;
+    std::array<bool, 10> sold_{};
+    std::array<bool, 10> refused_{};
+    std::array<bool, kStocks> controlled_{};
+    std::array<float, kStocks> controlAt_{1e30f, 1e30f, 1e30f, 1e30f, 1e30f};
+    std::array<float, 10> moveSum_{};
+    int moves_ = 0;
+};
+
+// Puts all its cash into the money market and holds it, selling only to pay
+// a debt (the tax bill).
+class MoneyMarketHolder final : public TurnBot {
+public:
+    using TurnBot::TurnBot;
+
+private:
+    void NewTurn(const Statement&) override { traded_ = false; }
+
+    std::string Next(const Statement& s) override {
+        const auto& mm = s.inv[kMoneyMarket];
+        if (traded_) return "";
+        traded_ = true;
+        if (s.cash < 0 && mm.shares > 0) return Sell(mm, SharesToRaise(-s.cash, mm.price));
+        const float qty = Affordable(s.cash, mm.price);
+        if (qty >= 1) return Buy(mm, qty);
+        return "";
+    }
+
+    bool traded_ = false;
+};
+
+// Up to three commands a quarter, each picked at random from what a player
+// can do: buy or sell a random amount of a random investment, buy advice
+// without reading it, stake in the special investment, use the IRA.
+class RandomTrader final : public TurnBot {
+public:
+    RandomTrader(int seat, std::uint64_t seed) : TurnBot(seat), rng_(seed) {}
+
+private:
+    void NewTurn(const Statement&) override {
+        planned_ = static_cast<int>(rng_.draw() * 4.0f);
+        done_ = 0;
+    }
+
+    std::string Next(const Statement& s) override {
+        if (done_ >= planned_) return "";
+        ++done_;
+        const float r = rng_.draw();
+        if (r < 0.5f) {
+            const auto& h = s.inv[Pick(10)];
+            return Buy(h, Affordable(rng_.draw() * s.cash, h.price));
+        }
+        if (r < 0.85f) {
+            std::vector<std::size_t> held;
+            for (std::size_t k = 0; k < 10; ++k)
+                if (s.inv[k].shares > 0) held.push_back(k);
+            if (held.empty()) return "";
+            const auto& h = s.inv[held[Pick(static_cast<int>(held.size()))]];
+            if (rng_.draw() < 0.3f) return SellAll(h);
+            return Sell(h, std::floor(rng_.draw() * h.shares) + 1.0f);
+        }
+        if (r < 0.92f) return "F/A";
+        if (r < 0.97f) {
+            if (!s.specialOffered || s.cash <= 0) return "R/O";
+            return "SPE/B/" + Whole(std::floor(rng_.draw() * 0.2f * s.cash));
+        }
+        if (s.quarter == 4) return "IRA/B/" + Whole(std::floor(rng_.draw() * 2000.0f));
+        return "R/O";
+    }
+
+    std::size_t Pick(int n) { return static_cast<std::size_t>(std::min(n - 1, static_cast<int>(rng_.draw() * static_cast<float>(n)))); }
+
+    SeededRandom rng_;
+    int planned_ = 0;
+    int done_ = 0;
+};
+
+}  // namespace
+
+const std::vector<std::string>& BotKinds() { return kKinds; }
+
+std::unique_ptr<Bot> MakeBot(const std::string& kind, int seat, std::uint64_t seed) {
+    if (kind == "trend") return std::make_unique<TrendFollower>(seat);
+    if (kind == "money") return std::make_unique<MoneyMarketHolder>(seat);
+    if (kind == "random") return std::make_unique<RandomTrader>(seat, seed);
+    throw std::invalid_argument("unknown bot '" + kind + "' (trend, money or random)");
+}
+
+}  // namespace quandril::sim

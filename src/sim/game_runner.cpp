@@ -1,0 +1,133 @@
+#include "sim/game_runner.h"
+
+#include <deque>
+#include <memory>
+
+#include "app/driver.h"
+#include "platform/headless.h"
+#include "platform/seeded_random.h"
+#include "sim/bots.h"
+#include "sim/screen.h"
+
+namespace quandril::sim {
+
+namespace {
+
+// A game should end in well under this many answers; more means the bots
+// and the game are going round in circles.
+constexpr long kMaxAnswers = 200000;
+
+// Keeps a reference to the frame the console presented instead of a copy:
+// the console presents right before every wait, so at a key read the frame
+// is exactly what the player sees.
+class SimDisplay final : public Display {
+public:
+    void present(const Frame& frame) override { shown = &frame; }
+    const Frame* shown = nullptr;
+};
+
+class SilentSpeaker final : public Speaker {
+public:
+    void tone(float, float) override {}
+    void music(const std::string&) override {}
+};
+
+// The keyboard of the bots: when the game waits and nothing is left to
+// type, look at the screen, recognise the prompt and type the answer.
+class BotKeys final : public Keys {
+public:
+    BotKeys(SimDisplay& display, const GameSetup& setup, GameResult& result)
+        : display_(display), setup_(setup), result_(result) {
+        for (std::size_t i = 0; i < setup.bots.size(); ++i) {
+            const int seat = static_cast<int>(i) + 1;
+            bots_.push_back(MakeBot(setup.bots[i], seat, setup.seed * 4 + i + 0x5eed));
+        }
+    }
+
+    int read() override {
+        if (pending_.empty()) Answer();
+        const int key = pending_.front();
+        pending_.pop_front();
+        ++result_.keys;
+        if (setup_.recordKeys) result_.typed.push_back(key);
+        return key;
+    }
+    int poll() override { return kNoKey; }  // a bot never types ahead
+    void flush() override {}
+
+private:
+    void Key(char c) {
+        pending_.push_back(static_cast<unsigned char>(c));
+        if (setup_.onAnswer) setup_.onAnswer(*screen_, std::string(1, c));
+    }
+    void Line(const std::string& text) {
+        for (char c : text) pending_.push_back(static_cast<unsigned char>(c));
+        pending_.push_back(13);
+        if (setup_.onAnswer) setup_.onAnswer(*screen_, text);
+    }
+
+    void Answer() {
+        if (++result_.lines > kMaxAnswers) throw SimError("the game did not end after " + std::to_string(kMaxAnswers) + " answers");
+        if (display_.shown == nullptr) throw SimError("the game waits for a key before showing anything");
+        const ScreenText screen(*display_.shown);
+        screen_ = &screen;
+        const PromptAt at = Classify(screen);
+        const int traders = static_cast<int>(bots_.size());
+        switch (at.prompt) {
+            case Prompt::ColourQuestion: Key('n'); return;
+            case Prompt::ContinuationQuestion: Key('n'); return;
+            case Prompt::TraderCount: Line(std::to_string(traders)); return;
+            case Prompt::Initials: Line("T" + std::to_string(at.trader)); return;
+            case Prompt::Name: Line(setup_.bots.at(static_cast<std::size_t>(at.trader - 1)) + " " + std::to_string(at.trader)); return;
+            case Prompt::PressToContinue:
+            case Prompt::ContinueOrSave: Key('c'); return;
+            case Prompt::TransferWho: Line("1"); return;
+            case Prompt::TransferAmount: Line("0"); return;
+            case Prompt::Transaction: {
+                const Statement st = ReadStatement(screen);
+                const int seat = st.initials.size() == 2 && st.initials[0] == 'T' ? st.initials[1] - '0' : 0;
+                if (seat < 1 || seat > traders) throw SimError("a statement of nobody's:\n" + screen.Dump());
+                Line(bots_[static_cast<std::size_t>(seat - 1)]->Command(st));
+                return;
+            }
+            case Prompt::Unknown: break;
+        }
+        throw SimError("no bot knows what to type here:\n" + screen.Dump());
+    }
+
+    SimDisplay& display_;
+    const GameSetup& setup_;
+    GameResult& result_;
+    std::vector<std::unique_ptr<Bot>> bots_;
+    std::deque<int> pending_;
+    const ScreenText* screen_ = nullptr;  // the screen being answered
+};
+
+}  // namespace
+
+GameResult PlayGame(const GameSetup& setup) {
+    if (setup.bots.empty() || setup.bots.size() > 4) throw SimError("a game has one to four traders");
+    GameResult result;
+    SimDisplay display;
+    BotKeys keys(display, setup, result);
+    SilentSpeaker speaker;
+    SeededRandom random(setup.seed);
+    VirtualClock clock;
+    MemoryFiles files;
+    files.files["QUANDAT1.DAT"] = setup.data;
+    Platform platform{display, keys, speaker, random, clock, files};
+    Game game(platform);
+    try {
+        RunFrom(game, Step::TitleScreen);
+    } catch (const GameHeld&) {
+        if (setup.afterHold) setup.afterHold(game);
+        const ScreenText screen(*display.shown);
+        auto totals = ReadFinalTotals(screen, static_cast<int>(setup.bots.size()));
+        if (!totals) throw SimError("the game held a screen that is not the final summary:\n" + screen.Dump());
+        result.totals = std::move(*totals);
+        return result;
+    }
+    throw SimError("the game ended without its final hold");
+}
+
+}  // namespace quandril::sim

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "sim/balance.h"
+#include "sim/game_runner.h"
+#include "sim/screen.h"
+
+namespace quandril::sim {
+namespace {
+
+std::string ShippedData() {
+    std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+BatchSpec Spec(std::vector<std::string> bots, std::uint64_t seed, long games, int jobs = 1) {
+    BatchSpec spec;
+    spec.data = ShippedData();
+    spec.bots = std::move(bots);
+    spec.firstSeed = seed;
+    spec.games = games;
+    spec.jobs = jobs;
+    return spec;
+}
+
+TEST(SimulatorTest, TheSameSeedsGiveTheSameReportWhateverTheThreads) {
+    for (const auto& lineup : {std::vector<std::string>{"trend"}, std::vector<std::string>{"random", "trend", "money", "random"}}) {
+        const std::string once = FormatReport(RunBatch(Spec(lineup, 7, 12, 1)));
+        EXPECT_EQ(FormatReport(RunBatch(Spec(lineup, 7, 12, 4))), once);
+        EXPECT_NE(FormatReport(RunBatch(Spec(lineup, 8, 12, 1))), once) << "other seeds, other games";
+    }
+}
+
+TEST(SimulatorTest, TheSeedIsTheGamesOwnRandomSequence) {
+    // Game i of a batch is the game of seed firstSeed + i, alone or not.
+    const BatchResult batch = RunBatch(Spec({"trend", "random"}, 40, 3));
+    GameSetup setup;
+    setup.data = ShippedData();
+    setup.bots = {"trend", "random"};
+    setup.seed = 42;
+    EXPECT_EQ(PlayGame(setup).totals, batch.totals[2]);
+}
+
+// Every line a bot types is one the transaction prompt takes as typed: only
+// keys the line entry accepts, never past its 12-character limit, and never
+// a malformed command (the one "incorrect input" a bot causes is "*", which
+// a player types to switch the news off).
+TEST(SimulatorTest, BotsTypeOnlyWhatAPlayerCanTypeAndTheGameAccepts) {
+    for (std::uint64_t seed : {3u, 4u}) {
+        GameSetup setup;
+        setup.data = ShippedData();
+        setup.bots = {"trend", "random", "money", "random"};
+        setup.seed = seed;
+        setup.recordKeys = true;
+        std::map<std::string, std::string> lastLine;  // per trader
+        long commands = 0;
+        std::map<std::string, int> seen;
+        setup.onAnswer = [&](const ScreenText& screen, const std::string& typed) {
+            if (Classify(screen).prompt != Prompt::Transaction) return;
+            ++commands;
+            const Statement st = ReadStatement(screen);
+            if (st.message.find(">>>INCORRECT INPUT<<<") != std::string::npos) {
+                EXPECT_EQ(lastLine[st.initials], "*") << screen.Dump();
+            }
+            EXPECT_LE(typed.size(), 12u) << typed;
+            lastLine[st.initials] = typed;
+            ++seen[typed.substr(0, 3)];
+        };
+        const GameResult result = PlayGame(setup);
+        ASSERT_EQ(result.totals.size(), 4u);
+        ASSERT_EQ(static_cast<long>(result.typed.size()), result.keys);
+        for (int key : result.typed) EXPECT_TRUE(key == 13 || (key >= 31 && key <= 122)) << key;
+        EXPECT_GT(commands, 240);  // sixty quarters of four traders
+        EXPECT_GT(seen["F/A"], 0);
+        EXPECT_GT(seen["R/O"], 0);
+        EXPECT_GT(seen["MMF"], 0);
+    }
+}
+
+// The referee reads the final totals off the final summary screen; they
+// must be what the game holds (the IRA cashed in).
+TEST(SimulatorTest, TheFinalSummaryScreenShowsTheTotalsTheGameHolds) {
+    for (const auto& bots : {std::vector<std::string>{"trend"}, std::vector<std::string>{"trend", "money", "random", "trend"}}) {
+        GameSetup setup;
+        setup.data = ShippedData();
+        setup.bots = bots;
+        setup.seed = 11;
+        std::vector<float> held;
+        setup.afterHold = [&](const Game& game) {
+            EXPECT_EQ(game.st.GameEnded, 1.0f);
+            for (int t = 1; t <= static_cast<int>(bots.size()); ++t) held.push_back(game.st.TotalAssets(t));
+        };
+        EXPECT_EQ(PlayGame(setup).totals, held);
+    }
+}
+
+TEST(SimulatorTest, TheReportGivesEachTradersDistribution) {
+    BatchResult r;
+    r.spec.bots = {"trend", "money"};
+    r.spec.games = 4;
+    r.spec.firstSeed = 1;
+    r.totals = {{12000, 900}, {-5, 2000}, {10000, 1500}, {30000, 1000}};
+    const std::string text = FormatReport(r);
+    EXPECT_NE(text.find("-- trader 1 (trend): final total assets\n  games 4   met $10M: 50.00%   broke: 25.00%"), std::string::npos) << text;
+    // 10000 exactly does not meet the objective and stays in the bin below.
+    EXPECT_NE(text.find("      $5-$10M  25.00% |########################################\n     $10-$20M  25.00% |"), std::string::npos) << text;
+    EXPECT_NE(text.find("wins by trader: 1 (trend) 75.00% 2 (money) 25.00%"), std::string::npos) << text;
+
+    const Distribution d = Summarise({5, 1, 4, 2, 3});
+    EXPECT_EQ(d.median, 3);
+    EXPECT_EQ(d.min, 1);
+    EXPECT_EQ(d.max, 5);
+    EXPECT_FLOAT_EQ(d.mean, 3);
+}
+
+}  // namespace
+}  // namespace quandril::sim
