@@ -1,0 +1,42 @@
+#pragma once
+// What the page provides to the web build (web/host_library.js forwards each
+// call to the page's host object). Only the web platform calls these.
+#include <cstdint>
+
+extern "C" {
+
+// The Unicode character of every code page 437 code, 256 entries.
+void quandril_host_glyphs(const std::uint32_t* codepoints);
+// A frame: per cell its code, foreground and background (3 bytes a cell,
+// row by row), then the border colour and the cursor (1-based).
+void quandril_host_present(const std::uint8_t* cells, int cellCount, int border, int cursorRow,
+                           int cursorCol, int cursorVisible);
+
+// Blocks (the page runs on) until a key arrives. A key is a Unicode code
+// point, 13 for Enter, 8 for Backspace, or kHostNoCharacter.
+int quandril_host_read_key();
+// The next waiting key, or -1.
+int quandril_host_poll_key();
+void quandril_host_flush_keys();
+
+// Square waves through Web Audio. A tone returns at once; a tune is queued
+// and the call returns how many seconds remain until its last note ends.
+void quandril_host_tone(float hertz, float seconds);
+float quandril_host_play_notes(const float* notes, int noteCount);  // hertz, seconds, sounding
+
+// 32 bits from the browser's random source (or the page's fixed seed).
+std::uint32_t quandril_host_seed_word();
+
+// The page's storage. read: a malloc'd copy and its length, or null when
+// there is none. write: 1 when stored, 0 when the browser refused.
+std::uint8_t* quandril_host_storage_read(const char* name, int* length);
+int quandril_host_storage_write(const char* name, const std::uint8_t* bytes, int length);
+
+// The game cannot run: shows the reason on the page.
+void quandril_host_failure(const char* message);
+}
+
+namespace quandril {
+// A key that carries no character (cursor keys, function keys, Escape...).
+inline constexpr int kHostNoCharacter = -2;
+}  // namespace quandril

@@ -1,0 +1,61 @@
+#pragma once
+// The ports in a browser: a canvas screen, the page's keyboard, Web Audio,
+// the page's clock, random source and storage. Built only for the web.
+#include <cstdint>
+#include <string>
+
+#include "core/ports.h"
+
+namespace quandril {
+
+// Code page 437 code of a key from the page (see web_host.h); Enter and
+// Backspace stay 13 and 8, a character without a code is no character.
+int GameKeyFromHost(int hostKey);
+
+class WebDisplay final : public Display {
+public:
+    WebDisplay();  // hands the glyph table to the page
+    void present(const Frame& frame) override;
+
+private:
+    Frame presented_{};
+    bool havePresented_ = false;
+};
+
+class WebKeys final : public Keys {
+public:
+    int read() override;
+    int poll() override;
+    void flush() override;
+
+private:
+    std::int64_t lastYieldMs_ = 0;
+};
+
+class WebSpeaker final : public Speaker {
+public:
+    void tone(float hertz, float ticks) override;
+    void music(const std::string& text) override;
+};
+
+class WebClock final : public Clock {
+public:
+    std::int64_t nowMs() override;
+    void sleepUntilMs(std::int64_t when) override;
+    [[noreturn]] void holdForever() override;
+};
+
+// QUANSAVE.DAT and any other working file live in the page's storage; the
+// reference data is shipped inside the build, and a copy in the storage
+// comes first, as one in the working directory does on the desktop.
+class WebFiles final : public Files {
+public:
+    std::optional<std::string> read(const std::string& name) override;
+    std::optional<std::string> readShipped(const std::string& name, std::string& where) override;
+    void writeReplacing(const std::string& name, const std::string& bytes) override;
+};
+
+// Where the build places the shipped copy of a file.
+std::string ShippedPath(const std::string& name);
+
+}  // namespace quandril

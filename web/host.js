@@ -1,0 +1,557 @@
+// The page side of the web build: the 40x25 screen on a canvas, the page's
+// keyboard, square waves through Web Audio, the page's storage and random
+// source. The game's imports (host_library.js) call one QuandrilHost.
+// Loads in a page (as window.Quandril) and under node (as a module), where
+// the tests hand it stand-ins for the canvas, the storage and the audio.
+(function (root, factory) {
+  const api = factory();
+  if (typeof module === 'object' && module.exports) module.exports = api;
+  else root.Quandril = api;
+})(typeof self !== 'undefined' ? self : this, function () {
+  'use strict';
+
+  const ROWS = 25;
+  const COLS = 40;
+
+  // The standard PC text palette.
+  const PALETTE = [
+    '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+    '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
+  ];
+
+  // Keys as the game's imports deliver them (src/platform/web_host.h).
+  const NO_KEY = -1;
+  const NO_CHARACTER = -2;
+  const ENTER = 13;
+  const BACKSPACE = 8;
+
+  // A PC keyboard buffer holds a handful of keys; more are dropped.
+  const KEY_BUFFER = 32;
+
+  // Working files share the page's storage with whatever else the site keeps.
+  const STORAGE_PREFIX = 'quandril/';
+
+  // Sound: a square wave at full scale is harsh; clicks that arrive while
+  // much is still queued are dropped, so they cannot pile up.
+  const VOLUME = 0.15;
+  const TONE_BACKLOG_SECONDS = 0.2;
+  const MAX_TONE_SECONDS = 10;
+  const SOUND_LOG_LENGTH = 200;
+
+  // Keys that are no key press of their own on a PC keyboard.
+  const MODIFIER_KEYS = new Set([
+    'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Fn', 'FnLock',
+    'CapsLock', 'NumLock', 'ScrollLock', 'Symbol', 'SymbolLock',
+    'Dead', 'Compose', 'Process', 'Unidentified',
+  ]);
+
+  // The game's key for a keydown event, or null when the key is not the
+  // game's: a modifier alone, a key being composed, or a browser shortcut
+  // (Ctrl or Alt with a key, Meta with anything; Ctrl and Alt together are
+  // AltGr on some systems and type characters).
+  function keyFromEvent(e) {
+    if (e.isComposing || MODIFIER_KEYS.has(e.key)) return null;
+    if (e.metaKey || e.ctrlKey !== e.altKey) return null;
+    if (e.key === 'Enter') return ENTER;
+    if (e.key === 'Backspace') return BACKSPACE;
+    const chars = Array.from(e.key || '');
+    if (chars.length === 1) return chars[0].codePointAt(0);
+    return NO_CHARACTER;
+  }
+
+  // Function keys still reload, go full screen or open the developer tools.
+  function browserKeepsDefault(e) {
+    return /^F\d+$/.test(e.key);
+  }
+
+  // Storage holds text: one character per byte keeps every byte as it was.
+  function bytesToText(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return text;
+  }
+
+  function textToBytes(text) {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) {
+      const c = text.charCodeAt(i);
+      bytes[i] = c < 256 ? c : 63;  // not written by us: show it as "?"
+    }
+    return bytes;
+  }
+
+  function randomWord() {
+    if (typeof crypto !== 'undefined' && crypto.getRandomValues) {
+      return crypto.getRandomValues(new Uint32Array(1))[0];
+    }
+    return Math.floor(Math.random() * 0x100000000) >>> 0;
+  }
+
+  // Block elements as parts of a cell: x, y, width, height (fractions of
+  // the cell) and how much of the foreground covers the background.
+  const BLOCKS = {
+    '\u2588': [0, 0, 1, 1, 1],     // full block
+    '\u2580': [0, 0, 1, 0.5, 1],   // upper half
+    '\u2584': [0, 0.5, 1, 0.5, 1], // lower half
+    '\u258c': [0, 0, 0.5, 1, 1],   // left half
+    '\u2590': [0.5, 0, 0.5, 1, 1], // right half
+    '\u2591': [0, 0, 1, 1, 0.25],  // light shade
+    '\u2592': [0, 0, 1, 1, 0.5],   // medium shade
+    '\u2593': [0, 0, 1, 1, 0.75],  // dark shade
+  };
+
+  // Box drawing characters by the weight of their arms: up, right, down,
+  // left (0 none, 1 single, 2 double). Drawn as pixels, not from a font.
+  const BOX = {};
+  for (const [glyph, arms] of [
+    ['\u2500', '0101'], ['\u2502', '1010'], ['\u250c', '0110'], ['\u2510', '0011'],
+    ['\u2514', '1100'], ['\u2518', '1001'], ['\u251c', '1110'], ['\u2524', '1011'],
+    ['\u252c', '0111'], ['\u2534', '1101'], ['\u253c', '1111'], ['\u2550', '0202'],
+    ['\u2551', '2020'], ['\u2552', '0210'], ['\u2553', '0120'], ['\u2554', '0220'],
+    ['\u2555', '0012'], ['\u2556', '0021'], ['\u2557', '0022'], ['\u2558', '1200'],
+    ['\u2559', '2100'], ['\u255a', '2200'], ['\u255b', '1002'], ['\u255c', '2001'],
+    ['\u255d', '2002'], ['\u255e', '1210'], ['\u255f', '2120'], ['\u2560', '2220'],
+    ['\u2561', '1012'], ['\u2562', '2021'], ['\u2563', '2022'], ['\u2564', '0212'],
+    ['\u2565', '0121'], ['\u2566', '0222'], ['\u2567', '1202'], ['\u2568', '2101'],
+    ['\u2569', '2202'], ['\u256a', '1212'], ['\u256b', '2121'], ['\u256c', '2222'],
+  ]) BOX[glyph] = Array.from(arms, Number);
+
+  // The cells of a box character's centre, a 3 x 3 grid of line widths,
+  // as [column, row] pairs. Every line runs along the middle column or row;
+  // a double line is the two outer ones around it. Where lines meet, each
+  // runs on as far as its join needs (see the comments below).
+  function boxCentre(arms) {
+    const cells = new Set();
+    const add = (c, r) => cells.add(c + 3 * r);
+    // Directions: 0 up, 1 right, 2 down, 3 left. The grid position of step k
+    // (0 at the arm's edge, 2 at the far side) along direction d, offset o
+    // across it (-1, 0, +1: left/top to right/bottom).
+    const at = (d, k, o) => {
+      if (d === 0) return [1 + o, k];
+      if (d === 2) return [1 + o, 2 - k];
+      if (d === 3) return [k, 1 + o];
+      return [2 - k, 1 + o];
+    };
+    for (let d = 0; d < 4; d++) {
+      const w = arms[d];
+      if (w === 0) continue;
+      const opposite = arms[(d + 2) % 4];
+      const across = d === 0 || d === 2 ? [arms[3], arms[1]] : [arms[0], arms[2]];
+      if (w === 1) {
+        // A single line stops at a double line that runs straight through,
+        // unless it crosses it; past a double corner it reaches the far strip.
+        let end = 1;
+        if (across[0] === 2 && across[1] === 2) end = opposite === 1 ? 1 : 0;
+        else if (across[0] === 2 || across[1] === 2) end = 2;
+        for (let k = 0; k <= end; k++) add(...at(d, k, 0));
+        continue;
+      }
+      for (const o of [-1, 1]) {
+        // A strip stops at the line on its own side: at once if that line is
+        // double, in the middle if single. Otherwise it goes on into the arm
+        // opposite, or ends where the line on the other side needs it.
+        const own = o === -1 ? across[0] : across[1];
+        const other = o === -1 ? across[1] : across[0];
+        let end;
+        if (own === 2) end = 0;
+        else if (own === 1) end = 1;
+        else if (opposite > 0) end = 2;
+        else end = other === 2 ? 2 : 1;
+        for (let k = 0; k <= end; k++) add(...at(d, k, o));
+      }
+    }
+    return Array.from(cells, (i) => [i % 3, Math.floor(i / 3)]);
+  }
+
+  // The screen drawn on a canvas: cells of a fixed size inside a margin in
+  // the border colour. Glyphs are scaled so that the full block fills a
+  // cell exactly, which makes box and block characters meet across cells.
+  class CanvasScreen {
+    constructor(canvas, options = {}) {
+      this.canvas = canvas;
+      this.cellWidth = options.cellWidth || 16;
+      this.cellHeight = options.cellHeight || 24;
+      this.margin = options.margin === undefined ? 32 : options.margin;
+      this.scale = options.scale || (typeof devicePixelRatio === 'number' ? Math.max(1, Math.round(devicePixelRatio)) : 1);
+      const width = COLS * this.cellWidth + 2 * this.margin;
+      const height = ROWS * this.cellHeight + 2 * this.margin;
+      canvas.width = width * this.scale;
+      canvas.height = height * this.scale;
+      if (canvas.style) {
+        canvas.style.aspectRatio = width + ' / ' + height;
+      }
+      this.ctx = canvas.getContext('2d');
+      this.ctx.setTransform(this.scale, 0, 0, this.scale, 0, 0);
+      this.fontFamily = options.fontFamily || '"DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace';
+      this.measureFont();
+      this.drawn = null;  // cells as last drawn
+      this.drawnBorder = -1;
+      this.blinkOn = true;
+      this.cursor = { row: 1, col: 1, visible: false };
+    }
+
+    measureFont() {
+      const ctx = this.ctx;
+      ctx.font = this.cellHeight + 'px ' + this.fontFamily;
+      ctx.textBaseline = 'alphabetic';
+      const m = ctx.measureText('\u2588');
+      const ascent = m.actualBoundingBoxAscent || 0;
+      const descent = m.actualBoundingBoxDescent || 0;
+      if (ascent + descent > 0 && m.width > 0) {
+        this.scaleX = this.cellWidth / m.width;
+        this.scaleY = this.cellHeight / (ascent + descent);
+        this.baseline = ascent * this.scaleY;
+      } else {
+        this.scaleX = 1;
+        this.scaleY = 1;
+        this.baseline = this.cellHeight * 0.8;
+      }
+    }
+
+    draw(host) {
+      const full = this.drawn === null || this.drawnBorder !== host.border;
+      if (full) {
+        this.ctx.fillStyle = PALETTE[host.border & 15];
+        this.ctx.fillRect(0, 0, this.canvas.width / this.scale, this.canvas.height / this.scale);
+        this.drawn = new Uint8Array(host.cells.length);
+        this.drawnBorder = host.border;
+      }
+      const old = this.cursor;
+      this.cursor = { row: host.cursorRow, col: host.cursorCol, visible: host.cursorVisible };
+      for (let row = 1; row <= ROWS; row++) {
+        for (let col = 1; col <= COLS; col++) {
+          const i = ((row - 1) * COLS + (col - 1)) * 3;
+          const changed = full || host.cells[i] !== this.drawn[i] || host.cells[i + 1] !== this.drawn[i + 1] ||
+                          host.cells[i + 2] !== this.drawn[i + 2];
+          const cursorHere = (row === old.row && col === old.col) || (row === this.cursor.row && col === this.cursor.col);
+          if (changed || cursorHere) this.drawCell(host, row, col);
+        }
+      }
+      this.drawn.set(host.cells);
+    }
+
+    drawCell(host, row, col) {
+      const ctx = this.ctx;
+      const i = ((row - 1) * COLS + (col - 1)) * 3;
+      const code = host.cells[i];
+      const fg = PALETTE[host.cells[i + 1] & 15];
+      const bg = PALETTE[host.cells[i + 2] & 15];
+      const x = this.margin + (col - 1) * this.cellWidth;
+      const y = this.margin + (row - 1) * this.cellHeight;
+      ctx.fillStyle = bg;
+      ctx.fillRect(x, y, this.cellWidth, this.cellHeight);
+      ctx.fillStyle = fg;
+      const glyph = host.glyphs[code];
+      const block = BLOCKS[glyph];
+      const box = BOX[glyph];
+      if (box) {
+        this.drawBox(box, x, y);
+      } else if (block) {
+        // Blocks and shades exactly on the cell's pixels: no seams between cells.
+        const [bx, by, bw, bh, alpha] = block;
+        ctx.globalAlpha = alpha;
+        ctx.fillRect(x + bx * this.cellWidth, y + by * this.cellHeight, bw * this.cellWidth, bh * this.cellHeight);
+        ctx.globalAlpha = 1;
+      } else if (glyph !== ' ' && glyph !== '\u00a0') {
+        // Lines run to the cell's edges and a little past them: clip, so that
+        // nothing spills into the neighbours.
+        const s = this.scale;
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(x, y, this.cellWidth, this.cellHeight);
+        ctx.clip();
+        ctx.setTransform(this.scaleX * s, 0, 0, this.scaleY * s, x * s, (y + this.baseline) * s);
+        ctx.fillText(glyph, 0, 0);
+        ctx.restore();
+      }
+      const c = this.cursor;
+      if (c.visible && this.blinkOn && c.row === row && c.col === col) {
+        // The PC's cursor: an underline in the cell's foreground colour.
+        const h = Math.max(2, Math.round(this.cellHeight / 8));
+        ctx.fillRect(x, y + this.cellHeight - h - 1, this.cellWidth, h);
+      }
+    }
+
+    // In device pixels, so that lines are whole pixels wide and meet exactly.
+    drawBox(arms, x, y) {
+      const ctx = this.ctx;
+      const s = this.scale;
+      const W = this.cellWidth * s;
+      const H = this.cellHeight * s;
+      const X = x * s;
+      const Y = y * s;
+      const t = Math.max(1, Math.round(Math.min(W, H) / 10));
+      const x0 = Math.floor((W - 3 * t) / 2);
+      const y0 = Math.floor((H - 3 * t) / 2);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      const strips = (w) => (w === 1 ? [1] : w === 2 ? [0, 2] : []);
+      for (const c of strips(arms[0])) ctx.fillRect(X + x0 + c * t, Y, t, y0);
+      for (const c of strips(arms[2])) ctx.fillRect(X + x0 + c * t, Y + y0 + 3 * t, t, H - y0 - 3 * t);
+      for (const r of strips(arms[3])) ctx.fillRect(X, Y + y0 + r * t, x0, t);
+      for (const r of strips(arms[1])) ctx.fillRect(X + x0 + 3 * t, Y + y0 + r * t, W - x0 - 3 * t, t);
+      for (const [c, r] of boxCentre(arms)) ctx.fillRect(X + x0 + c * t, Y + y0 + r * t, t, t);
+      ctx.setTransform(s, 0, 0, s, 0, 0);
+    }
+
+    blink(host) {
+      this.blinkOn = !this.blinkOn;
+      if (this.cursor.visible && this.drawn !== null) this.drawCell(host, this.cursor.row, this.cursor.col);
+    }
+  }
+
+  class QuandrilHost {
+    // options: canvas (none: nothing is drawn), storage (an object with
+    // getItem/setItem; default the page's localStorage), audioContext (a
+    // function making an AudioContext; null: silent), seed (a whole number
+    // for the same game every time; default the browser's random source),
+    // onFailure(message).
+    constructor(options = {}) {
+      this.cells = new Uint8Array(ROWS * COLS * 3);
+      this.border = 0;
+      this.cursorRow = 1;
+      this.cursorCol = 1;
+      this.cursorVisible = false;
+      this.glyphs = new Array(256).fill(' ');
+      this.presents = 0;
+      this.screen = options.canvas ? new CanvasScreen(options.canvas, options.screen) : null;
+      if (this.screen && typeof setInterval === 'function') {
+        this.blinkTimer = setInterval(() => this.screen.blink(this), 267);
+      }
+
+      this.keys = [];
+      this.pendingRead = null;
+      this.waiting = false;
+      this.keyReads = 0;
+
+      this.storage = 'storage' in options ? options.storage : QuandrilHost.pageStorage();
+
+      this.makeAudio = 'audioContext' in options ? options.audioContext : QuandrilHost.pageAudio();
+      this.audio = null;
+      this.master = null;
+      this.audioEnd = 0;
+      this.soundLog = [];
+
+      this.seedWords = null;
+      if (options.seed !== undefined && options.seed !== null && String(options.seed).trim() !== '') {
+        const seed = Number(options.seed);
+        if (Number.isSafeInteger(seed) && seed >= 0) {
+          this.seedWords = [Math.floor(seed / 0x100000000) >>> 0, seed >>> 0];
+        }
+      }
+
+      this.failure = null;
+      this.onFailure = options.onFailure || null;
+    }
+
+    static pageStorage() {
+      try {
+        return typeof localStorage !== 'undefined' ? localStorage : null;
+      } catch (e) {
+        return null;  // storage switched off for this site
+      }
+    }
+
+    static pageAudio() {
+      const Context = typeof AudioContext !== 'undefined' ? AudioContext
+        : (typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null);
+      return Context ? () => new Context() : null;
+    }
+
+    // Screen.
+
+    setGlyphs(codepoints) {
+      this.glyphs = Array.from(codepoints, (cp) => String.fromCodePoint(cp));
+    }
+
+    present(cells, border, cursorRow, cursorCol, cursorVisible) {
+      this.cells.set(cells);
+      this.border = border;
+      this.cursorRow = cursorRow;
+      this.cursorCol = cursorCol;
+      this.cursorVisible = cursorVisible;
+      this.presents++;
+      if (this.screen) this.screen.draw(this);
+    }
+
+    // The 25 rows as text, each 40 characters.
+    screenText() {
+      const rows = [];
+      for (let row = 0; row < ROWS; row++) {
+        let text = '';
+        for (let col = 0; col < COLS; col++) text += this.glyphs[this.cells[(row * COLS + col) * 3]];
+        rows.push(text);
+      }
+      return rows;
+    }
+
+    // One cell (1-based), as the game wrote it.
+    cell(row, col) {
+      const i = ((row - 1) * COLS + (col - 1)) * 3;
+      return { code: this.cells[i], fg: this.cells[i + 1], bg: this.cells[i + 2] };
+    }
+
+    // Keyboard.
+
+    attachKeyboard(target) {
+      target.addEventListener('keydown', (e) => {
+        const key = keyFromEvent(e);
+        if (key === null) return;
+        if (!browserKeepsDefault(e)) e.preventDefault();
+        this.unlockAudio();
+        this.pressKey(key);
+      });
+    }
+
+    pressKey(key) {
+      if (this.pendingRead) {
+        const resolve = this.pendingRead;
+        this.pendingRead = null;
+        this.waiting = false;
+        this.keyReads++;
+        resolve(key);
+      } else if (this.keys.length < KEY_BUFFER) {
+        this.keys.push(key);
+      }
+    }
+
+    readKey() {
+      if (this.keys.length > 0) {
+        this.keyReads++;
+        return Promise.resolve(this.keys.shift());
+      }
+      this.waiting = true;
+      return new Promise((resolve) => { this.pendingRead = resolve; });
+    }
+
+    pollKey() {
+      if (this.keys.length === 0) return NO_KEY;
+      this.keyReads++;
+      return this.keys.shift();
+    }
+
+    flushKeys() {
+      this.keys.length = 0;
+    }
+
+    // Sound.
+
+    // Browsers start audio only from a user's gesture: the first key does it.
+    unlockAudio() {
+      if (!this.audio && this.makeAudio) {
+        try {
+          this.audio = this.makeAudio();
+          this.master = this.audio.createGain();
+          this.master.gain.value = VOLUME;
+          this.master.connect(this.audio.destination);
+        } catch (e) {
+          this.audio = null;
+          this.makeAudio = null;  // no audio here: stay silent
+        }
+      }
+      if (this.audio && this.audio.state === 'suspended' && this.audio.resume) {
+        this.audio.resume().catch(() => {});
+      }
+    }
+
+    audioRunning() {
+      return this.audio !== null && this.audio.state === 'running';
+    }
+
+    log(entry) {
+      this.soundLog.push(entry);
+      if (this.soundLog.length > SOUND_LOG_LENGTH) this.soundLog.shift();
+    }
+
+    square(hertz, start, seconds) {
+      const osc = this.audio.createOscillator();
+      osc.type = 'square';
+      osc.frequency.setValueAtTime(hertz, start);
+      osc.connect(this.master);
+      osc.start(start);
+      osc.stop(start + seconds);
+    }
+
+    // Returns at once; the tone plays for its own length after what is queued.
+    tone(hertz, seconds) {
+      seconds = Math.min(seconds, MAX_TONE_SECONDS);
+      let heard = false;
+      if (this.audioRunning()) {
+        const now = this.audio.currentTime;
+        const start = Math.max(now, this.audioEnd);
+        if (start - now <= TONE_BACKLOG_SECONDS) {
+          this.square(hertz, start, seconds);
+          this.audioEnd = start + seconds;
+          heard = true;
+        }
+      }
+      this.log({ kind: 'tone', hertz, seconds, heard });
+    }
+
+    // notes: hertz, seconds, sounding seconds for each note (0 hertz: a
+    // rest). Returns the seconds until the last note ends; without audio,
+    // the tune's own length, so that the game keeps the same time.
+    playNotes(notes) {
+      const count = Math.floor(notes.length / 3);
+      let total = 0;
+      for (let i = 0; i < count; i++) total += notes[i * 3 + 1];
+      const hertz = [];
+      for (let i = 0; i < count; i++) hertz.push(notes[i * 3]);
+      if (!this.audioRunning()) {
+        this.log({ kind: 'tune', hertz, seconds: total, heard: false });
+        return total;
+      }
+      const now = this.audio.currentTime;
+      let t = Math.max(now, this.audioEnd);
+      for (let i = 0; i < count; i++) {
+        const [h, seconds, sounding] = [notes[i * 3], notes[i * 3 + 1], notes[i * 3 + 2]];
+        if (h > 0 && sounding > 0) this.square(h, t, sounding);
+        t += seconds;
+      }
+      this.audioEnd = t;
+      this.log({ kind: 'tune', hertz, seconds: total, heard: true });
+      return t - now;
+    }
+
+    // Storage.
+
+    storageRead(name) {
+      try {
+        const text = this.storage ? this.storage.getItem(STORAGE_PREFIX + name) : null;
+        return text === null || text === undefined ? null : textToBytes(text);
+      } catch (e) {
+        return null;
+      }
+    }
+
+    storageWrite(name, bytes) {
+      try {
+        if (!this.storage) return false;
+        this.storage.setItem(STORAGE_PREFIX + name, bytesToText(bytes));
+        return true;
+      } catch (e) {
+        return false;  // full, or switched off
+      }
+    }
+
+    // Random seed, 32 bits a call.
+
+    seedWord() {
+      if (this.seedWords) return this.seedWords.length > 1 ? this.seedWords.shift() : this.seedWords[0];
+      return randomWord();
+    }
+
+    // The game cannot run.
+
+    showFailure(message) {
+      this.failure = message;
+      if (this.onFailure) this.onFailure(message);
+    }
+  }
+
+  return {
+    QuandrilHost, CanvasScreen, boxCentre, BOX, keyFromEvent, browserKeepsDefault, bytesToText, textToBytes,
+    PALETTE, ROWS, COLS, NO_KEY, NO_CHARACTER, STORAGE_PREFIX,
+  };
+});

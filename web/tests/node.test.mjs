@@ -1,0 +1,197 @@
+// The web build under node: the screen it hands the page, keys from the
+// page, the ticker's clicks through Web Audio, and the page's storage.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import {
+  MemoryStorage, RecordingAudio, STORAGE_PREFIX, NO_CHARACTER, browserKeepsDefault, bytesToText,
+  keyFromEvent, startGame, startProbe, textToBytes,
+} from './node_game.mjs';
+
+const TICK_SECONDS = 1 / 18.2;
+const SAVE_KEY = STORAGE_PREFIX + 'QUANSAVE.DAT';
+
+describe('keys from the page', () => {
+  const cases = [
+    ['Enter', {}, 13],
+    ['Backspace', {}, 8],
+    ['a', {}, 97],
+    ['Y', { shiftKey: true }, 89],
+    [' ', {}, 32],
+    ['/', {}, 47],
+    ['\u00e9', {}, 0xe9],                  // as typed; the game maps it to code page 437
+    ['@', { ctrlKey: true, altKey: true }, 64],  // AltGr on some systems
+    ['ArrowUp', {}, NO_CHARACTER],
+    ['Escape', {}, NO_CHARACTER],
+    ['Tab', {}, NO_CHARACTER],
+    ['F5', {}, NO_CHARACTER],
+    ['Shift', { shiftKey: true }, null],  // a modifier alone is no key press
+    ['CapsLock', {}, null],
+    ['Dead', {}, null],
+    ['r', { ctrlKey: true }, null],       // the browser's shortcuts stay the browser's
+    ['d', { altKey: true }, null],
+    ['c', { metaKey: true }, null],
+  ];
+  for (const [key, mods, want] of cases) {
+    test(`${JSON.stringify(key)} ${JSON.stringify(mods)} gives ${want}`, () => {
+      assert.equal(keyFromEvent({ key, ...mods }), want);
+    });
+  }
+
+  test('function keys keep their browser meaning; the rest are the game\'s', () => {
+    assert.equal(browserKeepsDefault({ key: 'F5' }), true);
+    assert.equal(browserKeepsDefault({ key: 'F12' }), true);
+    assert.equal(browserKeepsDefault({ key: 'Backspace' }), false);
+    assert.equal(browserKeepsDefault({ key: ' ' }), false);
+  });
+});
+
+test('storage text keeps every byte', () => {
+  const bytes = Uint8Array.from({ length: 256 }, (_, i) => i);
+  assert.deepEqual(textToBytes(bytesToText(bytes)), bytes);
+});
+
+// Each game runs in its own instance: let them run side by side.
+describe('the web build', { concurrency: true }, () => {
+  test('page keys become the game\'s code page 437 keys', async () => {
+    const probe = await startProbe();
+    const sent = [[13, 13], [8, 8], [97, 97], [0xe9, 130], [0x2592, 177], [0x263a, 1], [0x20ac, 256],
+                  [NO_CHARACTER, 256]];
+    for (const [key] of sent) probe.host.pressKey(key);
+    probe.host.pressKey('q'.codePointAt(0));
+    await probe.done;
+    assert.deepEqual(probe.lines.filter((l) => l.startsWith('key ')), sent.map(([, want]) => `key ${want}`));
+  });
+
+  test('a tune plays its square waves to the end before the game goes on', async () => {
+    const audio = new RecordingAudio();
+    const probe = await startProbe({ audio });
+    probe.host.pressKey('t'.codePointAt(0));
+    await probe.done;
+    const [good, bad] = probe.host.soundLog.filter((e) => e.kind === 'tune');
+    const took = Object.fromEntries(probe.lines.filter((l) => /^(good|bad) /.test(l)).map((l) => l.split(' ')));
+    // Held up for the tune's length (its notes add up to about 3.9 and 4.8 seconds).
+    assert.ok(good.seconds > 3 && bad.seconds > 4, `${good.seconds} ${bad.seconds}`);
+    // Never cut short; a busy machine may wake the game a little late.
+    for (const [name, tune] of [['good', good], ['bad', bad]]) {
+      const ms = Number(took[name]);
+      assert.ok(ms >= tune.seconds * 1000 - 20 && ms <= tune.seconds * 1000 + 500, `${name} news took ${ms} ms`);
+    }
+
+    // The good news tune opens with G in octave 1, C in octave 2, E in octave 3.
+    const oscs = audio.oscillators;
+    assert.ok(oscs.every((o) => o.type === 'square'));
+    assert.deepEqual(oscs.slice(0, 3).map((o) => Math.round(o.hertz * 10) / 10), [98, 130.8, 329.6]);
+    // One after another, each sounding for part of its length.
+    for (let i = 1; i < oscs.length; i++) assert.ok(oscs[i].start >= oscs[i - 1].stop - 1e-9);
+    // The error tone comes after the last note, a clock tick long.
+    const last = oscs[oscs.length - 1];
+    assert.equal(last.hertz, 100);
+    assert.ok(Math.abs((last.stop - last.start) - TICK_SECONDS) < 1e-6);
+    assert.ok(last.start >= oscs[oscs.length - 2].stop - 1e-9);
+  });
+
+  test('the title, the colour question and the news screen, in PC glyphs and colours', async () => {
+    const audio = new RecordingAudio();
+    const game = await startGame({ audio });
+    await game.waitForKey();
+    const h = game.host;
+    assert.equal(game.row(8).slice(1).trimEnd().length > 0, true, 'a title on row 8');
+    assert.equal(game.row(24), 'ARE YOU USING A COLOR MONITOR ?(Y/N) ' + ' '.repeat(3));
+    assert.deepEqual([h.cursorRow, h.cursorCol, h.cursorVisible], [24, 38, true]);
+    assert.equal(h.border, 0);
+    assert.deepEqual(h.cell(24, 1), { code: 65, fg: 15, bg: 0 });
+
+    // Neither another letter nor a key without a character answers it.
+    const before = game.rows().join('\n');
+    await game.press('x', NO_CHARACTER);
+    assert.equal(game.rows().join('\n'), before);
+
+    await game.press('y');
+    await game.waitForKey();
+    assert.equal(game.row(1), '\u2550'.repeat(40));
+    assert.equal(game.row(2).trimEnd(), '     Q U A N D R I L  N E W S');
+    assert.equal(game.row(6).slice(11, 31), '\u2552' + '\u2550'.repeat(18) + '\u2555');
+    assert.equal(game.row(9).slice(17, 24), '\u250c' + '\u2500'.repeat(5) + '\u2510');
+    assert.equal(game.row(16).slice(17, 24), '\u2588'.repeat(7));
+    assert.match(game.row(18).slice(8, 14), /^[\u258c\u2590]{6}$/, 'the tape cells');
+    assert.equal(game.row(24).slice(0, 2), '? ');
+    assert.equal(h.border, 1);
+    assert.deepEqual(h.cell(1, 1), { code: 205, fg: 15, bg: 1 });
+    assert.deepEqual([h.cell(22, 4).fg, h.cell(22, 4).bg], [15, 0], 'the ticker: bright white on black');
+    assert.match(game.row(22).slice(3, 36), /saved game\?\(Y\/N\)/);
+
+    // Every ticker frame clicks: a square wave of 60 Hz for a tenth of a tick.
+    const clicks = audio.oscillators.filter((o) => o.hertz === 60);
+    assert.ok(clicks.length > 50, `${clicks.length} clicks`);
+    for (const o of clicks) {
+      assert.equal(o.type, 'square');
+      assert.ok(Math.abs((o.stop - o.start) - TICK_SECONDS / 10) < 1e-6);
+    }
+    assert.ok(h.soundLog.every((e) => e.kind === 'tone' && e.hertz === 60));
+  });
+
+  test('Enter, Backspace and typed characters reach the game\'s line entry', async () => {
+    const game = await startGame();
+    await game.press('n');                     // a monochrome monitor
+    await game.press('n');                     // a new game
+    await game.press('3', 8);                  // typed, then rubbed out
+    await game.waitForKey();
+    assert.equal(game.row(24).slice(0, 4), '?   ');
+    assert.deepEqual([game.host.cursorRow, game.host.cursorCol], [24, 3]);
+    await game.press(NO_CHARACTER, '1');       // a cursor key types nothing
+    await game.waitForKey();
+    assert.equal(game.row(24).slice(0, 4), '? 1 ');
+    assert.deepEqual(game.host.cell(24, 3), { code: 49, fg: 7, bg: 0 });
+    await game.press(13);
+    await game.waitForKey();
+    assert.match(game.row(22), /trader/, 'the initials question follows');
+  });
+
+  test('a damaged reference data file in the storage is reported on the page', async () => {
+    const storage = new MemoryStorage();
+    storage.setItem(STORAGE_PREFIX + 'QUANDAT1.DAT', 'this is no reference data\r\n');
+    const game = await startGame({ storage });
+    await game.press('y');
+    const message = await game.waitForFailure();
+    assert.match(message ?? '', /QUANDAT1\.DAT \(in the browser's storage\)/);
+    assert.equal(game.host.waiting, false, 'nothing waits for a key any more');
+  });
+
+  test('a save the storage refuses shows DISK NOT READY; the retry stores the file', async () => {
+    const storage = new MemoryStorage();
+    storage.setItem(SAVE_KEY, 'an older save');
+    const game = await startGame({ storage });
+    await game.press('n', 'n');
+    await game.line('1');
+    await game.line('ABC');
+    await game.line('A TRADER');
+    // A lone trader's quarter report asks at once whether to go on or save.
+    await game.waitForKey();
+    assert.match(game.row(4), /BIG BOARD-YR 1 QTR 1/);
+    assert.equal(game.row(24).trimEnd(), 'PRESS -C- TO CONTINUE OR S TO SAVE GAME');
+
+    storage.refuse = true;
+    await game.press('s', 'c');
+    await game.waitForKey();
+    assert.equal(game.row(25).slice(15, 29), 'DISK NOT READY');
+    assert.equal(storage.getItem(SAVE_KEY), 'an older save');
+
+    await game.press('a', 'b');                // two keys end the message
+    await game.waitForKey();
+    assert.equal(game.row(25).trim(), '');
+    assert.equal(game.row(24).trimEnd(), 'PRESS -C- TO CONTINUE OR S TO SAVE GAME');
+
+    storage.refuse = false;
+    await game.press('s', 'c');
+    await game.waitForKey();
+    const saved = storage.getItem(SAVE_KEY);
+    const lines = saved.split('\r\n');
+    assert.equal(lines.pop(), '', 'every line ends in CR LF');
+    assert.equal(lines.length, 351, 'a one-trader game');
+    assert.equal(lines[0], ' 1  1  1 ' + lines[0].slice(9));
+    assert.equal(lines[13].endsWith(' ABC'), true, 'the initials after the first trader line\'s numbers');
+    assert.equal(lines[14], 'A TRADER');
+    assert.match(game.row(4), /BIG BOARD-YR 1 QTR 1/, 'the same quarter again');
+  });
+});
