@@ -8,6 +8,9 @@
 #ifndef QUANDRIL_DATA_SUBDIR
 #define QUANDRIL_DATA_SUBDIR "share/quandril"
 #endif
+#ifndef QUANDRIL_DOC_SUBDIR
+#define QUANDRIL_DOC_SUBDIR "share/doc/quandril"
+#endif
 
 namespace quandril {
 
@@ -79,7 +82,9 @@ std::string UsageText() {
            "The terminal must be at least 40 columns by 25 rows. Ctrl-C ends the\n"
            "program at any time; Ctrl-Z suspends it.\n"
            "\n"
-           "See the investors guide (docs/investors-guide.md) and quandril(6).\n";
+           "See the manual page quandril(6) and the investors guide,\n"
+           "<prefix>/" QUANDRIL_DOC_SUBDIR "/investors-guide.md once installed\n"
+           "(docs/investors-guide.md in the source tree).\n";
 }
 
 std::string VersionText() { return "quandril " QUANDRIL_VERSION "\n"; }
