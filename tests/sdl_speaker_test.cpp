@@ -1,6 +1,7 @@
 // The SDL2 backend end to end, through SDL's "disk" driver, which writes
 // what would have been heard to a file, in real time, padded with silence.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -51,7 +52,11 @@ protected:
         return samples;
     }
 
-    const std::string path = ::testing::TempDir() + "quandril_sdl_test.raw";
+    // One file per test and process, so that tests run side by side do not
+    // write into each other's recording.
+    const std::string path = ::testing::TempDir() + "quandril_sdl_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             std::to_string(::getpid()) + ".raw";
     ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
     ScopedEnv file{"SDL_DISKAUDIOFILE", path};
     std::unique_ptr<SdlSpeaker> speaker;
