@@ -25,8 +25,8 @@ std::string TestReference::Text() const {
     return out;
 }
 
-void GameTest::SetUpTraders(int count, bool colour) {
-    if (game.st.InvCode(1).empty()) LoadReference();
+void SetUpPlayingTraders(Game& game, int count, bool colour) {
+    if (game.st.InvCode(1).empty()) LoadReferenceData(game.st, TestReference{}.Text());
     if (colour) game.con.SchemeColourNormal(); else game.con.SchemeMonoNormal();
     game.st.TraderCount = static_cast<float>(count);
     for (int t = 1; t <= count; ++t) {
@@ -35,6 +35,10 @@ void GameTest::SetUpTraders(int count, bool colour) {
         game.st.TraderInitials(t) = std::string(1, static_cast<char>('A' + t - 1)) + "X";
         game.st.TraderName(t) = "TRADER " + std::to_string(t);
     }
+}
+
+void GameTest::SetUpTraders(int count, bool colour) {
+    SetUpPlayingTraders(game, count, colour);
     game.armed = Handler::DiskNotReady;
 }
 

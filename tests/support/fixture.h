@@ -48,6 +48,10 @@ struct TestReference {
 
 std::string Num(float v);
 
+// A game in progress with the tests' reference data, as the setup leaves it:
+// the monitor type chosen and count traders with $1,000,000 each.
+void SetUpPlayingTraders(Game& game, int count, bool colour);
+
 class GameTest : public ::testing::Test {
 protected:
     GameTest() { h.files.files["QUANDAT1.DAT"] = TestReference{}.Text(); }

@@ -52,17 +52,7 @@ struct TickerScenario {
     TickerScenario& operator=(const TickerScenario&) = delete;
 
     // A game in progress, as the setup leaves it.
-    void SetUpTraders(int count, bool colour = true) {
-        LoadReferenceData(game.st, TestReference{}.Text());
-        if (colour) game.con.SchemeColourNormal(); else game.con.SchemeMonoNormal();
-        game.st.TraderCount = static_cast<float>(count);
-        for (int t = 1; t <= count; ++t) {
-            game.st.Cash(t) = 1000;
-            game.st.TotalAssets(t) = 1000;
-            game.st.TraderInitials(t) = std::string(1, static_cast<char>('A' + t - 1)) + "X";
-            game.st.TraderName(t) = "TRADER " + std::to_string(t);
-        }
-    }
+    void SetUpTraders(int count, bool colour = true) { SetUpPlayingTraders(game, count, colour); }
 
     void RunUntilKeysEnd(Step from) {
         try {
