@@ -39,13 +39,18 @@ TEST(ReferenceData, QuotedCommasAndUnquotedLeadingBlanks) {
     TestReference ref;
     ref.events[0] = "A WIN, A BIG ONE";
     std::string text = ref.Text();
-    const std::string from = "\"STOCK A\"";
-    text.replace(text.find(from), from.size(), "   STOCK A  ");
+    const std::string from = "\"STOCK A\",100,100,";
+    // An unquoted text keeps the blanks before its comma; a number does not care.
+    text.replace(text.find(from), from.size(), "   STOCK A  ,  100  ,100,");
+    const std::string last = "\"ALL CASH\"\r\n";
+    text.replace(text.find(last), last.size(), "  ALL CASH \r\n");
     GameState st;
     LoadReferenceData(st, text);
     EXPECT_EQ(st.EventText(1), "A WIN, A BIG ONE");
-    EXPECT_EQ(st.InvType(1), "STOCK A");
+    EXPECT_EQ(st.InvType(1), "STOCK A  ");
+    EXPECT_EQ(st.EventText(20), "ALL CASH ");
     EXPECT_FLOAT_EQ(st.Price(1), 100);
+    EXPECT_FLOAT_EQ(st.PrevPrice(1), 100);
 }
 
 TEST(ReferenceData, ItemsMaySpreadOverLinesWithLfOnly) {

@@ -119,8 +119,8 @@ public:
                 return false;
             }
         } else {
+            // An unquoted text runs to the separator, blanks before it included.
             while (pos_ < s_.size() && !IsSeparator(s_[pos_]) && s_[pos_] != kEndOfFileMark) item += s_[pos_++];
-            while (!item.empty() && IsBlank(item.back())) item.pop_back();
         }
         SkipSeparator();
         return true;
@@ -182,8 +182,12 @@ void LoadReferenceData(GameState& st, const std::string& bytes) {
             bool quoted = false;
             if (!reader.Next(text, quoted, problem)) Fail(itemNumber, slot.what, problem);
             float value = 0.0f;
-            if (!slot.isText && (quoted || !ParseDecimal(text, value)))
-                Fail(itemNumber, slot.what, "expected a number, found \"" + text + "\"");
+            if (!slot.isText) {
+                // A number ends at the first blank: blanks before the separator carry nothing.
+                while (!text.empty() && IsBlank(text.back())) text.pop_back();
+                if (quoted || !ParseDecimal(text, value))
+                    Fail(itemNumber, slot.what, "expected a number, found \"" + text + "\"");
+            }
             slot.store(scratch, text, value);
         }
     } while (!reader.AtEndOfData());
