@@ -15,9 +15,9 @@ protected:
     BigBoardTest() { SetUpTraders(1); }
 
     // A lone trader's quarter start: the board stays up for the prompt.
-    void ShowBoard(bool colour = true) {
+    void ShowBoard(bool colour = true, std::initializer_list<float> offerDraws = {0.9f}) {
         if (colour) game.con.SchemeColourNormal(); else game.con.SchemeMonoNormal();
-        h.random.Add({0.9f});  // no special offer
+        h.random.Add(offerDraws);  // by default no special offer
         ASSERT_EQ(QuarterStart(game), Step::ContinueOrSave);
         game.con.Present();
     }
@@ -136,8 +136,9 @@ TEST_F(BigBoardTest, MonochromeDrawsNoColourAndLeavesRow17Empty) {
     SetPrice(8, 1, 400);                                 // metals average down
     game.st.SpecialKind = 4;
     game.st.SpecialReturn = 1.75f;
-    ShowBoard(false);
+    ShowBoard(false, {0.1f, 0.0f});  // an outcome line and a new offer too
     EXPECT_EQ(game.st.AnnualPct(1), 20.0f);
+    EXPECT_EQ(At(22, 1, 33), "SPEC INV OPPORTUNITY: SPECIAL ONE");
     EXPECT_EQ(Row(17), std::string(40, ' '));
     for (int r = 1; r <= 24; ++r)
         for (int c = 1; c <= 40; ++c) {

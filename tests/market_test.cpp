@@ -89,6 +89,36 @@ TEST_F(MarketTest, ANewTrendDrawsLengthThenDirectionThenTheMove) {
     EXPECT_EQ(st.Price(1), 110);  // 105 + 5.25 rounded
 }
 
+TEST_F(MarketTest, AWholeStepDrawsEveryTrendFirstThenTheSpecialsTwo) {
+    st.SkipNewsReport = 1;
+    st.SpecialKind = 4;
+    st.SpecialStake(1) = 100;
+    st.Cash(1) = 900;
+    for (int k = 1; k <= 10; ++k) {
+        st.Price(k) = 100;
+        st.SwingPct(k) = 10;
+        st.TrendSpread(k) = 4;
+        st.TrendMin(k) = 1;
+        // Odd investments run on (r3 only); even ones start a trend (r1, r2, r3).
+        const bool starts = k % 2 == 0;
+        st.TrendLeft(k) = starts ? 0.0f : 3.0f;
+        st.TrendDir(k) = starts ? -1.0f : 1.0f;
+        if (starts) h.random.Add({0.5f, 0.6f});  // length 3, rising
+        h.random.Add({0.1f * static_cast<float>(k) - 0.03f});  // a move of k - 0.3 dollars
+    }
+    h.random.Add({0.5f, 0.9f});  // the special: factor 1.75, no loss
+    EXPECT_EQ(MarketStep(game), Step::QuarterStart);
+    EXPECT_EQ(h.random.taken, 5 + 15 + 2);
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(st.Price(k), 100.0f + static_cast<float>(k));
+        EXPECT_EQ(st.TrendDir(k), 1.0f);
+        EXPECT_EQ(st.TrendLeft(k), 2.0f);
+    }
+    EXPECT_FLOAT_EQ(st.SpecialReturn, 1.75f);
+    EXPECT_EQ(st.Cash(1), 1075.0f);
+}
+
 TEST_F(MarketTest, HistoryFillsAfter31StepsThenShiftsBySlot) {
     for (int k = 1; k <= 10; ++k) st.TrendMin(k) = 1000;  // one long trend
     test::AddDraws(h.random, 30 + 33 * 10, 0.5f);

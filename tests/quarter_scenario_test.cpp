@@ -130,6 +130,33 @@ TEST_F(QuarterScenarioTest, TwoTradersThroughTheFifthQuarterStart) {
     EXPECT_TRUE(NumberEndsAt(h.display, 20, 18, 1147));
 }
 
+TEST_F(QuarterScenarioTest, TheYearTurnsAfterQuarterFourAndTaxesEveryTraderBrokeOrNot) {
+    SetUpTraders(3);
+    GameState& st = game.st;
+    st.Year = 1;
+    st.Quarter = 4;
+    st.TotalAssets(1) = 1200;  // gain 200: 15 percent
+    st.TotalAssets(2) = -50;   // broke, but 250 up on last year: 20 percent
+    st.LastYearAssets(2) = -300;
+    st.Cash(2) = -100;
+    st.TotalAssets(3) = 0;  // broke after a loss: no tax, the base is reset
+    AdvanceQuarter(game);
+    EXPECT_EQ(st.Year, 2);
+    EXPECT_EQ(st.Quarter, 1);
+    EXPECT_EQ(st.TaxPaid(1), 30);
+    EXPECT_EQ(st.TaxPaid(2), 50);
+    EXPECT_EQ(st.Cash(2), -150);
+    EXPECT_EQ(st.TaxPaid(3), 0);
+    EXPECT_EQ(st.LastYearAssets(3), 0);
+
+    // Within the year nothing is levied.
+    st.TotalAssets(1) = 5000;
+    AdvanceQuarter(game);
+    EXPECT_EQ(st.Quarter, 2);
+    EXPECT_EQ(st.TaxPaid(1), 30);
+    EXPECT_EQ(st.LastYearAssets(1), 1170);
+}
+
 TEST_F(QuarterScenarioTest, ALoneTraderGoesStraightToThePromptUntilYear16) {
     SetUpTraders(1);
     GameState& st = game.st;

@@ -109,6 +109,10 @@ TEST_F(TraderSummaryTest, RowColoursAndControlMarks) {
     st.ControlMark(2) = " 2";
     Show();
     EXPECT_EQ(CellAt(9, 2).fg, 4);
+    EXPECT_EQ(CellAt(9, 39).fg, 4);
+    // The fourth column ends in 39 with no blank after: column 40 keeps the
+    // cleared screen's colours.
+    EXPECT_EQ(CellAt(9, 40).fg, 0);
     EXPECT_EQ(CellAt(10, 2).fg, 2);
     EXPECT_EQ(CellAt(11, 2).fg, 0);
     EXPECT_EQ(CellAt(10, 11).bg, 7);
@@ -165,6 +169,8 @@ TEST_F(TraderSummaryTest, ThePromptKeyChoosesTurnsSaveOrTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.year << " " << c.key);
         st.Year = c.year;
+        // A key typed before the prompt is discarded, not taken as the answer.
+        h.keys.TypeAhead(c.next == Step::SaveGame ? "c" : "s");
         h.keys.Press(c.key);
         EXPECT_EQ(ContinueOrSave(game), c.next);
         EXPECT_EQ(At(24, 1, 39), "PRESS -C- TO CONTINUE OR S TO SAVE GAME");
