@@ -5,6 +5,7 @@
 #include "data/reference_data.h"
 #include "support/cycle_helpers.h"
 #include "support/fixture.h"
+#include "support/ticker_tape.h"
 
 namespace quandril {
 namespace {
@@ -31,8 +32,8 @@ protected:
     }
 
     Headless h;
-    test::TickerWindowLog tape;
-    Platform platform{tape, h.keys, h.speaker, h.random, h.clock, h.files};
+    test::TickerTape tape{h.display, h.speaker};
+    Platform platform{h.display, h.keys, tape, h.random, h.clock, h.files};
     Game game{platform};
     GameState& st = game.st;
 };
@@ -57,7 +58,7 @@ TEST_F(PriceNewsTest, TitleNamesTheQuarterAboutToStart) {
         EXPECT_EQ(st.Year, c.year);  // the calendar itself does not move
         EXPECT_EQ(st.Quarter, c.quarter);
     }
-    EXPECT_EQ(tape.screen.Text(2, 1, 30), "     Q U A N D R I L  N E W S ");
+    EXPECT_EQ(h.display.Text(2, 1, 30), "     Q U A N D R I L  N E W S ");
 }
 
 TEST_F(PriceNewsTest, PriceChangesCarryTheirSignPosition) {
@@ -100,7 +101,7 @@ TEST_F(PriceNewsTest, TheMarketStepSkipsTheReportWhileSkipNewsReportIsSet) {
     EXPECT_EQ(MarketStep(game), Step::QuarterStart);
     EXPECT_TRUE(tape.text.empty());
     EXPECT_EQ(h.speaker.Tones(60.0f), 0);
-    EXPECT_EQ(tape.screen.presents, 0);
+    EXPECT_EQ(h.display.presents, 0);
 
     st.SkipNewsReport = 0;  // "!" again
     test::AddDraws(h.random, 30, 0.5f);

@@ -19,11 +19,7 @@ protected:
     void RecordWaits() {
         h.keys.onRead = [this] { waits.push_back(h.display.last); };
     }
-    std::string RowOf(const Frame& f, int row) const {
-        std::string out;
-        for (int c = 1; c <= kCols; ++c) out += f.at(row, c).ch == 0 ? ' ' : static_cast<char>(f.at(row, c).ch);
-        return out;
-    }
+    std::string RowOf(const Frame& f, int row) const { return FrameText(f, row, 1, kCols); }
     std::string RowAfterPresent(int row) {
         game.con.Present();
         return Row(row);

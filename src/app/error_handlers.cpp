@@ -13,8 +13,7 @@ Step ReportAndResume(Game& game, int col, const char* message, Step resume) {
     con.Present();
     PlayErrorTone(con.speaker());
     WaitKeys(con);
-    con.Locate(25, col, false);
-    con.PrintRepeat(' ', 20);
+    con.BlankCells(25, col, 20);
     return resume;
 }
 }  // namespace

@@ -47,6 +47,12 @@ public:
     void PrintNumber(float x);
     // A number whose last digit lands in column col of row (trailing blank after).
     void PrintNumberAt(int row, int col, float x);
+    // Blanks count cells from column col of row in the current colours (the
+    // cursor hidden), so that shorter text leaves nothing of longer text behind.
+    void BlankCells(int row, int col, int count) {
+        Locate(row, col, false);
+        PrintRepeat(' ', count);
+    }
     void Tab(int col);
     void Cls();
 
@@ -71,6 +77,15 @@ public:
 
     // The report screens' normal colours: panel on colour, mono otherwise.
     void SelectReportNormal() { if (ColourMonitor == 1) SchemePanel(); else SchemeMonoNormal(); }
+    // The report colours with a gain (green) or a loss (red) picked out; only
+    // a colour monitor shows the mark, and a loss outweighs a gain.
+    void SelectReportMarked(bool gain, bool loss) {
+        SelectReportNormal();
+        if (ColourMonitor != 1) return;
+        if (loss) SchemeRed(); else if (gain) SchemeGreen();
+    }
+    // The report colours, made current.
+    void ApplyReportNormal() { SelectReportNormal(); ApplyColours(); }
     // The news screen's normal colours.
     void SelectNewsNormal() { if (ColourMonitor == 1) SchemeColourNormal(); else SchemeMonoNormal(); }
 

@@ -3,20 +3,11 @@
 #include <cmath>
 
 #include "console/keyboard.h"
+#include "console/report_colours.h"
 
 namespace quandril {
 
 namespace {
-
-// Sector changes of 4 percent or more are picked out in green.
-constexpr float kSectorGainMark = 3.75f;
-// An annualised change of 15 percent or more is picked out in green.
-constexpr float kAnnualGainMark = 15.0f;
-
-void SelectNormal(Console& con) {
-    con.SelectReportNormal();
-    con.ApplyColours();
-}
 
 // The change of a sector average in whole percent. The reference data and
 // the saved game never give a base of 0; should one come, show no change.
@@ -28,14 +19,10 @@ float AverageChange(float average, float previous) {
 void InvestmentRow(Game& game, int k) {
     Console& con = game.con;
     GameState& st = game.st;
-    con.SelectReportNormal();
     const float p = st.PrevPrice(k) == 0.0f ? 0.0f : (st.Price(k) - st.PrevPrice(k)) / st.PrevPrice(k) * 100.0f;
     st.AnnualPct(k) = std::floor(4.0f * p);
     st.PctChange(k) = std::floor(p);
-    if (con.ColourMonitor == 1) {
-        if (st.AnnualPct(k) >= kAnnualGainMark) con.SchemeGreen();
-        if (st.AnnualPct(k) < 0.0f) con.SchemeRed();
-    }
+    SelectInvestmentColours(con, st.AnnualPct(k));
     con.ApplyColours();
     const int row = k + 6;
     con.Locate(row, 2, false);
@@ -48,11 +35,7 @@ void InvestmentRow(Game& game, int k) {
 }
 
 void SectorRow(Console& con, int row, const char* label, float average, float change) {
-    con.SelectReportNormal();
-    if (con.ColourMonitor == 1) {
-        if (change > kSectorGainMark) con.SchemeGreen();
-        if (change < 0.0f) con.SchemeRed();
-    }
+    SelectSectorColours(con, change);
     con.ApplyColours();
     con.Locate(row, 2, false);
     con.Print(label);
@@ -67,7 +50,7 @@ void SectorRow(Console& con, int row, const char* label, float average, float ch
 
 void DrawBoardTopRule(Game& game) {
     Console& con = game.con;
-    SelectNormal(con);
+    con.ApplyReportNormal();
     con.Locate(3, 2, false);
     con.PrintRepeat(205, 38);
 }
@@ -77,7 +60,7 @@ void ShowBigBoard(Game& game) {
     GameState& st = game.st;
 
     // The heading starts in row 3, column 40 and wraps onto row 4.
-    SelectNormal(con);
+    con.ApplyReportNormal();
     con.Print("        ** BIG BOARD-YR");
     con.PrintNumber(st.Year);
     con.Print("QTR");
@@ -97,7 +80,7 @@ void ShowBigBoard(Game& game) {
 
     st.StockAvg = std::floor((st.Price(1) + st.Price(2) + st.Price(3) + st.Price(4) + st.Price(5)) / 5.0f);
     st.StockAvgChange = AverageChange(st.StockAvg, st.PrevStockAvg);
-    SelectNormal(con);
+    con.ApplyReportNormal();
     if (con.ColourMonitor == 1) {
         con.Locate(17, 2, false);
         con.PrintRepeat(196, 38);
@@ -115,14 +98,14 @@ void ShowBigBoard(Game& game) {
     st.PrevStockAvg = st.StockAvg;
     st.PrevRealEstateAvg = st.RealEstateAvg;
     st.PrevMetalsAvg = st.MetalsAvg;
-    SelectNormal(con);
+    con.ApplyReportNormal();
     con.Locate(21, 2, false);
     con.PrintRepeat(205, 38);
 }
 
 void ShowClosingLine(Game& game) {
     Console& con = game.con;
-    SelectNormal(con);
+    con.ApplyReportNormal();
     con.Locate(24, 2, false);
     con.PrintRepeat(0, 9);
     con.Print("PRESS -C- TO CONTINUE");

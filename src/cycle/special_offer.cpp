@@ -60,8 +60,7 @@ void ShowSpecialOffer(Game& game) {
     con.EndLine();
     // Whatever follows on this screen (the closing line or the prompt) is
     // written in the normal colours again.
-    con.SelectReportNormal();
-    con.ApplyColours();
+    con.ApplyReportNormal();
 }
 
 void OfferSpecial(Game& game) {

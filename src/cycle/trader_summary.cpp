@@ -1,9 +1,9 @@
 #include "cycle/trader_summary.h"
 
-#include <cmath>
-
 #include "console/number_text.h"
+#include "console/report_colours.h"
 #include "cycle/traders_playing.h"
+#include "statement/statement.h"
 #include "statement/tax_interest.h"
 
 namespace quandril {
@@ -13,11 +13,6 @@ namespace {
 // The columns of traders 1 to 3 end in these columns with a blank after;
 // trader 4's number text ends in column 39.
 constexpr int kTraderColumn[kTraders] = {18, 25, 32, 39};
-
-void SelectNormal(Console& con) {
-    con.SelectReportNormal();
-    con.ApplyColours();
-}
 
 void PrintLastColumn(Console& con, int row, float x) {
     const std::string text = NumberText(x);
@@ -47,14 +42,10 @@ void HoldingRows(Game& game) {
     for (int k = 1; k <= kInvestments; ++k) {
         PerTrader<float> holding{};
         for (int t = 1; t <= traders; ++t) {
-            holding(t) = std::floor(st.Price(k) * st.Shares(t, k) / 1000.0f + 0.5f);
+            holding(t) = HoldingValue(st, t, k);
             st.TotalAssets(t) += holding(t);
         }
-        con.SelectReportNormal();
-        if (con.ColourMonitor == 1) {
-            if (st.AnnualPct(k) < 0.0f) con.SchemeRed();
-            if (st.AnnualPct(k) >= 15.0f) con.SchemeGreen();
-        }
+        SelectInvestmentColours(con, st.AnnualPct(k));
         con.ApplyColours();
         const int row = k + 6;
         con.Locate(row, 2, false);
@@ -78,14 +69,14 @@ void ControlMarks(Game& game) {
         con.Locate(j + 6, 5, false);
         con.PrintChar(mark.empty() ? ' ' : static_cast<std::uint8_t>(mark.back()));
     }
-    SelectNormal(con);
+    con.ApplyReportNormal();
 }
 
 void IraRow(Game& game) {
     Console& con = game.con;
     const GameState& st = game.st;
     PerTrader<float> ira{};
-    for (int t = 1; t <= TradersPlaying(st); ++t) ira(t) = std::floor(st.IraShares(t) * st.Price(10) / 1000.0f);
+    for (int t = 1; t <= TradersPlaying(st); ++t) ira(t) = IraValue(st, t);
     con.Locate(17, 1, false);
     con.Print(" IRA");
     con.PrintNumberAt(17, 11, st.Price(10));
@@ -104,7 +95,7 @@ Step ShowTraderSummary(Game& game) {
     if (!ended && !st.ReenteringQuarter)
         for (int t = 1; t <= TradersPlaying(st); ++t) ChargeDebtInterest(st, t);
 
-    SelectNormal(con);
+    con.ApplyReportNormal();
     con.Cls();
     con.Locate(2, 1, false);
     con.PrintRepeat(205, 40);

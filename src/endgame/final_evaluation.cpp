@@ -1,9 +1,8 @@
 #include "endgame/final_evaluation.h"
 
-#include <cmath>
-
 #include "console/news.h"
 #include "console/sounds.h"
+#include "statement/statement.h"
 
 namespace quandril {
 
@@ -13,7 +12,7 @@ constexpr float kObjective = 10000.0f;  // thousands of dollars: $10 million
 
 // The IRA is paid out into the account; the holding itself stays.
 void CashInIra(GameState& st, int t) {
-    const float value = std::floor(st.IraShares(t) * st.Price(10) / 1000.0f);
+    const float value = IraValue(st, t);
     st.Cash(t) += value;
     st.TotalAssets(t) += value;
 }
@@ -67,8 +66,7 @@ Step FinalEvaluation(Game& game) {
         AnnounceWinner(con, st.TraderName(best));
     }
 
-    con.SelectReportNormal();
-    con.ApplyColours();
+    con.ApplyReportNormal();
     return Step::FinalSummary;
 }
 

@@ -4,14 +4,16 @@ namespace quandril {
 
 std::string HeadlessDisplay::Text(int row) const { return Text(row, 1, kCols); }
 
-std::string HeadlessDisplay::Text(int row, int col, int length) const {
+std::string FrameText(const Frame& frame, int row, int col, int length) {
     std::string out;
     for (int c = col; c < col + length && c <= kCols; ++c) {
-        const std::uint8_t ch = last.at(row, c).ch;
+        const std::uint8_t ch = frame.at(row, c).ch;
         out += ch == 0 ? ' ' : static_cast<char>(ch);
     }
     return out;
 }
+
+std::string HeadlessDisplay::Text(int row, int col, int length) const { return FrameText(last, row, col, length); }
 
 std::string HeadlessDisplay::Dump() const {
     std::string out;

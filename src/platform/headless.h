@@ -25,6 +25,10 @@ struct GameHeld : std::runtime_error {
     GameHeld() : std::runtime_error("the game holds its final screen") {}
 };
 
+// Up to length cells of a frame's row from column col, as text: code 0 shows
+// as a blank, as the terminal draws it.
+std::string FrameText(const Frame& frame, int row, int col, int length);
+
 class HeadlessDisplay final : public Display {
 public:
     void present(const Frame& frame) override {

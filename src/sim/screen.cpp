@@ -1,18 +1,12 @@
 #include "sim/screen.h"
 
 #include "console/number_text.h"
+#include "platform/headless.h"
 
 namespace quandril::sim {
 
 ScreenText::ScreenText(const Frame& frame) {
-    for (int r = 1; r <= kRows; ++r) {
-        std::string& row = rows[static_cast<std::size_t>(r - 1)];
-        row.resize(kCols);
-        for (int c = 1; c <= kCols; ++c) {
-            const std::uint8_t ch = frame.at(r, c).ch;
-            row[static_cast<std::size_t>(c - 1)] = ch == 0 ? ' ' : static_cast<char>(ch);
-        }
-    }
+    for (int r = 1; r <= kRows; ++r) rows[static_cast<std::size_t>(r - 1)] = FrameText(frame, r, 1, kCols);
 }
 
 std::string ScreenText::Dump() const {

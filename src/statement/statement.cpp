@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/number_text.h"
+#include "console/report_colours.h"
 #include "statement/tax_interest.h"
 #include "statement/trader_events.h"
 
@@ -21,37 +22,13 @@ void TextAt(Console& con, int row, int col, std::string_view text) {
     con.Print(text);
 }
 
-// Blanks columns first..last of a row in the colours in force, so that a
-// shorter figure does not leave the digits of a longer one behind.
-void BlankCells(Console& con, int row, int first, int last) {
-    con.Locate(row, first, false);
-    con.PrintRepeat(' ', last - first + 1);
-}
-
-// A holdings row is red for a loss and green for an annual gain of 15 percent
-// or more; only a colour monitor shows it.
 void ApplyRowColours(Console& con, float annualPct) {
-    con.SelectReportNormal();
-    if (con.ColourMonitor == 1) {
-        if (annualPct < 0.0f) con.SchemeRed();
-        else if (annualPct >= 15.0f) con.SchemeGreen();
-    }
-    con.ApplyColours();
-}
-
-// A sector row is green above 3.75 percent and red below 0.
-void ApplySectorColours(Console& con, float avgChange) {
-    con.SelectReportNormal();
-    if (con.ColourMonitor == 1) {
-        if (avgChange > 3.75f) con.SchemeGreen();
-        else if (avgChange < 0.0f) con.SchemeRed();
-    }
+    SelectInvestmentColours(con, annualPct);
     con.ApplyColours();
 }
 
 void ApplyWarningColours(Console& con) {
-    con.SelectReportNormal();
-    if (con.ColourMonitor == 1) con.SchemeRed();
+    con.SelectReportMarked(false, true);
     con.ApplyColours();
 }
 
@@ -71,14 +48,11 @@ bool InHeaderRule(int col) {
 
 }  // namespace
 
-void ApplyStatementColours(Console& con) {
-    con.SelectReportNormal();
-    con.ApplyColours();
-}
-
 float HoldingValue(const GameState& st, int t, int k) {
     return std::floor(st.Price(k) * st.Shares(t, k) / 1000.0f + 0.5f);
 }
+
+float IraValue(const GameState& st, int t) { return std::floor(st.IraShares(t) * st.Price(10) / 1000.0f); }
 
 Valuation ValueHoldings(const GameState& st, int t) {
     float stocks = 0.0f;
@@ -114,14 +88,14 @@ void DrawHoldingRow(Game& game, int t, int k) {
     const int row = k + 3;
     ApplyRowColours(con, st.AnnualPct(k));
     // A trade changes only the shares and the value: clear their fields.
-    BlankCells(con, row, 13, 20);
-    BlankCells(con, row, 24, 29);
+    con.BlankCells(row, 13, 8);
+    con.BlankCells(row, 24, 6);
     TextAt(con, row, 2, st.InvCode(k));
     NumberAt(con, row, 11, st.Price(k));
     NumberAt(con, row, 20, st.Shares(t, k));
     TextAt(con, row, 23, "$");
     NumberAt(con, row, 29, HoldingValue(st, t, k));
-    ApplyStatementColours(con);
+    con.ApplyReportNormal();
 }
 
 void DrawStatement(Game& game, int t) {
@@ -149,7 +123,7 @@ void DrawStatement(Game& game, int t) {
         ApplyRowColours(con, st.AnnualPct(k));
         NumberAt(con, k + 3, 34, st.PctChange(k));
         NumberAt(con, k + 3, 39, st.AnnualPct(k));
-        ApplyStatementColours(con);
+        con.ApplyReportNormal();
     }
 }
 
@@ -180,16 +154,19 @@ void RefreshStatement(Game& game, int t) {
         {18, " CASH", st.Cash(t), false, 0.0f},
     };
     for (const Row& row : rows) {
-        ApplyStatementColours(con);
-        BlankCells(con, row.row, 1, 29);
-        if (row.sector) ApplySectorColours(con, row.avgChange);
+        con.ApplyReportNormal();
+        con.BlankCells(row.row, 1, 29);
+        if (row.sector) {
+            SelectSectorColours(con, row.avgChange);
+            con.ApplyColours();
+        }
         SummaryRow(con, row.row, row.label, row.value, v.total);
     }
-    ApplyStatementColours(con);
+    con.ApplyReportNormal();
     con.Locate(19, 14, false);
     con.PrintRepeat(205, 8);
     TextAt(con, 20, 1, " TOTAL");
-    BlankCells(con, 20, 14, 22);
+    con.BlankCells(20, 14, 9);
     TextAt(con, 20, 14, "$");
     NumberAt(con, 20, 21, v.total);
     TextAt(con, 14, 31, "F/A");
@@ -200,19 +177,19 @@ void RefreshStatement(Game& game, int t) {
         if (con.ColourMonitor == 1) con.SchemeWhiteOnGreen(); else con.SchemeMonoNormal();
         con.ApplyColours();
         TextAt(con, 14, 35, "*SPE*");
-        ApplyStatementColours(con);
+        con.ApplyReportNormal();
     }
     if (v.total <= 0.0f) {
         ApplyWarningColours(con);
         TextAt(con, 21, 1, "       ***YOU'RE BROKE***              ");
-        ApplyStatementColours(con);
+        con.ApplyReportNormal();
     }
     if (st.Year != 1.0f && st.Quarter == 1.0f && st.StatementCount == 0.0f) {
         ApplyWarningColours(con);
         TextAt(con, 21, 1, ">>>YOU PAID A $");
         con.PrintNumber(st.TaxPaid(t) * 1000.0f);
         con.Print("TAX BILL<<<");
-        ApplyStatementColours(con);
+        con.ApplyReportNormal();
     }
 }
 
@@ -220,16 +197,15 @@ void StatementFooter(Game& game, int t) {
     Console& con = game.con;
     GameState& st = game.st;
     if (st.Quarter == 4.0f && st.TotalAssets(t) > 0.0f) {
-        con.SelectReportNormal();
-        if (con.ColourMonitor == 1) con.SchemeGreen();
+        con.SelectReportMarked(true, false);
         con.ApplyColours();
         TextAt(con, 22, 1, ">>>IRA= ");
         con.PrintNumber(st.IraShares(t));
         con.Print(" SHRS  VAL= $");
-        con.PrintNumber(std::floor(st.IraShares(t) * st.Price(10) / 1000.0f));
+        con.PrintNumber(IraValue(st, t));
         con.Print("<<<");
     }
-    ApplyStatementColours(con);
+    con.ApplyReportNormal();
     TextAt(con, 20, 8, "(");
     con.PrintNumber(st.StatementCount);
     con.Print(")");
@@ -253,7 +229,7 @@ void ShowControlMarks(Game& game) {
     }
     con.SetCurrentColours(7, con.ColourMonitor == 1 ? 1 : 0);
     for (int j = 1; j <= kStocks; ++j) TextAt(con, j + 3, 5, st.ControlMark(j).substr(st.ControlMark(j).size() - 1));
-    ApplyStatementColours(con);
+    con.ApplyReportNormal();
 }
 
 }  // namespace quandril

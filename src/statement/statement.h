@@ -17,6 +17,8 @@ struct Valuation {
 };
 Valuation ValueHoldings(const GameState& st, int t);
 float HoldingValue(const GameState& st, int t, int k);
+// What trader t's IRA would pay out now, thousands of dollars (rounded down).
+float IraValue(const GameState& st, int t);
 // INT(part x 100 / total), with 1 as the divisor for a total not above 0.
 float PercentOfTotal(float part, float total);
 
@@ -30,8 +32,5 @@ void StatementFooter(Game& game, int t);
 void DrawHoldingRow(Game& game, int t, int k);
 // Who holds a strict majority (and the minimum) of each stock, shown after the codes.
 void ShowControlMarks(Game& game);
-
-// The statement's normal colours (panel on colour, white on black on mono), made current.
-void ApplyStatementColours(Console& con);
 
 }  // namespace quandril

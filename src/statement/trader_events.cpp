@@ -15,17 +15,14 @@ constexpr int kAllCashText = 20;
 
 void ShowEvent(Game& game, int text, float amount, bool windfall) {
     Console& con = game.con;
-    con.SelectReportNormal();
-    if (con.ColourMonitor == 1) {
-        if (windfall) con.SchemeGreen(); else con.SchemeRed();
-    }
+    con.SelectReportMarked(windfall, !windfall);
     con.ApplyColours();
     con.Locate(22, 1, false);
     con.Print(game.st.EventText(text));
     con.Print(" $");
     con.PrintNumber(amount * 1000.0f);
     con.EndLine();
-    ApplyStatementColours(con);
+    con.ApplyReportNormal();
 }
 
 }  // namespace

@@ -27,19 +27,13 @@ bool IsTradeMark(std::string_view mark) {
     return mark == "/B/" || mark == "/b/" || mark == "/S/" || mark == "/s/";
 }
 
-void BlankRow(Console& con, int row, int col, int cells) {
-    con.Locate(row, col, false);
-    con.PrintRepeat(' ', cells);
-}
-
 // A red message on colour, white on black on mono; the normal colours follow.
 void ShowWarning(Console& con, std::string_view message) {
-    con.SelectReportNormal();
-    if (con.ColourMonitor == 1) con.SchemeRed();
+    con.SelectReportMarked(false, true);
     con.ApplyColours();
     con.Locate(21, 1, false);
     con.Print(message);
-    ApplyStatementColours(con);
+    con.ApplyReportNormal();
 }
 
 TurnEntry Dispatch(Game& game, int t, const std::string& command) {
@@ -109,9 +103,9 @@ TurnEntry TransactionPrompt(Game& game, int t) {
     con.Print("ENTER TRANSACTION?(INV/B<>S/SHRS)");
     ReadLine(con);
     const std::string command = con.InputText;
-    BlankRow(con, 21, 1, 38);
-    BlankRow(con, 22, 1, 38);
-    BlankRow(con, 24, 3, 36);
+    con.BlankCells(21, 1, 38);
+    con.BlankCells(22, 1, 38);
+    con.BlankCells(24, 3, 36);
     game.st.CreditLine = 0.2f * game.st.TotalAssets(t);
     return Dispatch(game, t, command);
 }

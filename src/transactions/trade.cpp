@@ -60,10 +60,7 @@ TurnEntry SellAdvice(Game& game, int t) {
     st.Cash(t) -= st.AdviceFee;
     const int tips = std::min(5, static_cast<int>(std::floor(game.Draw() * 5.0f + 1.0f)));
     // The previous command's tips would read as fresh advice: clear them first.
-    for (int row = 16; row <= 20; ++row) {
-        con.Locate(row, 31, false);
-        con.PrintRepeat(' ', 8);
-    }
+    for (int row = 16; row <= 20; ++row) con.BlankCells(row, 31, 8);
     for (int j = 1; j <= tips; ++j) {
         const int m = std::min(kInvestments, static_cast<int>(std::floor(game.Draw() * 10.0f + 1.0f)));
         // "Buy" only for a rising trend with at least one more quarter to run.

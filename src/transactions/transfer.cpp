@@ -8,11 +8,6 @@ namespace quandril {
 
 namespace {
 
-void BlankRow(Console& con, int row) {
-    con.Locate(row, 1, false);
-    con.PrintRepeat(' ', 38);
-}
-
 // Asked until the first character names a trader of the game.
 int AskRecipient(Game& game) {
     Console& con = game.con;
@@ -20,7 +15,6 @@ int AskRecipient(Game& game) {
     for (;;) {
         con.Locate(22, 1, false);
         con.Print("WHO TO TRANSFER $ TO?                  ");
-        BlankRow(con, 23);
         con.Locate(23, 1, false);
         con.Print(con.BlankLine);
         con.Locate(23, 1, false);
@@ -42,14 +36,14 @@ TurnEntry TransferMoney(Game& game, int t) {
     Console& con = game.con;
     GameState& st = game.st;
     const int r = AskRecipient(game);
-    BlankRow(con, 22);
-    BlankRow(con, 23);
+    con.BlankCells(22, 1, 38);
+    con.BlankCells(23, 1, 38);
     con.Locate(23, 1, false);
     con.Print("ENTER AMOUNT?(000) ");
     ReadLine(con);
-    BlankRow(con, 21);
-    BlankRow(con, 22);
-    BlankRow(con, 23);
+    con.BlankCells(21, 1, 38);
+    con.BlankCells(22, 1, 38);
+    con.BlankCells(23, 1, 38);
     const float amount = ParseQuantityFrom(con.InputText, 0);
     if (st.Cash(t) + st.CreditLine < amount) return ShowRefusal(game, kNotEnoughCash);
     st.Cash(t) -= amount;
