@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "console/news.h"
-#include "platform/cp437.h"
-#include "platform/terminal_renderer.h"
+#include "platform/portable/cp437.h"
+#include "platform/terminal/terminal_renderer.h"
 
 namespace quandril {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/cp437.h"
+#include "platform/portable/cp437.h"
 
 namespace quandril {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/music_macro.h"
+#include "core/music_macro.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/native_speaker.h"
+#include "platform/sound/native_speaker.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/posix_files.h"
+#include "platform/terminal/posix_files.h"
 
 namespace quandril {
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "console/music_macro.h"
+#include "core/music_macro.h"
 #include "console/sounds.h"
 #include "sound_analysis.h"
 #include "sound_env.h"
 
 #ifdef QUANDRIL_HAVE_SDL2
-#include "platform/sdl_speaker.h"
+#include "platform/sound/sdl_speaker.h"
 #endif
 
 namespace quandril {

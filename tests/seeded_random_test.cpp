@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/seeded_random.h"
+#include "platform/portable/seeded_random.h"
 
 namespace quandril {
 namespace {

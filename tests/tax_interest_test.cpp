@@ -1,4 +1,4 @@
-#include "statement/tax_interest.h"
+#include "rules/tax_interest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/terminal_renderer.h"
+#include "platform/portable/cp437.h"
+#include "platform/terminal/terminal_renderer.h"
 
 namespace quandril {
 namespace {

@@ -4,10 +4,10 @@
 #include "app/startup.h"
 #include "cycle/quarter_cycle.h"
 #include "cycle/trader_summary.h"
-#include "data/new_game.h"
-#include "data/saved_game.h"
+#include "app/new_game.h"
+#include "app/saved_game.h"
 #include "endgame/final_evaluation.h"
-#include "statement/trader_turns.h"
+#include "transactions/trader_turns.h"
 
 namespace quandril {
 

@@ -11,14 +11,14 @@
 
 #include "app/options.h"
 #include "app/run_game.h"
-#include "platform/native_speaker.h"
-#include "platform/posix_clock.h"
-#include "platform/posix_files.h"
-#include "platform/posix_terminal.h"
-#include "platform/seeded_random.h"
-#include "platform/terminal_display.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_renderer.h"
+#include "platform/sound/native_speaker.h"
+#include "platform/terminal/posix_clock.h"
+#include "platform/terminal/posix_files.h"
+#include "platform/terminal/posix_terminal.h"
+#include "platform/portable/seeded_random.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_renderer.h"
 
 namespace {
 

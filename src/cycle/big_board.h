@@ -1,7 +1,7 @@
 #pragma once
 // The first screen of every quarter: the ten investments with their price
 // and changes, the three sector averages, and the closing line.
-#include "core/game.h"
+#include "game/game.h"
 
 namespace quandril {
 

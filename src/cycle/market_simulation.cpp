@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/number_text.h"
-#include "cycle/traders_playing.h"
+#include "core/number_text.h"
+#include "rules/traders_playing.h"
 
 namespace quandril {
 

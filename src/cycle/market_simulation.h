@@ -1,7 +1,7 @@
 #pragma once
 // The market's move at the end of a quarter and the dividend of the
 // traders who control a stock.
-#include "core/game.h"
+#include "game/game.h"
 
 namespace quandril {
 

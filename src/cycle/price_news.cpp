@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/news.h"
-#include "console/number_text.h"
+#include "core/number_text.h"
 
 namespace quandril {
 

@@ -2,8 +2,8 @@
 #include "cycle/quarter_cycle.h"
 #include "cycle/special_offer.h"
 #include "cycle/trader_summary.h"
-#include "cycle/traders_playing.h"
-#include "statement/tax_interest.h"
+#include "rules/traders_playing.h"
+#include "rules/tax_interest.h"
 
 namespace quandril {
 

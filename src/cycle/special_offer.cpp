@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/sounds.h"
-#include "cycle/traders_playing.h"
+#include "rules/traders_playing.h"
 
 namespace quandril {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The special investment: the outcome line and tunes of the quarter start,
 // the offer, and the payout at the end of the quarter.
-#include "core/game.h"
+#include "game/game.h"
 
 namespace quandril {
 

@@ -1,10 +1,10 @@
 #include "cycle/trader_summary.h"
 
-#include "console/number_text.h"
+#include "core/number_text.h"
 #include "console/report_colours.h"
-#include "cycle/traders_playing.h"
+#include "rules/traders_playing.h"
 #include "statement/statement.h"
-#include "statement/tax_interest.h"
+#include "rules/tax_interest.h"
 
 namespace quandril {
 

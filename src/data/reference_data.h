@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/game_state.h"
+#include "rules/game_state.h"
 
 namespace quandril {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "console/number_text.h"
+#include "core/number_text.h"
 
 namespace quandril {
 

@@ -4,7 +4,7 @@
 // no screen, so the simulator and the tests use it directly.
 #include <string>
 
-#include "data/game_state.h"
+#include "rules/game_state.h"
 
 namespace quandril {
 

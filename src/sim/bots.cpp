@@ -6,7 +6,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/seeded_random.h"
+#include "platform/portable/seeded_random.h"
 
 namespace quandril::sim {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/driver.h"
-#include "platform/headless.h"
-#include "platform/seeded_random.h"
+#include "platform/headless/headless.h"
+#include "platform/portable/seeded_random.h"
 #include "sim/bots.h"
 #include "sim/screen.h"
 

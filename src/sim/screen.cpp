@@ -1,7 +1,7 @@
 #include "sim/screen.h"
 
-#include "console/number_text.h"
-#include "platform/headless.h"
+#include "core/number_text.h"
+#include "platform/headless/headless.h"
 
 namespace quandril::sim {
 

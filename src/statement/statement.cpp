@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "console/number_text.h"
+#include "core/number_text.h"
 #include "console/report_colours.h"
-#include "statement/tax_interest.h"
+#include "rules/tax_interest.h"
 #include "statement/trader_events.h"
 
 namespace quandril {

@@ -1,7 +1,7 @@
 #pragma once
 // The trader's statement: turn set-up, the holdings table, the valuation by
 // category with its notices, the footer before every prompt, control marks.
-#include "core/game.h"
+#include "game/game.h"
 #include "statement/turn_entry.h"
 
 namespace quandril {

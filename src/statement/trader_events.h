@@ -1,6 +1,6 @@
 #pragma once
 // The windfalls and losses that may strike while a trader's statement is valued.
-#include "core/game.h"
+#include "game/game.h"
 
 namespace quandril {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "console/keyboard.h"
-#include "console/number_text.h"
+#include "core/number_text.h"
 #include "transactions/command_line.h"
 
 namespace quandril {

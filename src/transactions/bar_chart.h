@@ -2,7 +2,7 @@
 // The full-screen bar chart of one investment's price history ("BCT").
 #include <string>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "statement/turn_entry.h"
 
 namespace quandril {

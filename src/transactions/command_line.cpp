@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/keyboard.h"
-#include "console/number_text.h"
+#include "core/number_text.h"
 #include "statement/statement.h"
 #include "transactions/bar_chart.h"
 #include "transactions/ira.h"

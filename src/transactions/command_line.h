@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "statement/turn_entry.h"
 
 namespace quandril {

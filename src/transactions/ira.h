@@ -2,7 +2,7 @@
 // Money-market shares into and out of the trader's IRA ("IRA").
 #include <string>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "statement/turn_entry.h"
 
 namespace quandril {

@@ -2,7 +2,7 @@
 // A trader's stake in the quarter's special investment ("SPE").
 #include <string>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "statement/turn_entry.h"
 
 namespace quandril {

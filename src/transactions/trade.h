@@ -2,7 +2,7 @@
 // Buying and selling an investment, and the paid market advice ("F/A").
 #include <string>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "statement/turn_entry.h"
 
 namespace quandril {

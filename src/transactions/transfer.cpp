@@ -1,7 +1,7 @@
 #include "transactions/transfer.h"
 
 #include "console/keyboard.h"
-#include "console/number_text.h"
+#include "core/number_text.h"
 #include "transactions/command_line.h"
 
 namespace quandril {

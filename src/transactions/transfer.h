@@ -1,6 +1,6 @@
 #pragma once
 // Giving cash to a trader of the game ("$").
-#include "core/game.h"
+#include "game/game.h"
 #include "statement/turn_entry.h"
 
 namespace quandril {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/number_text.h"
-#include "platform/headless.h"
+#include "core/number_text.h"
+#include "platform/headless/headless.h"
 
 namespace quandril::test {
 

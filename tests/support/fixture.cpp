@@ -1,6 +1,6 @@
 #include "support/fixture.h"
 
-#include "console/number_text.h"
+#include "core/number_text.h"
 
 namespace quandril::test {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "data/reference_data.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace quandril::test {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "data/game_state.h"
+#include "rules/game_state.h"
 
 namespace quandril::test {
 

@@ -8,8 +8,8 @@
 
 #include "app/driver.h"
 #include "console/sounds.h"
-#include "core/game.h"
-#include "platform/headless.h"
+#include "game/game.h"
+#include "platform/headless/headless.h"
 #include "support/fixture.h"
 
 namespace quandril::test {

@@ -1,6 +1,6 @@
 #include "support/turn_helpers.h"
 
-#include "statement/trader_turns.h"
+#include "transactions/trader_turns.h"
 
 namespace quandril::test {
 

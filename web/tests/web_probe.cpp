@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "console/sounds.h"
-#include "platform/web_platform.h"
+#include "platform/web/web_platform.h"
 
 int main() {
     using namespace quandril;

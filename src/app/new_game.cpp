@@ -1,0 +1,55 @@
+#include "app/new_game.h"
+
+#include "console/keyboard.h"
+#include "console/news.h"
+#include "core/number_text.h"
+
+namespace quandril {
+
+Step NewGameSetup(Game& game) {
+    Console& con = game.con;
+    GameState& st = game.st;
+
+    con.NewsMessage += ".................How many traders will there be?(1-4)...";
+    ShowNews(con);
+    con.InputLimit = 1;
+    for (;;) {
+        ReadLine(con);
+        const unsigned char first = static_cast<unsigned char>(con.InputText[0]);
+        if (con.InputText != kEmptyEntryMark && first >= '1' && first <= '4') break;
+    }
+    st.TraderCount = static_cast<float>(con.InputText[0] - '0');
+    con.Locate(24, 1, false);
+    con.Print("    ");
+
+    const int traders = static_cast<int>(st.TraderCount);
+    for (int t = 1; t <= traders; ++t) {
+        st.Cash(t) = 1000.0f;
+        st.TotalAssets(t) = 1000.0f;
+    }
+    for (int t = 1; t <= traders; ++t) {
+        const std::string number = NumberText(static_cast<float>(t));
+        con.NewsMessage += ".....Input initials for trader " + number + " ?....";
+        ShowNews(con);
+        con.InputLimit = 3;
+        ReadLine(con);
+        st.TraderInitials(t) = con.InputText;
+        con.Locate(24, 1, false);
+        con.Print(std::string(6, ' '));
+
+        con.NewsMessage += "...Input name for trader " + number + " ?...";
+        ShowNews(con);
+        con.InputLimit = 21;
+        do {
+            ReadLine(con);
+        } while (con.InputText == kEmptyEntryMark || con.InputText.size() > 20);
+        st.TraderName(t) = con.InputText;
+        con.Locate(24, 1, false);
+        con.Print(std::string(24, ' '));
+    }
+    con.NewsMessage += ".....Good luck....Don't forget to consult the investors guide.................";
+    ShowNews(con);
+    return Step::QuarterStart;
+}
+
+}  // namespace quandril

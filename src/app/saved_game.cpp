@@ -1,0 +1,71 @@
+#include "app/saved_game.h"
+
+#include "console/keyboard.h"
+#include "console/news.h"
+#include "data/save_file_format.h"
+
+namespace quandril {
+
+namespace {
+
+// The quarter start adds one quarter, so stepping back opens the same
+// quarter again. That pass knows it is a re-entry and charges nothing twice.
+void ReenterQuarter(GameState& st, bool fromLoad) {
+    st.Quarter -= 1.0f;
+    if (st.Quarter < 1.0f) {
+        st.Quarter = 4.0f;
+        st.Year -= 1.0f;
+    }
+    st.ReenteringQuarter = true;
+    st.ReenteredFromLoad = fromLoad;
+}
+
+void AppendAndShow(Console& con, const std::string& text) {
+    con.NewsMessage += text;
+    ShowNews(con);
+}
+
+}  // namespace
+
+Step SaveGame(Game& game) {
+    Console& con = game.con;
+    con.NewsMessage = con.BlankLine + "....insert formatted disk into disk drive.A..then press -c-...." + ".........";
+    DrawNewsScreen(con);
+    PressAnyKey(con);
+    AppendAndShow(con, ".....saving.............");
+    // Written beside the old file and renamed over it: a failure leaves the
+    // last good save as it was.
+    game.platform.files.writeReplacing(kSaveFileName, WriteSaveFile(game.st));
+    AppendAndShow(con, std::string("......the game data has been stored on your disk .........") +
+                           " you may continue the game later............");
+    ReenterQuarter(game.st, false);
+    return Step::QuarterStart;
+}
+
+Step LoadGame(Game& game) {
+    Console& con = game.con;
+    con.Locate(24, 1, false);
+    con.Print("    ");
+    AppendAndShow(con, std::string("....insert data disk into disk drive.A..then press -c-....") + ".........");
+    con.ReadKey();
+    AppendAndShow(con, ".....loading............");
+
+    const auto text = game.platform.files.read(kSaveFileName);
+    if (!text) throw FileFailure(std::string(kSaveFileName) + ": cannot be read");
+    // Read into a copy and take it only when the whole file is good, so a
+    // failed load leaves no half game behind.
+    GameState scratch = game.st;
+    std::string problem;
+    if (!ReadSaveFile(*text, scratch, problem)) throw FileFailure(std::string(kSaveFileName) + ": " + problem);
+    // The file carries no open offer: the game goes on without one.
+    scratch.SpecialKind = 0.0f;
+    scratch.SpecialStake.fill(0.0f);
+    game.st = scratch;
+
+    AppendAndShow(con, std::string("......your previous game is loaded into the system........") +
+                           " you may continue the game now..........................");
+    ReenterQuarter(game.st, true);
+    return Step::QuarterStart;
+}
+
+}  // namespace quandril

@@ -1,0 +1,120 @@
+#include "core/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quandril {
+
+namespace {
+// Drops trailing zeros of a digit string's fraction part (and a bare point).
+void TrimFraction(std::string& digits) {
+    if (digits.find('.') == std::string::npos) return;
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (!digits.empty() && digits.back() == '.') digits.pop_back();
+}
+}  // namespace
+
+std::string NumberText(float x) {
+    if (std::isnan(x)) return " NaN";
+    if (std::isinf(x)) return x < 0 ? "-Inf" : " Inf";
+    if (x == 0.0f) return " 0";
+    const std::string sign = x < 0 ? "-" : " ";
+    const float magnitude = std::fabs(x);
+
+    // Whole numbers below ten million, by far the most common, are plain digits.
+    if (magnitude < 10000000.0f && std::floor(magnitude) == magnitude) {
+        return sign + std::to_string(static_cast<long>(magnitude));
+    }
+
+    // Seven significant digits: d.dddddd and a decimal exponent.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6E", static_cast<double>(magnitude));
+    std::string mantissa(buf, 8);  // d.dddddd
+    const int exponent = std::atoi(buf + 9);
+    std::string digits = mantissa.substr(0, 1) + mantissa.substr(2);  // 7 digits
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int significant = static_cast<int>(digits.size());
+
+    // Fixed form while the whole part fits in 7 digits and the fraction needs
+    // no more than 7 places; exponent form otherwise.
+    const int places = significant - 1 - exponent;
+    if (exponent <= 6 && places <= 7) {
+        std::string out;
+        if (exponent >= 0) {
+            const int whole = exponent + 1;
+            if (significant <= whole) {
+                out = digits + std::string(static_cast<std::size_t>(whole - significant), '0');
+            } else {
+                out = digits.substr(0, static_cast<std::size_t>(whole)) + "." +
+                      digits.substr(static_cast<std::size_t>(whole));
+            }
+        } else {
+            out = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        }
+        return sign + out;
+    }
+    std::string m = mantissa;
+    TrimFraction(m);
+    char expbuf[16];
+    std::snprintf(expbuf, sizeof expbuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return sign + m + expbuf;
+}
+
+float ReadLeadingNumber(const std::string& text, std::size_t start, bool* ok, std::size_t* end) {
+    // Gather the characters that form the number, skipping blanks, then let
+    // the library convert the clean text.
+    std::string clean;
+    std::size_t i = start;
+    std::size_t stop = start;
+    bool anyDigit = false;
+    bool point = false;
+    bool inExponent = false;
+    bool exponentDigit = false;
+    auto skipBlanks = [&] {
+        while (i < text.size() && text[i] == ' ') ++i;
+    };
+    skipBlanks();
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        clean += text[i++];
+        stop = i;
+    }
+    for (;;) {
+        skipBlanks();
+        if (i >= text.size()) break;
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            clean += c;
+            if (inExponent) exponentDigit = true; else anyDigit = true;
+            stop = ++i;
+        } else if (c == '.' && !point && !inExponent) {
+            clean += c;
+            point = true;
+            stop = ++i;
+        } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && anyDigit && !inExponent) {
+            // An exponent only counts once digits follow it.
+            std::size_t j = i + 1;
+            while (j < text.size() && text[j] == ' ') ++j;
+            std::string sign;
+            if (j < text.size() && (text[j] == '+' || text[j] == '-')) sign = text[j++];
+            while (j < text.size() && text[j] == ' ') ++j;
+            if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+                clean += 'E';
+                clean += sign;
+                inExponent = true;
+                i = j;
+            } else {
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    (void)exponentDigit;
+    if (ok) *ok = anyDigit;
+    if (end) *end = anyDigit ? stop : start;
+    if (!anyDigit) return 0.0f;
+    return std::strtof(clean.c_str(), nullptr);
+}
+
+}  // namespace quandril

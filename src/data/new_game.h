@@ -1,9 +1,0 @@
-#pragma once
-#include "core/game.h"
-
-namespace quandril {
-
-// Number of traders, their money, initials and names, on the news screen.
-Step NewGameSetup(Game& game);
-
-}  // namespace quandril

@@ -1,0 +1,40 @@
+#pragma once
+// What every phase of the game works on: the state record, the console and
+// the ports it draws and files through.
+#include "console/console.h"
+#include "core/ports.h"
+#include "rules/game_state.h"
+
+namespace quandril {
+
+// Where play goes on. Every phase returns the next one; one driver loop
+// dispatches them, so no screen calls the next and no stack grows.
+enum class Step {
+    TitleScreen,
+    ContinuationQuestion,
+    LoadGame,
+    NewGameSetup,
+    QuarterStart,
+    ContinueOrSave,
+    SaveGame,
+    RunTraderTurns,
+    MarketStep,
+    FinalEvaluation,
+    FinalSummary,
+};
+
+// The error handler armed for file failures.
+enum class Handler { None, NoSave, DiskNotReady };
+
+struct Game {
+    explicit Game(Platform& p) : platform(p), con(p.display, p.keys, p.speaker, p.clock) {}
+
+    float Draw() { return platform.random.draw(); }
+
+    Platform& platform;
+    Console con;
+    GameState st;
+    Handler armed = Handler::None;
+};
+
+}  // namespace quandril

@@ -1,0 +1,90 @@
+#include "platform/headless/headless.h"
+
+namespace quandril {
+
+std::string HeadlessDisplay::Text(int row) const { return Text(row, 1, kCols); }
+
+std::string FrameText(const Frame& frame, int row, int col, int length) {
+    std::string out;
+    for (int c = col; c < col + length && c <= kCols; ++c) {
+        const std::uint8_t ch = frame.at(row, c).ch;
+        out += ch == 0 ? ' ' : static_cast<char>(ch);
+    }
+    return out;
+}
+
+std::string HeadlessDisplay::Text(int row, int col, int length) const { return FrameText(last, row, col, length); }
+
+std::string HeadlessDisplay::Dump() const {
+    std::string out;
+    for (int r = 1; r <= kRows; ++r) out += Text(r) + "|\n";
+    return out;
+}
+
+void ScriptedKeys::Press(const std::string& keys) {
+    for (unsigned char c : keys) script.push_back(c);
+}
+
+void ScriptedKeys::TypeAhead(const std::string& keys) {
+    for (unsigned char c : keys) typeAhead.push_back(c);
+}
+
+int ScriptedKeys::read() {
+    ++reads;
+    if (!typeAhead.empty()) {
+        const int k = typeAhead.front();
+        typeAhead.pop_front();
+        return k;
+    }
+    if (onRead) onRead();
+    if (script.empty()) throw ScriptEnded();
+    const int k = script.front();
+    script.pop_front();
+    return k;
+}
+
+int ScriptedKeys::poll() {
+    if (typeAhead.empty()) return kNoKey;
+    const int k = typeAhead.front();
+    typeAhead.pop_front();
+    return k;
+}
+
+int RecordingSpeaker::Tones(float hertz) const {
+    int n = 0;
+    for (const auto& c : calls) n += (!c.isMusic && c.hertz == hertz) ? 1 : 0;
+    return n;
+}
+
+std::vector<std::string> RecordingSpeaker::Tunes() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+        if (c.isMusic) out.push_back(c.text);
+    return out;
+}
+
+float ScriptedRandom::draw() {
+    if (draws.empty()) throw DrawsExhausted();
+    const float v = draws.front();
+    draws.pop_front();
+    ++taken;
+    return v;
+}
+
+std::optional<std::string> MemoryFiles::read(const std::string& name) {
+    auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> MemoryFiles::readShipped(const std::string& name, std::string& where) {
+    where = name;
+    return read(name);
+}
+
+void MemoryFiles::writeReplacing(const std::string& name, const std::string& bytes) {
+    if (failWrites) throw FileFailure("cannot write " + name);
+    files[name] = bytes;
+}
+
+}  // namespace quandril

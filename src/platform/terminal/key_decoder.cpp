@@ -1,0 +1,126 @@
+#include "platform/terminal/key_decoder.h"
+
+#include "platform/portable/cp437.h"
+
+namespace quandril {
+
+namespace {
+bool IsCsiParameter(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
+bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes) {
+    for (char c : bytes) take(static_cast<unsigned char>(c));
+}
+
+int KeyDecoder::next() {
+    if (ready_.empty()) return kNoKey;
+    const int key = ready_.front();
+    ready_.pop_front();
+    return key;
+}
+
+void KeyDecoder::expire() {
+    if (state_ != State::Ground) emit(kNonCharKey);
+    state_ = State::Ground;
+}
+
+void KeyDecoder::reset() {
+    ready_.clear();
+    state_ = State::Ground;
+    afterCr_ = false;
+}
+
+void KeyDecoder::take(unsigned char b) {
+    switch (state_) {
+    case State::Ground:
+        break;
+    case State::Escape:
+        if (b == '[') {
+            state_ = State::Csi;
+            seqLength_ = 0;
+        } else if (b == 'O') {
+            state_ = State::Ss3;
+            seqLength_ = 0;
+        } else if (b == 0x1B) {
+            emit(kNonCharKey);  // the first ESC stood alone; the second may start a sequence
+        } else if (b >= 0x20 && b < 0x7F) {
+            emit(kNonCharKey);  // Alt with a key: the key must not count as typed
+            state_ = State::Ground;
+        } else {
+            emit(kNonCharKey);
+            state_ = State::Ground;
+            take(b);
+        }
+        return;
+    case State::Csi:
+        if (b == '[' && seqLength_ == 0) {
+            state_ = State::CsiFunction;  // the Linux console's ESC [ [ A for F1
+        } else if (IsCsiParameter(b)) {
+            ++seqLength_;  // parameters and intermediates, e.g. the 200 of ESC [ 200 ~
+        } else if (IsFinal(b)) {
+            emit(kNonCharKey);
+            state_ = State::Ground;
+        } else {
+            // Broken off by a control byte: swallow what came so far.
+            emit(kNonCharKey);
+            state_ = State::Ground;
+            take(b);
+        }
+        return;
+    case State::CsiFunction:
+        emit(kNonCharKey);
+        state_ = State::Ground;
+        if (!IsFinal(b)) take(b);
+        return;
+    case State::Ss3:
+        if (IsCsiParameter(b)) return;
+        emit(kNonCharKey);
+        state_ = State::Ground;
+        if (!IsFinal(b)) take(b);
+        return;
+    case State::Utf8:
+        if (b >= 0x80 && b <= 0xBF) {
+            utf8Value_ = (utf8Value_ << 6) | (b & 0x3Fu);
+            if (--utf8Left_ > 0) return;
+            state_ = State::Ground;
+            const char32_t v = utf8Value_;
+            const bool valid = !(utf8Length_ == 3 && v < 0x800) && !(utf8Length_ == 4 && v < 0x10000) &&
+                               !(v >= 0xD800 && v <= 0xDFFF) && v <= 0x10FFFF;
+            const int code = valid ? Cp437FromUnicode(v) : -1;
+            // A symbol that shares its code with a control key (the note is 13,
+            // Enter) must not act as one.
+            emit(code >= 128 ? code : kNonCharKey);
+        } else {
+            emit(kNonCharKey);
+            state_ = State::Ground;
+            take(b);
+        }
+        return;
+    }
+
+    // Ground state: one byte, one key, except where a sequence starts.
+    const bool afterCr = afterCr_;
+    afterCr_ = false;
+    if (b == 0x1B) {
+        state_ = State::Escape;
+    } else if (b == 13) {
+        emit(13);
+        afterCr_ = true;
+    } else if (b == 10) {
+        if (!afterCr) emit(13);  // CR LF (a pasted line end) is one Enter
+    } else if (b == 127 || b == 8) {
+        emit(8);
+    } else if (b < 0x80) {
+        emit(b);
+    } else if (b >= 0xC2 && b <= 0xF4) {
+        state_ = State::Utf8;
+        utf8Length_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        utf8Left_ = utf8Length_ - 1;
+        utf8Value_ = b & (b < 0xE0 ? 0x1Fu : b < 0xF0 ? 0x0Fu : 0x07u);
+    } else {
+        emit(kNonCharKey);  // a stray continuation byte or an invalid lead byte
+    }
+}
+
+}  // namespace quandril

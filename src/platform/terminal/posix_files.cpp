@@ -1,0 +1,139 @@
+#include "platform/terminal/posix_files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#ifndef QUANDRIL_DATA_SUBDIR
+#define QUANDRIL_DATA_SUBDIR "share/quandril"
+#endif
+
+namespace quandril {
+
+namespace {
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            bytes.append(buf, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;  // a directory, an I/O error: not readable
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir == ".") return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
+    throw FileFailure(path + ": " + what + ": " + std::strerror(err));
+}
+
+// Ctrl-C during a save waits until the file is whole or untouched.
+class TerminationDeferred {
+public:
+    TerminationDeferred() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~TerminationDeferred() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    TerminationDeferred(const TerminationDeferred&) = delete;
+    TerminationDeferred& operator=(const TerminationDeferred&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+}  // namespace
+
+std::string ProgramDirectory() {
+    std::vector<char> buf(PATH_MAX + 1);
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return {};
+    std::string path(buf.data(), static_cast<std::size_t>(n));
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+PosixFiles::PosixFiles() : PosixFiles(".", ProgramDirectory()) {}
+
+PosixFiles::PosixFiles(std::string workDir, std::string programDir)
+    : workDir_(std::move(workDir)), programDir_(std::move(programDir)) {}
+
+std::string PosixFiles::inWorkDir(const std::string& name) const { return Join(workDir_, name); }
+
+std::optional<std::string> PosixFiles::read(const std::string& name) { return ReadWhole(inWorkDir(name)); }
+
+std::optional<std::string> PosixFiles::readShipped(const std::string& name, std::string& where) {
+    std::vector<std::string> places{inWorkDir(name)};
+    if (!programDir_.empty()) {
+        places.push_back(Join(programDir_, name));                                   // the build tree
+        places.push_back(Join(Join(programDir_, "../" QUANDRIL_DATA_SUBDIR), name));  // an installation
+    }
+    for (const std::string& path : places) {
+        where = path;
+        if (auto bytes = ReadWhole(path)) return bytes;
+    }
+    return std::nullopt;
+}
+
+void PosixFiles::writeReplacing(const std::string& name, const std::string& bytes) {
+    const std::string target = inWorkDir(name);
+    const std::string temp = target + ".tmp-" + std::to_string(::getpid());
+    TerminationDeferred deferred;
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) Fail("cannot create", temp, errno);
+    auto abandon = [&](const char* what, int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        Fail(what, temp, err);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) abandon("cannot write", n < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) abandon("cannot flush", errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        Fail("cannot close", temp, err);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        Fail("cannot replace", target, err);
+    }
+    // Make the rename itself durable; the file is already whole either way.
+    const int dir = ::open(workDir_.empty() ? "." : workDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+}  // namespace quandril

@@ -1,0 +1,35 @@
+#include "platform/terminal/terminal_display.h"
+
+namespace quandril {
+
+TerminalDisplay::TerminalDisplay(PosixTerminal& terminal, RenderOptions options)
+    : terminal_(terminal), renderer_(options) {
+    const TerminalSize size = terminal_.size();
+    renderer_.resize(size.rows, size.cols);
+    // While the game waits in the kernel, signals still get the screen redrawn.
+    terminal_.setEventHandler([this](const TerminalEvents& events) { redraw(events); });
+}
+
+void TerminalDisplay::apply(const TerminalEvents& events) {
+    if (events.resized) {
+        const TerminalSize size = terminal_.size();
+        renderer_.resize(size.rows, size.cols);
+    }
+    if (events.resumed) renderer_.invalidate();
+}
+
+void TerminalDisplay::redraw(const TerminalEvents& events) {
+    apply(events);
+    out_.clear();
+    renderer_.redraw(out_);
+    if (!out_.empty()) terminal_.write(out_);
+}
+
+void TerminalDisplay::present(const Frame& frame) {
+    apply(terminal_.takeEvents());
+    out_.clear();
+    renderer_.render(frame, out_);
+    if (!out_.empty()) terminal_.write(out_);
+}
+
+}  // namespace quandril

@@ -1,0 +1,26 @@
+#pragma once
+// The Display port on a real terminal: frames go through the renderer, and
+// a resize or a resume brings a full redraw of the latest frame.
+#include <string>
+
+#include "core/ports.h"
+#include "platform/terminal/posix_terminal.h"
+#include "platform/terminal/terminal_renderer.h"
+
+namespace quandril {
+
+class TerminalDisplay final : public Display {
+public:
+    TerminalDisplay(PosixTerminal& terminal, RenderOptions options);
+    void present(const Frame& frame) override;
+
+private:
+    void apply(const TerminalEvents& events);
+    void redraw(const TerminalEvents& events);
+
+    PosixTerminal& terminal_;
+    TerminalRenderer renderer_;
+    std::string out_;
+};
+
+}  // namespace quandril

@@ -1,9 +1,0 @@
-#pragma once
-#include "core/game.h"
-
-namespace quandril {
-
-// Every trader in order: statement, command line, until the turn ends.
-Step RunTraderTurns(Game& game);
-
-}  // namespace quandril
