@@ -56,6 +56,18 @@ public:
     void Tab(int col);
     void Cls();
 
+    // Text whose first character lands at row, col (cursor hidden).
+    void PrintAt(int row, int col, std::string_view text) {
+        Locate(row, col, false);
+        Print(text);
+    }
+    // A run of the double-rule glyph from row, col (cursor hidden).
+    void DoubleRule(int row, int col, int count) {
+        Locate(row, col, false);
+        PrintRepeat(kDoubleRuleGlyph, count);
+    }
+    static constexpr std::uint8_t kDoubleRuleGlyph = 205;
+
     // The colour variables made current (two-value form) or also the border.
     void ApplyColours();
     void ApplyColoursWithBorder();
@@ -88,6 +100,46 @@ public:
     void ApplyReportNormal() { SelectReportNormal(); ApplyColours(); }
     // The news screen's normal colours.
     void SelectNewsNormal() { if (ColourMonitor == 1) SchemeColourNormal(); else SchemeMonoNormal(); }
+
+    // The answer to the colour-monitor question: the normal colours of the
+    // one or the other kind of screen.
+    void ChooseMonitor(bool colour) { if (colour) SchemeColourNormal(); else SchemeMonoNormal(); }
+    // Whether the screen is a colour one: only for layout that differs, never
+    // for picking colours (the selections below do that).
+    bool IsColourMonitor() const { return ColourMonitor == 1; }
+
+    // The special-investment offer line: green on colour, mono otherwise.
+    void SelectOfferColours() { if (ColourMonitor == 1) SchemeGreen(); else SchemeMonoNormal(); }
+    // The "*SPE*" mark of the statement: white on green on colour.
+    void SelectSpecialMarkColours() { if (ColourMonitor == 1) SchemeWhiteOnGreen(); else SchemeMonoNormal(); }
+    // Last quarter's special outcome: red for a loss, green for a gain; only
+    // a colour monitor shows it.
+    void SelectOutcomeColours(bool gain, bool loss) {
+        if (ColourMonitor != 1) return;
+        if (loss) SchemeRed();
+        if (gain) SchemeGreen();
+    }
+    // The control column of the summary and the statement, made current
+    // without touching the colour variables: white on blue on colour.
+    void ApplyControlColumnColours() { SetCurrentColours(7, ColourMonitor == 1 ? 1 : 0); }
+    // The bar chart's colours: plain with a black border, one colour a bar,
+    // the panel for the scale. Mono keeps the colours in force throughout.
+    void ApplyChartColours() {
+        if (ColourMonitor != 1) return;
+        SchemePlain();
+        BorderColour = 0;
+        ApplyColoursWithBorder();
+    }
+    void ApplyBarColour(int colour) {
+        if (ColourMonitor != 1) return;
+        ForeColour = colour;
+        ApplyColours();
+    }
+    void ApplyChartScaleColours() {
+        if (ColourMonitor != 1) return;
+        SchemePanel();
+        ApplyColours();
+    }
 
     // Keyboard primitives; each presents the frame before it may wait.
     int ReadKey();

@@ -18,13 +18,13 @@ void ShiftHistory(GameState& st) {
 void MoveInvestment(Game& game, int k, int slot) {
     GameState& st = game.st;
     if (st.TrendLeft(k) <= 0.0f) {
-        st.TrendLeft(k) = std::floor(game.Draw() * st.TrendSpread(k) + st.TrendMin(k));
+        st.TrendLeft(k) = std::floor(game.random().draw() * st.TrendSpread(k) + st.TrendMin(k));
         st.TrendDir(k) = -1.0f;
-        if (game.Draw() > 0.5f) st.TrendDir(k) = 1.0f;
+        if (game.random().draw() > 0.5f) st.TrendDir(k) = 1.0f;
     }
     st.TrendLeft(k) -= 1.0f;
     st.PrevPrice(k) = st.Price(k);
-    const float move = (st.TrendDir(k) * game.Draw() * st.SwingPct(k) + st.DriftPct(k)) * st.Price(k) / 100.0f;
+    const float move = (st.TrendDir(k) * game.random().draw() * st.SwingPct(k) + st.DriftPct(k)) * st.Price(k) / 100.0f;
     st.Price(k) += std::floor(move + 0.5f);
     if (st.Price(k) < 1.0f) st.Price(k) = 1.0f;
     st.PriceHistory(k, static_cast<std::size_t>(slot)) = st.Price(k);

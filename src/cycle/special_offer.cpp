@@ -66,8 +66,8 @@ void ShowSpecialOffer(Game& game) {
 void OfferSpecial(Game& game) {
     GameState& st = game.st;
     st.SpecialKind = 0.0f;
-    if (game.Draw() <= kOfferChance) {
-        st.SpecialKind = std::floor(game.Draw() * 4.0f + 1.0f);
+    if (game.random().draw() <= kOfferChance) {
+        st.SpecialKind = std::floor(game.random().draw() * 4.0f + 1.0f);
         ShowSpecialOffer(game);
     }
 }
@@ -75,8 +75,8 @@ void OfferSpecial(Game& game) {
 void ResolveSpecial(Game& game) {
     GameState& st = game.st;
     const float k = st.SpecialKind;
-    st.SpecialReturn = game.Draw() * (6.0f - k) + k * 0.25f - 0.25f;
-    if (game.Draw() < (5.5f - k) / 10.0f) st.SpecialReturn = 0.0f;
+    st.SpecialReturn = game.random().draw() * (6.0f - k) + k * 0.25f - 0.25f;
+    if (game.random().draw() < (5.5f - k) / 10.0f) st.SpecialReturn = 0.0f;
     for (int t = 1; t <= TradersPlaying(st); ++t)
         st.Cash(t) += std::floor(st.SpecialStake(t) * st.SpecialReturn + 0.5f);
 }

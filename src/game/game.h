@@ -29,7 +29,8 @@ enum class Handler { None, NoSave, DiskNotReady };
 struct Game {
     explicit Game(Platform& p) : platform(p), con(p.display, p.keys, p.speaker, p.clock) {}
 
-    float Draw() { return platform.random.draw(); }
+    // The game's one random source; every rule that draws takes it.
+    Random& random() { return platform.random; }
 
     Platform& platform;
     Console con;

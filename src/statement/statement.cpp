@@ -133,7 +133,7 @@ void RefreshStatement(Game& game, int t) {
     st.LotWaiver = 0.0f;
 
     // The chance is drawn on every valuation, also in the quarter without events.
-    const float r = game.Draw();
+    const float r = game.random().draw();
     if (st.Quarter != 4.0f && r < 0.16f) RollTraderEvent(game, t);
 
     const Valuation v = ValueHoldings(st, t);

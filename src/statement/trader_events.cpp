@@ -34,11 +34,11 @@ void RollTraderEvent(Game& game, int t) {
     // In the first quarter the valuation right after the first display is spared.
     if (st.StatementCount == 1.0f && st.Quarter == 1.0f) return;
 
-    int text = std::min(9, static_cast<int>(std::floor(game.Draw() * 9.0f + 1.0f)));
-    float amount = std::floor((game.Draw() * 40.0f + 10.0f) * st.Price(10) / 100.0f + 0.5f);
-    if (game.Draw() >= 0.6f) {
-        if (game.Draw() < 0.02f) {
-            const float r5 = game.Draw();
+    int text = std::min(9, static_cast<int>(std::floor(game.random().draw() * 9.0f + 1.0f)));
+    float amount = std::floor((game.random().draw() * 40.0f + 10.0f) * st.Price(10) / 100.0f + 0.5f);
+    if (game.random().draw() >= 0.6f) {
+        if (game.random().draw() < 0.02f) {
+            const float r5 = game.random().draw();
             if (st.Cash(t) > 0.0f && r5 < 0.5f) {
                 text = kCashWindfallText;
                 amount = CashWindfall(10.0f * st.Cash(t));
@@ -52,7 +52,7 @@ void RollTraderEvent(Game& game, int t) {
         return;
     }
     text += 10;
-    const float r6 = game.Draw();
+    const float r6 = game.random().draw();
     if (st.Cash(t) > 0.0f && r6 < 0.05f) {
         text = kAllCashText;
         amount = st.Cash(t);

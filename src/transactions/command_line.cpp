@@ -72,13 +72,6 @@ float ParseQuantityFrom(const std::string& text, std::size_t start) {
 
 float ParseQuantity(const std::string& command) { return ParseQuantityFrom(command, 6); }
 
-int FindInvestment(const GameState& st, std::string_view code) {
-    int found = 0;
-    for (int k = 1; k <= kInvestments; ++k)
-        if (st.InvCode(k) == code || st.InvAltCode(k) == code) found = k;
-    return found;
-}
-
 TurnEntry ShowIncorrectInput(Game& game) {
     ShowWarning(game.con, ">>>INCORRECT INPUT<<<                ");
     return TurnEntry::Footer;

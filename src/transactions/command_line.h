@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "rules/investments.h"
 #include "statement/turn_entry.h"
 
 namespace quandril {
@@ -24,8 +25,6 @@ float ParseQuantity(const std::string& command);
 // count at all and reads as 0, like a text that is not a number.
 float ParseQuantityFrom(const std::string& text, std::size_t start);
 
-// The highest investment whose code or second code is exactly this text; 0 if none.
-int FindInvestment(const GameState& st, std::string_view code);
 
 // The malformed-command and the too-much-debt messages on row 21.
 TurnEntry ShowIncorrectInput(Game& game);

@@ -9,7 +9,6 @@ namespace quandril {
 namespace {
 constexpr float kMostSharesPerPurchase = 2000.0f;
 constexpr float kWithdrawalShare = 0.9f;  // a withdrawal loses a tenth
-constexpr int kMoneyMarket = 10;
 }  // namespace
 
 TurnEntry IraTransaction(Game& game, int t, const std::string& command) {

@@ -58,11 +58,11 @@ TurnEntry SellAdvice(Game& game, int t) {
     GameState& st = game.st;
     if (st.Cash(t) + st.CreditLine < st.AdviceFee) return ShowRefusal(game, ">>>NOT ENOUGH $ TO PAY F/A<<<        ");
     st.Cash(t) -= st.AdviceFee;
-    const int tips = std::min(5, static_cast<int>(std::floor(game.Draw() * 5.0f + 1.0f)));
+    const int tips = std::min(5, static_cast<int>(std::floor(game.random().draw() * 5.0f + 1.0f)));
     // The previous command's tips would read as fresh advice: clear them first.
     for (int row = 16; row <= 20; ++row) con.BlankCells(row, 31, 8);
     for (int j = 1; j <= tips; ++j) {
-        const int m = std::min(kInvestments, static_cast<int>(std::floor(game.Draw() * 10.0f + 1.0f)));
+        const int m = std::min(kInvestments, static_cast<int>(std::floor(game.random().draw() * 10.0f + 1.0f)));
         // "Buy" only for a rising trend with at least one more quarter to run.
         const bool rising = st.TrendDir(m) > 0.0f && st.TrendLeft(m) >= 1.0f;
         con.Locate(15 + j, 31, false);
