@@ -212,7 +212,7 @@ void StatementFooter(Game& game, int t) {
     st.StatementCount += 1.0f;
 }
 
-void ShowControlMarks(Game& game) {
+void DrawStatementControlMarks(Game& game) {
     Console& con = game.con;
     GameState& st = game.st;
     for (int j = 1; j <= kStocks; ++j) st.ControlMark(j).assign(1, ' ');

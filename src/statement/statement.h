@@ -31,6 +31,6 @@ void StatementFooter(Game& game, int t);
 // Code, price, shares and value of investment k on row k + 3, in the row's colours.
 void DrawHoldingRow(Game& game, int t, int k);
 // Who holds a strict majority (and the minimum) of each stock, shown after the codes.
-void ShowControlMarks(Game& game);
+void DrawStatementControlMarks(Game& game);
 
 }  // namespace quandril

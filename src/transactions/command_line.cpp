@@ -43,7 +43,7 @@ TurnEntry Dispatch(Game& game, int t, const std::string& command) {
     if (endWord) return ShowDebtWarning(game);
     if (Either(command, "f/a", "F/A")) return SellAdvice(game, t);
     if (Either(command, "r/o", "R/O")) {
-        ShowControlMarks(game);
+        DrawStatementControlMarks(game);
         return TurnEntry::Footer;
     }
     // The two switches are too short for a command and end as incorrect input.
