@@ -2,6 +2,7 @@
 
 #include "cycle/big_board.h"
 #include "cycle/quarter_cycle.h"
+#include "rules/quarter_figures.h"
 #include "support/cycle_helpers.h"
 #include "support/fixture.h"
 
@@ -155,6 +156,7 @@ TEST_F(BigBoardTest, ASecondBoardInTheSameQuarterShowsNoSectorChange) {
     for (int pass = 1; pass <= 2; ++pass) {
         game.con.Cls();
         DrawBoardTopRule(game);
+        ComputeQuarterFigures(game.st);
         ShowBigBoard(game);
         game.con.Present();
         if (pass == 1) {

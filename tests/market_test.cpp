@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cycle/market_simulation.h"
+#include "rules/control.h"
+#include "rules/market.h"
 #include "cycle/quarter_cycle.h"
 #include "support/cycle_helpers.h"
 #include "support/fixture.h"
@@ -40,7 +41,7 @@ TEST_F(MarketTest, PricesMoveByTrendAndDriftRoundedWithAFloorOfOne) {
         st.DriftPct(k) = c.drift;
         h.random.Add({c.r3});
     }
-    SimulateMarket(game);
+    SimulateMarket(game.st, game.random());
     EXPECT_EQ(h.random.taken, 10);
     for (int k = 1; k <= 10; ++k) {
         SCOPED_TRACE(k);
@@ -66,7 +67,7 @@ TEST_F(MarketTest, ANewTrendDrawsLengthThenDirectionThenTheMove) {
     }
     st.TrendSpread(10) = 0;  // a length of 0 lasts one quarter
     st.TrendMin(10) = 0;
-    SimulateMarket(game);
+    SimulateMarket(game.st, game.random());
     EXPECT_EQ(h.random.taken, 30);
     for (int k = 1; k <= 9; ++k) {
         SCOPED_TRACE(k);
@@ -82,7 +83,7 @@ TEST_F(MarketTest, ANewTrendDrawsLengthThenDirectionThenTheMove) {
     // Next step: investments 1-9 go on (one draw each), 10 starts again.
     test::AddDraws(h.random, 9, 0.5f);
     h.random.Add({0.9f, 0.1f, 0.5f});
-    SimulateMarket(game);
+    SimulateMarket(game.st, game.random());
     EXPECT_EQ(h.random.taken, 30 + 12);
     EXPECT_EQ(st.TrendLeft(1), 0);
     EXPECT_EQ(st.TrendDir(10), -1);
@@ -124,7 +125,7 @@ TEST_F(MarketTest, HistoryFillsAfter31StepsThenShiftsBySlot) {
     test::AddDraws(h.random, 30 + 33 * 10, 0.5f);
     for (int step = 1; step <= 33; ++step) {
         st.Price(1) = static_cast<float>(1000 + step);  // swings and drifts 0: the price stays
-        SimulateMarket(game);
+        SimulateMarket(game.st, game.random());
         if (step == 30) {
             EXPECT_EQ(st.HistoryNext, 32);
             EXPECT_EQ(st.HistoryFull, 0);
@@ -151,7 +152,7 @@ TEST_F(MarketTest, AdviceFeeIsFivePercentOfTheMoneyMarketRounded) {
     for (auto [price, fee] : cases) {
         st.Price(10) = price;
         test::AddDraws(h.random, 30, 0.5f);
-        SimulateMarket(game);
+        SimulateMarket(game.st, game.random());
         EXPECT_EQ(st.AdviceFee, fee) << price;
     }
 }

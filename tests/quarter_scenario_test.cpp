@@ -5,6 +5,7 @@
 
 #include "console/sounds.h"
 #include "cycle/quarter_cycle.h"
+#include "rules/calendar.h"
 #include "support/cycle_helpers.h"
 #include "support/fixture.h"
 
@@ -136,7 +137,7 @@ TEST_F(QuarterScenarioTest, TheYearTurnsAfterQuarterFourAndTaxesEveryTraderBroke
     st.LastYearAssets(2) = -300;
     st.Cash(2) = -100;
     st.TotalAssets(3) = 0;  // broke after a loss: no tax, the base is reset
-    AdvanceQuarter(game);
+    AdvanceQuarter(game.st);
     EXPECT_EQ(st.Year, 2);
     EXPECT_EQ(st.Quarter, 1);
     EXPECT_EQ(st.TaxPaid(1), 30);
@@ -147,7 +148,7 @@ TEST_F(QuarterScenarioTest, TheYearTurnsAfterQuarterFourAndTaxesEveryTraderBroke
 
     // Within the year nothing is levied.
     st.TotalAssets(1) = 5000;
-    AdvanceQuarter(game);
+    AdvanceQuarter(game.st);
     EXPECT_EQ(st.Quarter, 2);
     EXPECT_EQ(st.TaxPaid(1), 30);
     EXPECT_EQ(st.LastYearAssets(1), 1170);

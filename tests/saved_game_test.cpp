@@ -187,7 +187,9 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheGameAndItGoesOnWithC) {
     EXPECT_EQ(h.files.files[kSaveFileName], "the last good save");
     // The trader's turn has begun: the command line waits on row 24.
     EXPECT_EQ(At(24, 1, 2), "? ") << Screen();
-    EXPECT_EQ(game.st.CurrentTrader, 1);
+    // ... for the first trader, whose statement heads the screen.
+    const std::string& name = game.st.TraderName(1);
+    EXPECT_EQ(At(1, 1, static_cast<int>(name.size())), name) << Screen();
     EXPECT_EQ(game.st.Year, 2);
     EXPECT_EQ(game.st.Quarter, 3);
 }

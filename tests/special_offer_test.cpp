@@ -4,6 +4,7 @@
 #include "console/sounds.h"
 #include "cycle/quarter_cycle.h"
 #include "cycle/special_offer.h"
+#include "rules/special.h"
 #include "support/cycle_helpers.h"
 #include "support/fixture.h"
 
@@ -129,7 +130,7 @@ TEST_F(SpecialOfferTest, ResolveDrawsTheFactorThenTheLossTestAndPaysTheStakes) {
         game.st.SpecialStake(2) = 0;
         h.random.taken = 0;
         h.random.Add({c.r1, c.r2});
-        ResolveSpecial(game);
+        ResolveSpecial(game.st, game.random());
         EXPECT_EQ(h.random.taken, 2);
         EXPECT_FLOAT_EQ(game.st.SpecialReturn, c.factor);
         EXPECT_EQ(game.st.Cash(1), 500 + c.paid);

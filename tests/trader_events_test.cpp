@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "statement/trader_events.h"
+#include "rules/trader_events.h"
 #include "support/turn_helpers.h"
 
 namespace quandril {

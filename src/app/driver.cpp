@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <cstdlib>
+
 #include "app/error_handlers.h"
 #include "app/startup.h"
 #include "cycle/quarter_cycle.h"
@@ -25,7 +27,9 @@ Step RunStep(Game& game, Step step) {
         case Step::FinalEvaluation: return FinalEvaluation(game);
         case Step::FinalSummary: return ShowTraderSummary(game);
     }
-    return Step::TitleScreen;
+    // Not reached: every step has its case, and the build refuses a switch
+    // that misses one (-Werror=switch).
+    std::abort();
 }
 
 void RunFrom(Game& game, Step step) {

@@ -3,22 +3,11 @@
 #include "console/keyboard.h"
 #include "console/news.h"
 #include "data/save_file_format.h"
+#include "rules/calendar.h"
 
 namespace quandril {
 
 namespace {
-
-// The quarter start adds one quarter, so stepping back opens the same
-// quarter again. That pass knows it is a re-entry and charges nothing twice.
-void ReenterQuarter(GameState& st, bool fromLoad) {
-    st.Quarter -= 1.0f;
-    if (st.Quarter < 1.0f) {
-        st.Quarter = 4.0f;
-        st.Year -= 1.0f;
-    }
-    st.ReenteringQuarter = true;
-    st.ReenteredFromLoad = fromLoad;
-}
 
 void AppendAndShow(Console& con, const std::string& text) {
     con.NewsMessage += text;

@@ -70,7 +70,6 @@ float ReadLeadingNumber(const std::string& text, std::size_t start, bool* ok, st
     bool anyDigit = false;
     bool point = false;
     bool inExponent = false;
-    bool exponentDigit = false;
     auto skipBlanks = [&] {
         while (i < text.size() && text[i] == ' ') ++i;
     };
@@ -85,7 +84,7 @@ float ReadLeadingNumber(const std::string& text, std::size_t start, bool* ok, st
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             clean += c;
-            if (inExponent) exponentDigit = true; else anyDigit = true;
+            if (!inExponent) anyDigit = true;
             stop = ++i;
         } else if (c == '.' && !point && !inExponent) {
             clean += c;
@@ -110,7 +109,6 @@ float ReadLeadingNumber(const std::string& text, std::size_t start, bool* ok, st
             break;
         }
     }
-    (void)exponentDigit;
     if (ok) *ok = anyDigit;
     if (end) *end = anyDigit ? stop : start;
     if (!anyDigit) return 0.0f;

@@ -8,9 +8,8 @@ namespace quandril {
 // Row 3's double rule; the cursor is left in column 40 for the heading,
 // which the calendar advance precedes.
 void DrawBoardTopRule(Game& game);
-// Rows 4 to 21 from the cursor on. Computes PctChange, AnnualPct, the
-// averages and their changes for the rest of the quarter, and stores the
-// averages as the base of the next board.
+// Rows 4 to 21 from the cursor on: the quarter's figures as computed by
+// ComputeQuarterFigures.
 void ShowBigBoard(Game& game);
 // "PRESS -C- TO CONTINUE" on row 24 and one key.
 void ShowClosingLine(Game& game);

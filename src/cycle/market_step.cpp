@@ -1,14 +1,15 @@
-#include "cycle/market_simulation.h"
 #include "cycle/price_news.h"
 #include "cycle/quarter_cycle.h"
-#include "cycle/special_offer.h"
+#include "rules/control.h"
+#include "rules/market.h"
+#include "rules/special.h"
 
 namespace quandril {
 
 Step MarketStep(Game& game) {
     GameState& st = game.st;
-    SimulateMarket(game);
-    if (st.SpecialKind != 0.0f) ResolveSpecial(game);
+    SimulateMarket(st, game.random());
+    if (SpecialOfferOpen(st)) ResolveSpecial(st, game.random());
     st.SpecialStake.fill(0.0f);
     st.ControlMark.fill(" ");
     PayControlDividends(st);

@@ -11,7 +11,4 @@ Step ContinueOrSave(Game& game);
 // Prices, special payout, control dividends, price news.
 Step MarketStep(Game& game);
 
-// Quarter + 1; past 4 the year turns and every trader pays the year-end tax.
-void AdvanceQuarter(Game& game);
-
 }  // namespace quandril

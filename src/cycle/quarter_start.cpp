@@ -2,23 +2,10 @@
 #include "cycle/quarter_cycle.h"
 #include "cycle/special_offer.h"
 #include "cycle/trader_summary.h"
-#include "rules/traders_playing.h"
-#include "rules/tax_interest.h"
+#include "rules/calendar.h"
+#include "rules/quarter_figures.h"
 
 namespace quandril {
-
-void AdvanceQuarter(Game& game) {
-    GameState& st = game.st;
-    st.Quarter += 1.0f;
-    if (st.Quarter >= 5.0f) {
-        st.Quarter = 1.0f;
-        st.Year += 1.0f;
-        // A quarter start repeated after a save or a load has levied this
-        // year's tax already.
-        if (!st.ReenteringQuarter)
-            for (int t = 1; t <= TradersPlaying(st); ++t) LevyYearEndTax(st, t);
-    }
-}
 
 namespace {
 
@@ -44,7 +31,8 @@ Step QuarterStart(Game& game) {
     if (!repeated) ShowSpecialOutcome(game);
 
     DrawBoardTopRule(game);
-    AdvanceQuarter(game);
+    AdvanceQuarter(st);
+    ComputeQuarterFigures(st);
     ShowBigBoard(game);
 
     if (!repeated) PlayOutcomeTunes(game);

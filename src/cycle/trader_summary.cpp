@@ -1,10 +1,11 @@
 #include "cycle/trader_summary.h"
 
 #include "core/number_text.h"
-#include "console/report_colours.h"
+#include "game/report_colours.h"
 #include "rules/traders_playing.h"
-#include "statement/statement.h"
+#include "rules/investments.h"
 #include "rules/tax_interest.h"
+#include "rules/valuation.h"
 
 namespace quandril {
 
@@ -30,40 +31,30 @@ void TraderFigures(Console& con, int row, const PerTrader<float>& figures) {
 void GroupedRule(Console& con, int groups) {
     for (int g = 0; g < groups; ++g) {
         con.PrintRepeat(0, 2);
-        con.PrintRepeat(205, 5);
+        con.PrintRepeat(Console::kDoubleRuleGlyph, 5);
     }
 }
 
 void HoldingRows(Game& game) {
     Console& con = game.con;
-    GameState& st = game.st;
+    const GameState& st = game.st;
     const int traders = TradersPlaying(st);
-    for (int t = 1; t <= traders; ++t) st.TotalAssets(t) = st.Cash(t);
     for (int k = 1; k <= kInvestments; ++k) {
         PerTrader<float> holding{};
-        for (int t = 1; t <= traders; ++t) {
-            holding(t) = HoldingValue(st, t, k);
-            st.TotalAssets(t) += holding(t);
-        }
+        for (int t = 1; t <= traders; ++t) holding(t) = HoldingValue(st, t, k);
         SelectInvestmentColours(con, st.AnnualPct(k));
         con.ApplyColours();
         const int row = k + 6;
-        con.Locate(row, 2, false);
-        con.Print(st.InvCode(k));
+        con.PrintAt(row, 2, st.InvCode(k));
         con.PrintNumberAt(row, 11, st.Price(k));
         TraderFigures(con, row, holding);
     }
 }
 
-void ControlMarks(Game& game) {
+// The control marks the quarter's dividend set, beside the stock codes.
+void SummaryControlColumn(Game& game) {
     Console& con = game.con;
-    if (con.ColourMonitor == 1) {
-        con.SchemeBlueBack();
-        con.ForeColour = 7;
-    } else {
-        con.SchemeMonoNormal();
-    }
-    con.ApplyColours();
+    con.ApplyControlColumnColours();
     for (int j = 1; j <= kStocks; ++j) {
         const std::string& mark = game.st.ControlMark(j);
         con.Locate(j + 6, 5, false);
@@ -77,9 +68,8 @@ void IraRow(Game& game) {
     const GameState& st = game.st;
     PerTrader<float> ira{};
     for (int t = 1; t <= TradersPlaying(st); ++t) ira(t) = IraValue(st, t);
-    con.Locate(17, 1, false);
-    con.Print(" IRA");
-    con.PrintNumberAt(17, 11, st.Price(10));
+    con.PrintAt(17, 1, " IRA");
+    con.PrintNumberAt(17, 11, st.Price(kMoneyMarket));
     for (int t = 1; t <= kTraders; ++t) con.PrintNumberAt(17, kTraderColumn[t - 1], ira(t));
     con.EndLine();
 }
@@ -94,29 +84,26 @@ Step ShowTraderSummary(Game& game) {
     // A quarter start repeated after a save or a load has charged its interest already.
     if (!ended && !st.ReenteringQuarter)
         for (int t = 1; t <= TradersPlaying(st); ++t) ChargeDebtInterest(st, t);
+    RevalueHoldingByHolding(st);
 
     con.ApplyReportNormal();
     con.Cls();
-    con.Locate(2, 1, false);
-    con.PrintRepeat(205, 40);
-    con.Locate(4, 1, false);
-    con.Print("    **TRADER SUMMARY  YR>");
+    con.DoubleRule(2, 1, 40);
+    con.PrintAt(4, 1, "    **TRADER SUMMARY  YR>");
     con.PrintNumber(st.Year);
     con.Print(" QTR>");
     con.PrintNumber(st.Quarter);
     con.Print("**");
-    con.Locate(5, 1, false);
-    con.Print(" INV   P/S    ");
+    con.PrintAt(5, 1, " INV   P/S    ");
     for (int t = 1; t <= kTraders; ++t) {
         if (t > 1) con.Print("    ");
         con.Print(st.TraderInitials(t));
     }
-    con.Locate(6, 2, false);
-    con.PrintRepeat(205, 3);
+    con.DoubleRule(6, 2, 3);
     GroupedRule(con, 5);
 
     HoldingRows(game);
-    ControlMarks(game);
+    SummaryControlColumn(game);
 
     con.Locate(17, 1, false);
     con.PrintRepeat(0, 38);
@@ -126,17 +113,13 @@ Step ShowTraderSummary(Game& game) {
         cash(t) = st.Cash(t);
         total(t) = st.TotalAssets(t);
     }
-    con.Locate(18, 1, false);
-    con.Print(" CASH    ");
+    con.PrintAt(18, 1, " CASH    ");
     TraderFigures(con, 18, cash);
-    con.Locate(19, 14, false);
-    con.PrintRepeat(205, 5);
+    con.DoubleRule(19, 14, 5);
     GroupedRule(con, 3);
-    con.Locate(20, 1, false);
-    con.Print(" CASH VAL");
+    con.PrintAt(20, 1, " CASH VAL");
     TraderFigures(con, 20, total);
-    con.Locate(21, 1, false);
-    con.PrintRepeat(205, 40);
+    con.DoubleRule(21, 1, 40);
 
     if (!ended) return Step::ContinueOrSave;
     IraRow(game);
@@ -144,8 +127,7 @@ Step ShowTraderSummary(Game& game) {
 }
 
 void HoldGameOver(Game& game) {
-    game.con.Locate(22, 1, false);
-    game.con.Print(">>>>>>>>>GAME OVER<<<<<<<<<");
+    game.con.PrintAt(22, 1, ">>>>>>>>>GAME OVER<<<<<<<<<");
     game.con.Present();
     // Blocks for good: no key is read and no processor time is spent.
     for (;;) game.platform.clock.holdForever();

@@ -14,8 +14,6 @@ struct ReferenceDataError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-constexpr int kReferenceBlockItems = 159;
-
 // Fills the reference fields, price history slot 1 and HistoryNext from the
 // file's bytes. Throws ReferenceDataError.
 void LoadReferenceData(GameState& st, const std::string& bytes);

@@ -2,23 +2,14 @@
 
 #include "console/news.h"
 #include "console/sounds.h"
-#include "statement/statement.h"
+#include "rules/final_ranking.h"
 
 namespace quandril {
 
 namespace {
 
-constexpr float kObjective = 10000.0f;  // thousands of dollars: $10 million
-
-// The IRA is paid out into the account; the holding itself stays.
-void CashInIra(GameState& st, int t) {
-    const float value = IraValue(st, t);
-    st.Cash(t) += value;
-    st.TotalAssets(t) += value;
-}
-
 void AnnounceLoneTrader(Console& con, float total) {
-    if (total > kObjective) {
+    if (MetObjective(total)) {
         con.NewsMessage = con.BlankLine + ".............congratulations you have used your investment savvy" +
                           " to meet your $10 million objective...........good job............";
         PlayGoodNewsTune(con.speaker());
@@ -46,26 +37,9 @@ void AnnounceWinner(Console& con, const std::string& name) {
 Step FinalEvaluation(Game& game) {
     GameState& st = game.st;
     Console& con = game.con;
-    st.GameEnded = 1.0f;
-
-    CashInIra(st, 1);
-    int best = 1;
-    float bestTotal = st.TotalAssets(1);
-    const int traders = static_cast<int>(st.TraderCount);
-    if (traders == 1) {
-        AnnounceLoneTrader(con, bestTotal);
-    } else {
-        for (int t = 2; t <= traders; ++t) {
-            CashInIra(st, t);
-            // Only a strictly greater total wins: of equals, the first named.
-            if (st.TotalAssets(t) > bestTotal) {
-                best = t;
-                bestTotal = st.TotalAssets(t);
-            }
-        }
-        AnnounceWinner(con, st.TraderName(best));
-    }
-
+    const int best = SettleFinalAccounts(st);
+    if (st.TraderCount == 1.0f) AnnounceLoneTrader(con, st.TotalAssets(1));
+    else AnnounceWinner(con, st.TraderName(static_cast<std::size_t>(best)));
     con.ApplyReportNormal();
     return Step::FinalSummary;
 }

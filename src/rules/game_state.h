@@ -87,7 +87,6 @@ struct GameState {
     float StatementCount = 0;
     float LotWaiver = 0;
     float CreditLine = 0;
-    int CurrentTrader = 0;
 
     // Values of the program run (not saved).
     float SkipNewsReport = 0;

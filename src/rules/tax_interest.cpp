@@ -1,21 +1,44 @@
 #include "rules/tax_interest.h"
 
-#include <array>
 #include <cmath>
+
+#include "rules/valuation.h"
 
 namespace quandril {
 
-void LevyYearEndTax(GameState& st, int t) {
-    // One tenth of the real estate's market value is left out of the gain.
-    const float realEstate = (st.Shares(t, 6) * st.Price(6) + st.Shares(t, 7) * st.Price(7)) / 10000.0f;
-    const float gain = st.TotalAssets(t) - st.LastYearAssets(t) - realEstate;
-    constexpr std::array<float, 7> thresholds{100.0f, 250.0f, 400.0f, 550.0f, 700.0f, 850.0f, 1000.0f};
-    float rate = 0.10f;
-    for (float threshold : thresholds) {
-        if (gain < threshold) break;
+namespace {
+
+// The sums of 0.05f steps from 0.1f, as the table must hold them.
+constexpr bool TableRatesAreTheStepSums() {
+    float rate = 0.1f;
+    for (std::size_t i = 1; i < kTaxTable.size(); ++i) {
         rate += 0.05f;
+        if (kTaxTable[i].rate != rate) return false;
     }
-    float tax = std::floor(rate * gain + 0.5f);
+    return kTaxTable[0].rate == 0.1f;
+}
+static_assert(TableRatesAreTheStepSums());
+
+}  // namespace
+
+float TaxRate(float gain) {
+    // Climbs while the gain reaches the next bracket (a gain that is no
+    // number climbs to the top, as it always has).
+    float rate = kTaxTable[0].rate;
+    for (std::size_t i = 1; i < kTaxTable.size(); ++i) {
+        if (gain < kTaxTable[i].from) break;
+        rate = kTaxTable[i].rate;
+    }
+    return rate;
+}
+
+float TaxableGain(const GameState& st, int t) {
+    return st.TotalAssets(t) - st.LastYearAssets(t) - RealEstateDollars(st, t) / 10000.0f;
+}
+
+void LevyYearEndTax(GameState& st, int t) {
+    const float gain = TaxableGain(st, t);
+    float tax = std::floor(TaxRate(gain) * gain + 0.5f);
     if (tax < 0.0f) tax = 0.0f;
     st.Cash(t) -= tax;
     st.LastYearAssets(t) = st.TotalAssets(t) - tax;
@@ -23,7 +46,7 @@ void LevyYearEndTax(GameState& st, int t) {
 }
 
 void ChargeDebtInterest(GameState& st, int t) {
-    if (st.Cash(t) < 0.0f) st.Cash(t) = std::floor(st.Cash(t) * 1.04f + 0.5f);
+    if (st.Cash(t) < 0.0f) st.Cash(t) = std::floor(st.Cash(t) * kDebtInterestFactor + 0.5f);
 }
 
 }  // namespace quandril

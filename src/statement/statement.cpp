@@ -1,11 +1,12 @@
 #include "statement/statement.h"
 
-#include <cmath>
-
 #include "core/number_text.h"
-#include "console/report_colours.h"
-#include "rules/tax_interest.h"
-#include "statement/trader_events.h"
+#include "game/report_colours.h"
+#include "rules/control.h"
+#include "rules/special.h"
+#include "rules/trader_events.h"
+#include "rules/turn.h"
+#include "rules/valuation.h"
 
 namespace quandril {
 
@@ -40,6 +41,18 @@ void SummaryRow(Console& con, int row, std::string_view label, float value, floa
     con.Print("%");
 }
 
+// The event's message on row 22: a windfall in the gain colour, a loss in the loss colour.
+void ShowEvent(Game& game, const TraderEvent& event) {
+    Console& con = game.con;
+    con.SelectReportMarked(event.windfall, !event.windfall);
+    con.ApplyColours();
+    con.PrintAt(22, 1, game.st.EventText(static_cast<std::size_t>(event.text)));
+    con.Print(" $");
+    con.PrintNumber(event.amount * 1000.0f);
+    con.EndLine();
+    con.ApplyReportNormal();
+}
+
 // Columns of the double rule under the column header; the gaps are code 0.
 bool InHeaderRule(int col) {
     return (col >= 2 && col <= 4) || (col >= 7 && col <= 11) || (col >= 14 && col <= 20) ||
@@ -48,39 +61,7 @@ bool InHeaderRule(int col) {
 
 }  // namespace
 
-float HoldingValue(const GameState& st, int t, int k) {
-    return std::floor(st.Price(k) * st.Shares(t, k) / 1000.0f + 0.5f);
-}
-
-float IraValue(const GameState& st, int t) { return std::floor(st.IraShares(t) * st.Price(10) / 1000.0f); }
-
-Valuation ValueHoldings(const GameState& st, int t) {
-    float stocks = 0.0f;
-    for (int k = 1; k <= kStocks; ++k) stocks += st.Price(k) * st.Shares(t, k);
-    Valuation v;
-    v.stocks = std::floor(stocks / 1000.0f + 0.5f);
-    v.realEstate = std::floor((st.Shares(t, 6) * st.Price(6) + st.Shares(t, 7) * st.Price(7)) / 1000.0f + 0.5f);
-    v.metals = std::floor((st.Shares(t, 8) * st.Price(8) + st.Shares(t, 9) * st.Price(9)) / 1000.0f + 0.5f);
-    v.moneyMarket = std::floor(st.Shares(t, 10) * st.Price(10) / 1000.0f + 0.5f);
-    v.total = st.Cash(t) + v.stocks + v.realEstate + v.metals + v.moneyMarket;
-    return v;
-}
-
-float PercentOfTotal(float part, float total) {
-    const float divisor = total <= 0.0f ? 1.0f : total;
-    return std::floor(part * 100.0f / divisor);
-}
-
-TurnEntry StartTurn(Game& game, int t) {
-    GameState& st = game.st;
-    st.IraUsed = 0.0f;
-    st.StatementCount = 0.0f;
-    if (st.TraderCount != 1.0f && st.TotalAssets(t) <= 0.0f) return TurnEntry::End;
-    // A lone trader has no trader summary before the last year, so the
-    // quarter's interest is charged here.
-    if (st.TraderCount == 1.0f) ChargeDebtInterest(st, t);
-    return TurnEntry::Draw;
-}
+TurnEntry StartTurn(Game& game, int t) { return BeginTurn(game.st, t) ? TurnEntry::Draw : TurnEntry::End; }
 
 void DrawHoldingRow(Game& game, int t, int k) {
     Console& con = game.con;
@@ -130,11 +111,12 @@ void DrawStatement(Game& game, int t) {
 void RefreshStatement(Game& game, int t) {
     Console& con = game.con;
     GameState& st = game.st;
-    st.LotWaiver = 0.0f;
+    ClearLotWaiver(st);
 
-    // The chance is drawn on every valuation, also in the quarter without events.
-    const float r = game.random().draw();
-    if (st.Quarter != 4.0f && r < 0.16f) RollTraderEvent(game, t);
+    if (const auto event = DrawTraderEvent(st, t, game.random())) {
+        ShowEvent(game, *event);
+        ApplyTraderEvent(st, t, *event);
+    }
 
     const Valuation v = ValueHoldings(st, t);
     st.TotalAssets(t) = v.total;
@@ -173,8 +155,8 @@ void RefreshStatement(Game& game, int t) {
     TextAt(con, 15, 31, "$");
     con.PrintNumber(st.AdviceFee * 1000.0f);
 
-    if (st.SpecialKind > 0.0f) {
-        if (con.ColourMonitor == 1) con.SchemeWhiteOnGreen(); else con.SchemeMonoNormal();
+    if (SpecialOfferOpen(st)) {
+        con.SelectSpecialMarkColours();
         con.ApplyColours();
         TextAt(con, 14, 35, "*SPE*");
         con.ApplyReportNormal();
@@ -215,19 +197,8 @@ void StatementFooter(Game& game, int t) {
 void DrawStatementControlMarks(Game& game) {
     Console& con = game.con;
     GameState& st = game.st;
-    for (int j = 1; j <= kStocks; ++j) st.ControlMark(j).assign(1, ' ');
-    const int traders = static_cast<int>(st.TraderCount);
-    for (int i = 1; i <= traders; ++i) {
-        for (int j = 1; j <= kStocks; ++j) {
-            float all = 0.0f;
-            for (int r = 1; r <= kTraders; ++r) all += st.Shares(r, j);
-            const float others = all - st.Shares(i, j);
-            // A strict majority: holding exactly half controls nothing.
-            if (st.Shares(i, j) > others && st.Shares(i, j) >= st.ControlMinimum(j))
-                st.ControlMark(j) = NumberText(static_cast<float>(i));
-        }
-    }
-    con.SetCurrentColours(7, con.ColourMonitor == 1 ? 1 : 0);
+    MarkStrictControl(st);
+    con.ApplyControlColumnColours();
     for (int j = 1; j <= kStocks; ++j) TextAt(con, j + 3, 5, st.ControlMark(j).substr(st.ControlMark(j).size() - 1));
     con.ApplyReportNormal();
 }

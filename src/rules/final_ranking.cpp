@@ -1,0 +1,33 @@
+#include "rules/final_ranking.h"
+
+#include "rules/valuation.h"
+
+namespace quandril {
+
+namespace {
+
+void CashInIra(GameState& st, int t) {
+    const float value = IraValue(st, t);
+    st.Cash(t) += value;
+    st.TotalAssets(t) += value;
+}
+
+}  // namespace
+
+int SettleFinalAccounts(GameState& st) {
+    st.GameEnded = 1.0f;
+    CashInIra(st, 1);
+    int best = 1;
+    float bestTotal = st.TotalAssets(1);
+    const int traders = static_cast<int>(st.TraderCount);
+    for (int t = 2; t <= traders; ++t) {
+        CashInIra(st, t);
+        if (st.TotalAssets(t) > bestTotal) {
+            best = t;
+            bestTotal = st.TotalAssets(t);
+        }
+    }
+    return best;
+}
+
+}  // namespace quandril
