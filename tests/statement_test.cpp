@@ -106,7 +106,7 @@ TEST_F(StatementTest, CategoriesRoundTheirOwnSumNotTheRows) {
     EXPECT_FLOAT_EQ(st().TotalAssets(1), 1001);
 }
 
-TEST_F(StatementTest, PercentagesOfNegativeCashAndOfABrokeTotal) {
+TEST_F(StatementTest, PercentagesOfNegativeCashAndNoneOfABrokeTotal) {
     struct Case {
         float cash, mmkShares;
         std::string cashRow, mmkRow;
@@ -115,9 +115,10 @@ TEST_F(StatementTest, PercentagesOfNegativeCashAndOfABrokeTotal) {
         // -0.5 percent floors to -1; the total is 995.
         {-5, 10000, Place({{1, " CASH"}, {14, "$"}, {20, "-5"}, {25, "-1"}, {28, "%"}}),
          Place({{1, " MONEY MKT"}, {14, "$"}, {17, " 1000"}, {23, " 100"}, {28, "%"}})},
-        // A total of 0: the divisor is 1, the figures show times 100.
-        {-1, 5, Place({{1, " CASH"}, {14, "$"}, {20, "-1"}, {23, "-100"}, {28, "%"}}),
-         Place({{1, " MONEY MKT"}, {14, "$"}, {20, " 1"}, {23, " 100"}, {28, "%"}})},
+        // A total of 0 or below: no percentage, so nothing runs into the figures.
+        {-1, 5, Place({{1, " CASH"}, {14, "$"}, {20, "-1"}}), Place({{1, " MONEY MKT"}, {14, "$"}, {20, " 1"}})},
+        // -1345 with the quarter's interest; its share would have read -139900.
+        {-1345, 0, Place({{1, " CASH"}, {14, "$"}, {17, "-1399"}}), Place({{1, " MONEY MKT"}, {14, "$"}, {20, " 0"}})},
     };
     for (const auto& c : cases) {
         Cast(1);

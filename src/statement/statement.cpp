@@ -37,6 +37,9 @@ void SummaryRow(Console& con, int row, std::string_view label, float value, floa
     TextAt(con, row, 1, label);
     TextAt(con, row, 14, "$");
     NumberAt(con, row, 21, value);
+    // Of a total at or below 0 no share means anything (the divisor is 1
+    // there), and its digits would run into the figure: the column stays blank.
+    if (total <= 0.0f) return;
     NumberAt(con, row, 26, PercentOfTotal(value, total));
     con.Print("%");
 }
