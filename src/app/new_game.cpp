@@ -3,6 +3,7 @@
 #include "console/keyboard.h"
 #include "console/news.h"
 #include "core/number_text.h"
+#include "rules/new_game.h"
 
 namespace quandril {
 
@@ -18,20 +19,16 @@ Step NewGameSetup(Game& game) {
         const unsigned char first = static_cast<unsigned char>(con.InputText[0]);
         if (con.InputText != kEmptyEntryMark && first >= '1' && first <= '4') break;
     }
-    st.TraderCount = static_cast<float>(con.InputText[0] - '0');
+    const int traders = con.InputText[0] - '0';
+    OpenAccounts(st, traders);
     con.Locate(24, 1, false);
     con.Print("    ");
 
-    const int traders = static_cast<int>(st.TraderCount);
-    for (int t = 1; t <= traders; ++t) {
-        st.Cash(t) = 1000.0f;
-        st.TotalAssets(t) = 1000.0f;
-    }
     for (int t = 1; t <= traders; ++t) {
         const std::string number = NumberText(static_cast<float>(t));
         con.NewsMessage += ".....Input initials for trader " + number + " ?....";
         ShowNews(con);
-        con.InputLimit = 3;
+        con.InputLimit = kLongestInitials;
         ReadLine(con);
         st.TraderInitials(t) = con.InputText;
         con.Locate(24, 1, false);
@@ -39,10 +36,10 @@ Step NewGameSetup(Game& game) {
 
         con.NewsMessage += "...Input name for trader " + number + " ?...";
         ShowNews(con);
-        con.InputLimit = 21;
+        con.InputLimit = kLongestName + 1;  // one more, so that a longer name is refused
         do {
             ReadLine(con);
-        } while (con.InputText == kEmptyEntryMark || con.InputText.size() > 20);
+        } while (con.InputText == kEmptyEntryMark || con.InputText.size() > static_cast<std::size_t>(kLongestName));
         st.TraderName(t) = con.InputText;
         con.Locate(24, 1, false);
         con.Print(std::string(24, ' '));

@@ -5,6 +5,7 @@
 #include "console/keyboard.h"
 #include "console/news.h"
 #include "data/reference_data.h"
+#include "rules/new_game.h"
 
 namespace quandril {
 
@@ -43,8 +44,7 @@ Step TitleScreen(Game& game) {
     con.Locate(1, 1, false);
     con.Cls();
     LoadReferenceFile(game);
-    game.st.Year = 1;
-    game.st.Quarter = 0;
+    StartCalendar(game.st);
     con.BlankLine = std::string(39, ' ');
     return Step::ContinuationQuestion;
 }
