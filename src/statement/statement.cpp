@@ -56,6 +56,70 @@ void ShowEvent(Game& game, const TraderEvent& event) {
     con.ApplyReportNormal();
 }
 
+// Rows 14 to 20: each category's value and share, the sectors in their
+// average's colours, and the total.
+void ValuationRows(Console& con, const GameState& st, int t, const Valuation& v) {
+    struct Row {
+        int row;
+        const char* label;
+        float value;
+        bool sector;
+        float avgChange;
+    };
+    const Row rows[] = {
+        {14, " STOCKS", v.stocks, true, st.StockAvgChange},
+        {15, " REAL ESTATE", v.realEstate, true, st.RealEstateAvgChange},
+        {16, " MIN/PMT", v.metals, true, st.MetalsAvgChange},
+        {17, " MONEY MKT", v.moneyMarket, false, 0.0f},
+        {18, " CASH", st.Cash(t), false, 0.0f},
+    };
+    for (const Row& row : rows) {
+        con.ApplyReportNormal();
+        con.BlankCells(row.row, 1, 29);
+        if (row.sector) {
+            SelectSectorColours(con, row.avgChange);
+            con.ApplyColours();
+        }
+        SummaryRow(con, row.row, row.label, row.value, v.total);
+    }
+    con.ApplyReportNormal();
+    con.DoubleRule(19, 14, 8);
+    TextAt(con, 20, 1, " TOTAL");
+    con.BlankCells(20, 14, 9);
+    TextAt(con, 20, 14, "$");
+    NumberAt(con, 20, 21, v.total);
+}
+
+// The advice fee and, while a special is offered, its mark.
+void FeeAndOffer(Console& con, const GameState& st) {
+    TextAt(con, 14, 31, "F/A");
+    TextAt(con, 15, 31, "$");
+    con.PrintNumber(st.AdviceFee * 1000.0f);
+    if (SpecialOfferOpen(st)) {
+        con.SelectSpecialMarkColours();
+        con.ApplyColours();
+        TextAt(con, 14, 35, "*SPE*");
+        con.ApplyReportNormal();
+    }
+}
+
+// Row 21: the broke notice, and at the first statement of a new year the
+// tax bill over it.
+void Notices(Console& con, const GameState& st, int t, float total) {
+    if (total <= 0.0f) {
+        ApplyWarningColours(con);
+        TextAt(con, 21, 1, "       ***YOU'RE BROKE***              ");
+        con.ApplyReportNormal();
+    }
+    if (st.Year != 1.0f && st.Quarter == 1.0f && st.StatementCount == 0.0f) {
+        ApplyWarningColours(con);
+        TextAt(con, 21, 1, ">>>YOU PAID A $");
+        con.PrintNumber(st.TaxPaid(t) * 1000.0f);
+        con.Print("TAX BILL<<<");
+        con.ApplyReportNormal();
+    }
+}
+
 // Columns of the double rule under the column header; the gaps are code 0.
 bool InHeaderRule(int col) {
     return (col >= 2 && col <= 4) || (col >= 7 && col <= 11) || (col >= 14 && col <= 20) ||
@@ -112,70 +176,17 @@ void DrawStatement(Game& game, int t) {
 }
 
 void RefreshStatement(Game& game, int t) {
-    Console& con = game.con;
     GameState& st = game.st;
     ClearLotWaiver(st);
-
     if (const auto event = DrawTraderEvent(st, t, game.random())) {
         ShowEvent(game, *event);
         ApplyTraderEvent(st, t, *event);
     }
-
     const Valuation v = ValueHoldings(st, t);
     st.TotalAssets(t) = v.total;
-
-    struct Row {
-        int row;
-        const char* label;
-        float value;
-        bool sector;
-        float avgChange;
-    };
-    const Row rows[] = {
-        {14, " STOCKS", v.stocks, true, st.StockAvgChange},
-        {15, " REAL ESTATE", v.realEstate, true, st.RealEstateAvgChange},
-        {16, " MIN/PMT", v.metals, true, st.MetalsAvgChange},
-        {17, " MONEY MKT", v.moneyMarket, false, 0.0f},
-        {18, " CASH", st.Cash(t), false, 0.0f},
-    };
-    for (const Row& row : rows) {
-        con.ApplyReportNormal();
-        con.BlankCells(row.row, 1, 29);
-        if (row.sector) {
-            SelectSectorColours(con, row.avgChange);
-            con.ApplyColours();
-        }
-        SummaryRow(con, row.row, row.label, row.value, v.total);
-    }
-    con.ApplyReportNormal();
-    con.Locate(19, 14, false);
-    con.PrintRepeat(205, 8);
-    TextAt(con, 20, 1, " TOTAL");
-    con.BlankCells(20, 14, 9);
-    TextAt(con, 20, 14, "$");
-    NumberAt(con, 20, 21, v.total);
-    TextAt(con, 14, 31, "F/A");
-    TextAt(con, 15, 31, "$");
-    con.PrintNumber(st.AdviceFee * 1000.0f);
-
-    if (SpecialOfferOpen(st)) {
-        con.SelectSpecialMarkColours();
-        con.ApplyColours();
-        TextAt(con, 14, 35, "*SPE*");
-        con.ApplyReportNormal();
-    }
-    if (v.total <= 0.0f) {
-        ApplyWarningColours(con);
-        TextAt(con, 21, 1, "       ***YOU'RE BROKE***              ");
-        con.ApplyReportNormal();
-    }
-    if (st.Year != 1.0f && st.Quarter == 1.0f && st.StatementCount == 0.0f) {
-        ApplyWarningColours(con);
-        TextAt(con, 21, 1, ">>>YOU PAID A $");
-        con.PrintNumber(st.TaxPaid(t) * 1000.0f);
-        con.Print("TAX BILL<<<");
-        con.ApplyReportNormal();
-    }
+    ValuationRows(game.con, st, t, v);
+    FeeAndOffer(game.con, st);
+    Notices(game.con, st, t, v.total);
 }
 
 void StatementFooter(Game& game, int t) {
