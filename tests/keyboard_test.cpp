@@ -18,16 +18,13 @@ protected:
 };
 
 TEST_F(KeyboardTest, ReadLineKeepsAtMostTheLimit) {
-    con.InputLimit = 3;
     h.keys.Press("abcd");
     h.keys.Press(13);
-    ReadLine(con);
-    EXPECT_EQ(con.InputText, "abc");
+    EXPECT_EQ(ReadLine(con, 3), "abc");
     EXPECT_EQ(Row24(), "?           ");  // Enter erases the typed text, keeps "? "
 }
 
 TEST_F(KeyboardTest, BackspaceRemovesTheLastCharacterOnScreenToo) {
-    con.InputLimit = 12;
     h.keys.Press("ab");
     h.keys.Press(8);
     int seen = 0;
@@ -39,37 +36,30 @@ TEST_F(KeyboardTest, BackspaceRemovesTheLastCharacterOnScreenToo) {
         }
     };
     h.keys.Line("c");
-    ReadLine(con);
-    EXPECT_EQ(con.InputText, "ac");
+    EXPECT_EQ(ReadLine(con, 12), "ac");
 }
 
 TEST_F(KeyboardTest, RefusedCodesAndEmptyEntry) {
-    con.InputLimit = 12;
     h.keys.Press(8);  // backspace on an empty entry
     for (int c : {123, 124, 125, 126, 200, 30, kNonCharKey}) h.keys.Press(c);
     h.keys.Press(31);  // the lowest accepted code
     h.keys.Press(122);
     h.keys.Press(13);
-    ReadLine(con);
-    EXPECT_EQ(con.InputText, std::string("\x1f") + "z");
+    EXPECT_EQ(ReadLine(con, 12), std::string("\x1f") + "z");
 
     h.keys.Press(13);
-    ReadLine(con);
-    EXPECT_EQ(con.InputText, "e");
+    EXPECT_EQ(ReadLine(con, 12), "e");
 }
 
 TEST_F(KeyboardTest, ReadLineDiscardsTypeAhead) {
-    con.InputLimit = 12;
     h.keys.TypeAhead("zzz");
     h.keys.Line("ok");
-    ReadLine(con);
-    EXPECT_EQ(con.InputText, "ok");
+    EXPECT_EQ(ReadLine(con, 12), "ok");
 }
 
 TEST_F(KeyboardTest, AskYesNoWaitsForAnAnswerAndEchoesIt) {
     h.keys.Press("xY");
-    AskYesNo(con);
-    EXPECT_EQ(con.InputText, "Y");
+    EXPECT_EQ(AskYesNo(con), 'Y');
     EXPECT_EQ(Row24().substr(0, 4), "? Y ");
 }
 

@@ -103,7 +103,9 @@ TEST_F(NewGameTest, RefusedCountsAndNamesThenTheFirstQuarter) {
     h.keys.Line("Bea, Jr");
     std::vector<std::string> tickerAtNameQuestion;
     h.keys.onRead = [&] {
-        if (game.con.InputLimit == 3) tickerAtNameQuestion.push_back(At(22, 4, 33));
+        // Waiting for trader 1's initials: the count is in, the initials not yet.
+        if (game.st.TraderCount == 2 && game.st.TraderInitials(1).empty())
+            tickerAtNameQuestion.push_back(At(22, 4, 33));
     };
     RunUntilKeysEnd(Step::TitleScreen);
     const GameState& st = game.st;

@@ -7,19 +7,23 @@
 
 namespace quandril {
 
+namespace {
+constexpr int kCountLimit = 1;
+}  // namespace
+
 Step NewGameSetup(Game& game) {
     Console& con = game.con;
     GameState& st = game.st;
 
     con.NewsMessage += ".................How many traders will there be?(1-4)...";
     ShowNews(con);
-    con.InputLimit = 1;
+    std::string count;
     for (;;) {
-        ReadLine(con);
-        const unsigned char first = static_cast<unsigned char>(con.InputText[0]);
-        if (con.InputText != kEmptyEntryMark && first >= '1' && first <= '4') break;
+        count = ReadLine(con, kCountLimit);
+        const unsigned char first = static_cast<unsigned char>(count[0]);
+        if (count != kEmptyEntryMark && first >= '1' && first <= '4') break;
     }
-    const int traders = con.InputText[0] - '0';
+    const int traders = count[0] - '0';
     OpenAccounts(st, traders);
     con.Locate(24, 1, false);
     con.Print("    ");
@@ -28,19 +32,17 @@ Step NewGameSetup(Game& game) {
         const std::string number = NumberText(static_cast<float>(t));
         con.NewsMessage += ".....Input initials for trader " + number + " ?....";
         ShowNews(con);
-        con.InputLimit = kLongestInitials;
-        ReadLine(con);
-        st.TraderInitials(t) = con.InputText;
+        st.TraderInitials(t) = ReadLine(con, kLongestInitials);
         con.Locate(24, 1, false);
         con.Print(std::string(6, ' '));
 
         con.NewsMessage += "...Input name for trader " + number + " ?...";
         ShowNews(con);
-        con.InputLimit = kLongestName + 1;  // one more, so that a longer name is refused
+        std::string name;
         do {
-            ReadLine(con);
-        } while (con.InputText == kEmptyEntryMark || con.InputText.size() > static_cast<std::size_t>(kLongestName));
-        st.TraderName(t) = con.InputText;
+            name = ReadLine(con, kLongestName + 1);  // one more, so that a longer name is refused
+        } while (name == kEmptyEntryMark || name.size() > static_cast<std::size_t>(kLongestName));
+        st.TraderName(t) = name;
         con.Locate(24, 1, false);
         con.Print(std::string(24, ' '));
     }

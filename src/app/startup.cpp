@@ -56,8 +56,8 @@ Step ContinuationQuestion(Game& game) {
     DrawNewsScreen(con);
     con.NewsMessage += ".......is this a continuation of a saved game?(Y/N).......";
     ShowNews(con);
-    AskYesNo(con);
-    if (con.InputText == "y" || con.InputText == "Y") return Step::LoadGame;
+    const char answer = AskYesNo(con);
+    if (answer == 'y' || answer == 'Y') return Step::LoadGame;
     con.Locate(24, 1, false);
     con.Print("    ");
     return Step::NewGameSetup;

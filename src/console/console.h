@@ -1,7 +1,7 @@
 #pragma once
 // The 40x25 console every screen draws on: cursor, colours, text output,
-// and the program-wide console state (colour variables, news buffer, entry
-// state). Output goes into a frame that is presented before every wait.
+// and the program-wide console state (colour variables, news buffer).
+// Output goes into a frame that is presented before every wait.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,11 +25,6 @@ public:
     std::string NewsMessage;
     int TickerPhase = 0;
     std::string BlankLine = std::string(39, ' ');
-
-    // Entry state of the keyboard routines.
-    std::string InputText;
-    int InputLimit = 12;
-    std::string KeyAnswer;
 
     // Cursor.
     void Locate(int row, int col);

@@ -2,59 +2,52 @@
 
 namespace quandril {
 
-namespace {
-std::string KeyText(int key) {
-    if (key < 0 || key > 255) return std::string(1, '\0');
-    return std::string(1, static_cast<char>(key));
-}
-}  // namespace
-
-void ReadLine(Console& con) {
-    con.InputText.clear();
+std::string ReadLine(Console& con, int limit) {
+    std::string text;
     con.Locate(24, 1, true);
     con.Print("? ");
     for (;;) {
         con.FlushKeys();
         const int c = con.ReadKey();
-        if (c == 8 && !con.InputText.empty()) {
-            con.InputText.pop_back();
+        if (c == 8 && !text.empty()) {
+            text.pop_back();
             con.Locate(24, 3, true);
-            con.Print(con.InputText);
+            con.Print(text);
             con.Print(" ");
-            con.Locate(24, static_cast<int>(con.InputText.size()) + 3, true);
+            con.Locate(24, static_cast<int>(text.size()) + 3, true);
             continue;
         }
         if (c == 13) {
             con.Locate(24, 3, true);
-            con.PrintRepeat(' ', static_cast<int>(con.InputText.size()) + 1);
-            if (con.InputText.empty()) con.InputText.push_back(kEmptyEntryMark[0]);
-            return;
+            con.PrintRepeat(' ', static_cast<int>(text.size()) + 1);
+            if (text.empty()) return kEmptyEntryMark;
+            return text;
         }
         if (c < 31 || c > 122) continue;
-        if (static_cast<int>(con.InputText.size()) < con.InputLimit) {
-            con.InputText.push_back(static_cast<char>(c));
+        if (static_cast<int>(text.size()) < limit) {
+            text.push_back(static_cast<char>(c));
         }
         con.Locate(24, 3, true);
-        con.Print(con.InputText);
+        con.Print(text);
     }
 }
 
-void AskYesNo(Console& con) {
+char AskYesNo(Console& con) {
     for (;;) {
         con.Locate(24, 1, true);
         con.Print("? ");
         const int c = con.ReadKey();
         if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
-            con.InputText = KeyText(c);
-            con.Print(con.InputText);
-            return;
+            const char answer = static_cast<char>(c);
+            con.Print(std::string_view(&answer, 1));
+            return answer;
         }
     }
 }
 
-void PressAnyKey(Console& con) {
+int PressAnyKey(Console& con) {
     con.FlushKeys();
-    con.KeyAnswer = KeyText(con.ReadKey());
+    return con.ReadKey();
 }
 
 void WaitKeys(Console& con) {

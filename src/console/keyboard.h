@@ -8,14 +8,15 @@ namespace quandril {
 // The text an empty entry returns.
 inline constexpr const char* kEmptyEntryMark = "e";
 
-// Edited entry of at most InputLimit characters on row 24; result in InputText.
-void ReadLine(Console& con);
+// Edited entry of at most limit characters on row 24; returns the text, or
+// kEmptyEntryMark for an empty entry.
+std::string ReadLine(Console& con, int limit);
 
-// One of y, Y, n, N, echoed after "? " on row 24; result in InputText.
-void AskYesNo(Console& con);
+// Waits for one of y, Y, n, N, echoed after "? " on row 24, and returns it.
+char AskYesNo(Console& con);
 
-// Discards type-ahead, then waits for one key into KeyAnswer.
-void PressAnyKey(Console& con);
+// Discards type-ahead, then waits for one key and returns it.
+int PressAnyKey(Console& con);
 
 // Returns after two changes of the keyboard reading (two key presses when
 // nothing is waiting). Blocks instead of polling in a loop.

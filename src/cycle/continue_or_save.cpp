@@ -8,9 +8,9 @@ Step ContinueOrSave(Game& game) {
     game.armed = Handler::DiskNotReady;
     con.Locate(24, 1, true);
     con.Print("PRESS -C- TO CONTINUE OR S TO SAVE GAME");
-    PressAnyKey(con);
+    const int key = PressAnyKey(con);
     if (game.st.Year == 16.0f) return Step::FinalEvaluation;
-    if (con.KeyAnswer == "s" || con.KeyAnswer == "S") return Step::SaveGame;
+    if (key == 's' || key == 'S') return Step::SaveGame;
     return Step::RunTraderTurns;
 }
 

@@ -27,7 +27,6 @@ Step QuarterStart(Game& game) {
     con.SelectReportNormal();
     con.ApplyColoursWithBorder();
     con.Cls();
-    con.InputLimit = 12;
     if (!repeated) ShowSpecialOutcome(game);
 
     DrawBoardTopRule(game);

@@ -94,8 +94,7 @@ TurnEntry TransactionPrompt(Game& game, int t) {
     Console& con = game.con;
     con.Locate(23, 1, false);
     con.Print("ENTER TRANSACTION?(INV/B<>S/SHRS)");
-    ReadLine(con);
-    const std::string command = con.InputText;
+    const std::string command = ReadLine(con, kCommandLineLimit);
     con.BlankCells(21, 1, 38);
     con.BlankCells(22, 1, 38);
     con.BlankCells(24, 3, 36);

@@ -11,6 +11,10 @@
 
 namespace quandril {
 
+// The longest entry at the command line, and at the questions of its
+// commands: "ZEN/B/100000" fits, and a name could not be typed there.
+inline constexpr int kCommandLineLimit = 12;
+
 inline constexpr std::string_view kNotEnoughCash = ">>>NOT ENOUGH CASH FOR TRANSACTION<<<";
 
 // Shows the prompt, reads one command for trader t and carries it out;

@@ -24,8 +24,7 @@ int AskRecipient(Game& game) {
             con.Print(game.st.TraderInitials(j));
             con.Print("    ");
         }
-        ReadLine(con);
-        const char first = con.InputText[0];
+        const char first = ReadLine(con, kCommandLineLimit)[0];
         if (first >= '1' && first <= static_cast<char>('0' + traders)) return first - '0';
     }
 }
@@ -40,11 +39,11 @@ TurnEntry TransferMoney(Game& game, int t) {
     con.BlankCells(23, 1, 38);
     con.Locate(23, 1, false);
     con.Print("ENTER AMOUNT?(000) ");
-    ReadLine(con);
+    const std::string answer = ReadLine(con, kCommandLineLimit);
     con.BlankCells(21, 1, 38);
     con.BlankCells(22, 1, 38);
     con.BlankCells(23, 1, 38);
-    const float amount = ParseQuantityFrom(con.InputText, 0);
+    const float amount = ParseQuantityFrom(answer, 0);
     if (st.Cash(t) + st.CreditLine < amount) return ShowRefusal(game, kNotEnoughCash);
     st.Cash(t) -= amount;
     st.Cash(r) += amount;

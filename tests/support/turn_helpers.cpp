@@ -22,7 +22,6 @@ void TurnTest::Cast(int traders, bool colour) {
     SetUpTraders(traders, colour);
     st().Year = 1;
     st().Quarter = 2;
-    game.con.InputLimit = 12;
     game.con.SelectReportNormal();
     game.con.ApplyColoursWithBorder();
 }
