@@ -1,34 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "support/turn_helpers.h"
-#include "transactions/command_line.h"
 
 namespace quandril {
 namespace {
 
 using test::Padded;
-
-TEST(ParseQuantity, FloorThenTheSignDropped) {
-    struct Case {
-        std::string quantity;
-        float count;
-    };
-    const Case cases[] = {
-        {"100", 100}, {"2.7", 2}, {"-5", 5}, {"x", 0}, {"-2.5", 3}, {"", 0}, {" 1 2", 12}, {"12x9", 12},
-        {"1E3", 1000}, {"2.5e1", 25}, {".5", 0}, {"-.5", 1}, {"+7", 7}, {"a", 0}, {"1e", 1},
-        // No count in a float: infinite, or past the last exact whole number.
-        {"9E99", 0}, {"-9E99", 0}, {"16777216", 16777216}, {"2E7", 0}, {"9E38", 0},
-    };
-    for (const auto& c : cases) {
-        const float q = ParseQuantity("AAA/B/" + c.quantity);
-        EXPECT_FLOAT_EQ(q, c.count) << c.quantity;
-        EXPECT_TRUE(std::isfinite(q)) << c.quantity;
-    }
-    EXPECT_FLOAT_EQ(ParseQuantityFrom("-250", 0), 250);
-    EXPECT_FLOAT_EQ(ParseQuantityFrom("e", 0), 0);
-}
 
 class CommandLineTest : public test::TurnTest {};
 

@@ -5,7 +5,7 @@
 
 #include "console/keyboard.h"
 #include "core/number_text.h"
-#include "transactions/command_line.h"
+#include "rules/investments.h"
 
 namespace quandril {
 
@@ -24,6 +24,17 @@ void Label(Console& con, int row, float value) {
     con.Print(text);
 }
 
+void DrawBar(Console& con, int col, const BarShape& bar) {
+    for (int r = 1; r <= bar.fullBlocks; ++r) {
+        con.Locate(kBaseline - r, col, false);
+        con.PrintChar(kFullBlock);
+    }
+    if (bar.halfBlock) {
+        con.Locate(kBaseline - 1 - bar.fullBlocks, col, false);
+        con.PrintChar(kHalfBlock);
+    }
+}
+
 }  // namespace
 
 BarShape ShapeOfBar(float price, float scale) {
@@ -37,22 +48,15 @@ BarShape ShapeOfBar(float price, float scale) {
     return shape;
 }
 
-TurnEntry ShowBarChart(Game& game, const std::string& code) {
+void ShowBarChart(Game& game, int k) {
     Console& con = game.con;
     const GameState& st = game.st;
-    const int k = FindInvestment(st, code);
-    if (k == 0) return ShowIncorrectInput(game);
 
     float top = 19.0f;
     for (int s = 1; s <= kHistorySlots; ++s) top = std::max(top, st.PriceHistory(k, s));
     const float scale = top / static_cast<float>(kChartRows);
 
-    const bool colour = con.ColourMonitor == 1;
-    if (colour) {
-        con.SchemePlain();
-        con.BorderColour = 0;
-        con.ApplyColoursWithBorder();
-    }
+    con.ApplyChartColours();
     con.Cls();
     con.Locate(1, 1, false);
     con.Print("     BAR CHART FOR ");
@@ -63,27 +67,13 @@ TurnEntry ShowBarChart(Game& game, const std::string& code) {
 
     for (int s = 1; s <= kHistorySlots; ++s) {
         const int col = s + 5;
-        const BarShape bar = ShapeOfBar(st.PriceHistory(k, s), scale);
         con.Locate(kBaseline, col, false);
         con.Print(" ");
-        if (colour) {
-            con.ForeColour = static_cast<int>(st.ChartColour(s));
-            con.ApplyColours();
-        }
-        for (int r = 1; r <= bar.fullBlocks; ++r) {
-            con.Locate(kBaseline - r, col, false);
-            con.PrintChar(kFullBlock);
-        }
-        if (bar.halfBlock) {
-            con.Locate(kBaseline - 1 - bar.fullBlocks, col, false);
-            con.PrintChar(kHalfBlock);
-        }
+        con.ApplyBarColour(static_cast<int>(st.ChartColour(s)));
+        DrawBar(con, col, ShapeOfBar(st.PriceHistory(k, s), scale));
     }
 
-    if (colour) {
-        con.SchemePanel();
-        con.ApplyColours();
-    }
+    con.ApplyChartScaleColours();
     Label(con, 3, top);
     Label(con, 8, std::floor(top * 0.75f));
     Label(con, 13, std::floor(top * 0.5f));
@@ -95,7 +85,13 @@ TurnEntry ShowBarChart(Game& game, const std::string& code) {
 
     con.SelectReportNormal();
     con.ApplyColoursWithBorder();
-    return TurnEntry::Draw;
+}
+
+Outcome BarChartCommand(Game& game, int, const Command& command) {
+    const int k = FindInvestment(game.st, command.chartCode);
+    if (k == 0) return IncorrectInput();
+    ShowBarChart(game, k);
+    return GoOn(TurnEntry::Draw);
 }
 
 }  // namespace quandril

@@ -1,9 +1,8 @@
 #pragma once
 // The full-screen bar chart of one investment's price history ("BCT").
-#include <string>
-
 #include "game/game.h"
-#include "statement/turn_entry.h"
+#include "transactions/command.h"
+#include "transactions/outcome.h"
 
 namespace quandril {
 
@@ -15,8 +14,10 @@ struct BarShape {
 };
 BarShape ShapeOfBar(float price, float scale);
 
-// Charts the investment with this code and waits for a key (then the
-// statement is drawn again); an unknown code is incorrect input.
-TurnEntry ShowBarChart(Game& game, const std::string& code);
+// Charts investment k and waits for a key.
+void ShowBarChart(Game& game, int k);
+// Charts the investment named by the command's last three characters (then
+// the statement is drawn again); an unknown code is incorrect input.
+Outcome BarChartCommand(Game& game, int t, const Command& command);
 
 }  // namespace quandril

@@ -1,12 +1,13 @@
 #include "transactions/command_line.h"
 
-#include <cmath>
-
 #include "console/keyboard.h"
-#include "core/number_text.h"
+#include "rules/credit_line.h"
+#include "rules/investments.h"
 #include "statement/statement.h"
 #include "transactions/bar_chart.h"
+#include "transactions/command.h"
 #include "transactions/ira.h"
+#include "transactions/outcome.h"
 #include "transactions/special_investment.h"
 #include "transactions/trade.h"
 #include "transactions/transfer.h"
@@ -15,90 +16,120 @@ namespace quandril {
 
 namespace {
 
-// Every whole number up to 2^24 is exact in a float; above it a count would
-// silently lose shares.
-constexpr float kLargestCount = 16777216.0f;
+// The commands that need no handler of their own file.
 
-bool Either(std::string_view text, std::string_view lower, std::string_view upper) {
-    return text == lower || text == upper;
+Outcome EndOfTurn(Game&, int, const Command&) { return GoOn(TurnEntry::End); }
+
+Outcome EndWordCommand(Game& game, int t, const Command&) {
+    const Refusal refusal = EndTurn(game.st, t);
+    if (refusal != Refusal::None) return Refused(refusal);
+    return GoOn(TurnEntry::End);
 }
 
-bool IsTradeMark(std::string_view mark) {
-    return mark == "/B/" || mark == "/b/" || mark == "/S/" || mark == "/s/";
+Outcome ControlMarksCommand(Game& game, int, const Command&) {
+    DrawStatementControlMarks(game);
+    return GoOn(TurnEntry::Footer);
+}
+
+// The two switches are too short for a command and end as incorrect input.
+Outcome NewsOffCommand(Game& game, int, const Command&) {
+    game.st.SkipNewsReport = 1.0f;
+    return IncorrectInput();
+}
+
+Outcome NewsOnCommand(Game& game, int, const Command&) {
+    game.st.SkipNewsReport = 0.0f;
+    return IncorrectInput();
+}
+
+Outcome NoCommand(Game&, int, const Command&) { return IncorrectInput(); }
+
+// The shortest text that can be a trade, a stake, an IRA command or a chart.
+constexpr std::size_t kShortestCommand = 7;
+
+struct CommandEntry {
+    bool (*applies)(const GameState& st, int t, const Command& c);
+    Outcome (*handle)(Game& game, int t, const Command& c);
+};
+
+// Tested in this order; the first that applies decides, and a text that none
+// applies to is incorrect input.
+constexpr CommandEntry kCommands[] = {
+    // A broke trader's turn ends whatever was typed.
+    {[](const GameState& st, int t, const Command&) { return st.TotalAssets(t) <= 0.0f; }, EndOfTurn},
+    {[](const GameState&, int, const Command& c) { return c.endWord; }, EndWordCommand},
+    {[](const GameState&, int, const Command& c) { return c.Is("f/a", "F/A"); }, AdviceCommand},
+    {[](const GameState&, int, const Command& c) { return c.Is("r/o", "R/O"); }, ControlMarksCommand},
+    {[](const GameState&, int, const Command& c) { return c.text == "*"; }, NewsOffCommand},
+    {[](const GameState&, int, const Command& c) { return c.text == "!"; }, NewsOnCommand},
+    {[](const GameState&, int, const Command& c) { return !c.text.empty() && c.text[0] == '$'; }, TransferCommand},
+    {[](const GameState&, int, const Command& c) { return c.text.size() < kShortestCommand; }, NoCommand},
+    {[](const GameState&, int, const Command& c) { return c.WordIs("bct", "BCT"); }, BarChartCommand},
+    {[](const GameState&, int, const Command& c) { return c.side == TradeSide::None; }, NoCommand},
+    {[](const GameState&, int, const Command& c) { return c.WordIs("spe", "SPE"); }, SpecialCommand},
+    {[](const GameState&, int, const Command& c) { return c.WordIs("ira", "IRA"); }, IraCommand},
+    {[](const GameState& st, int, const Command& c) { return FindInvestment(st, c.word) > 0; }, TradeCommand},
+};
+
+std::string_view RefusalText(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::NotEnoughCash: return ">>>NOT ENOUGH CASH FOR TRANSACTION<<<";
+        case Refusal::BelowRealEstateLot: return "MIN>RER=1000 SHRS & MIN>REC=2500 SHRS";
+        case Refusal::AdviceUnaffordable: return ">>>NOT ENOUGH $ TO PAY F/A<<<        ";
+        case Refusal::NoSpecialOffer: return ">>NO SPECIAL INVESTMENTS AVAILABLE<<";
+        case Refusal::IraUsedUp: return ">>NO MORE IRA TRANSACTIONS THIS YEAR<<";
+        case Refusal::IraBeforeFourthQuarter: return ">>>NO IRA TRANSACTIONS UNTIL QTR 4<<< ";
+        case Refusal::DebtBeyondCreditLine: return ">>>SELL ASSETS TO REDUCE DEBT<<<     ";
+        case Refusal::None: break;
+    }
+    return "";
 }
 
 // A red message on colour, white on black on mono; the normal colours follow.
 void ShowWarning(Console& con, std::string_view message) {
     con.SelectReportMarked(false, true);
     con.ApplyColours();
-    con.Locate(21, 1, false);
-    con.Print(message);
+    con.PrintAt(21, 1, message);
     con.ApplyReportNormal();
 }
 
-TurnEntry Dispatch(Game& game, int t, const std::string& command) {
-    GameState& st = game.st;
-    const bool endWord = command == "e";  // lower case only: "E" is incorrect input
-    if (st.TotalAssets(t) <= 0.0f || (endWord && st.Cash(t) > -st.CreditLine)) return TurnEntry::End;
-    if (endWord) return ShowDebtWarning(game);
-    if (Either(command, "f/a", "F/A")) return SellAdvice(game, t);
-    if (Either(command, "r/o", "R/O")) {
-        DrawStatementControlMarks(game);
+// The message of a command turned down, on row 21. A text that is no command
+// and a turn that may not end are warnings, and the footer follows; a rule's
+// refusal is shown in the colours in force and the prompt comes straight back.
+TurnEntry ShowTurnedDown(Game& game, const Outcome& outcome) {
+    if (outcome.incorrectInput) {
+        ShowWarning(game.con, ">>>INCORRECT INPUT<<<                ");
         return TurnEntry::Footer;
     }
-    // The two switches are too short for a command and end as incorrect input.
-    if (command == "*") st.SkipNewsReport = 1.0f;
-    if (command == "!") st.SkipNewsReport = 0.0f;
-    if (command[0] == '$') return TransferMoney(game, t);
-    if (command.size() < 7) return ShowIncorrectInput(game);
-    const std::string_view word = std::string_view(command).substr(0, 3);
-    if (Either(word, "bct", "BCT")) return ShowBarChart(game, command.substr(command.size() - 3));
-    if (!IsTradeMark(std::string_view(command).substr(3, 3))) return ShowIncorrectInput(game);
-    if (Either(word, "spe", "SPE")) return InvestSpecial(game, t, command);
-    if (Either(word, "ira", "IRA")) return IraTransaction(game, t, command);
-    const int k = FindInvestment(st, word);
-    if (k > 0) return TradeInvestment(game, t, k, command);
-    return ShowIncorrectInput(game);
+    if (outcome.refusal == Refusal::DebtBeyondCreditLine) {
+        ShowWarning(game.con, RefusalText(outcome.refusal));
+        return TurnEntry::Footer;
+    }
+    game.con.PrintAt(21, 1, RefusalText(outcome.refusal));
+    return TurnEntry::Prompt;
+}
+
+TurnEntry Dispatch(Game& game, int t, const Command& command) {
+    Outcome outcome = IncorrectInput();
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.applies(game.st, t, command)) {
+            outcome = entry.handle(game, t, command);
+            break;
+        }
+    }
+    return outcome.TurnedDown() ? ShowTurnedDown(game, outcome) : outcome.next;
 }
 
 }  // namespace
 
-float ParseQuantityFrom(const std::string& text, std::size_t start) {
-    if (start >= text.size()) return 0.0f;
-    const float count = std::fabs(std::floor(ReadLeadingNumber(text, start)));
-    if (!std::isfinite(count) || count > kLargestCount) return 0.0f;
-    return count;
-}
-
-float ParseQuantity(const std::string& command) { return ParseQuantityFrom(command, 6); }
-
-TurnEntry ShowIncorrectInput(Game& game) {
-    ShowWarning(game.con, ">>>INCORRECT INPUT<<<                ");
-    return TurnEntry::Footer;
-}
-
-TurnEntry ShowDebtWarning(Game& game) {
-    // The next command may trade real estate in any lot, to pay the debt off.
-    game.st.LotWaiver = 1.0f;
-    ShowWarning(game.con, ">>>SELL ASSETS TO REDUCE DEBT<<<     ");
-    return TurnEntry::Footer;
-}
-
-TurnEntry ShowRefusal(Game& game, std::string_view message) {
-    game.con.Locate(21, 1, false);
-    game.con.Print(message);
-    return TurnEntry::Prompt;
-}
-
 TurnEntry TransactionPrompt(Game& game, int t) {
     Console& con = game.con;
-    con.Locate(23, 1, false);
-    con.Print("ENTER TRANSACTION?(INV/B<>S/SHRS)");
-    const std::string command = ReadLine(con, kCommandLineLimit);
+    con.PrintAt(23, 1, "ENTER TRANSACTION?(INV/B<>S/SHRS)");
+    const Command command = ParseCommand(ReadLine(con, kCommandLineLimit));
     con.BlankCells(21, 1, 38);
     con.BlankCells(22, 1, 38);
     con.BlankCells(24, 3, 36);
-    game.st.CreditLine = 0.2f * game.st.TotalAssets(t);
+    game.st.CreditLine = CreditLineOf(game.st, t);
     return Dispatch(game, t, command);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // Money-market shares into and out of the trader's IRA ("IRA").
-#include <string>
-
 #include "game/game.h"
-#include "statement/turn_entry.h"
+#include "transactions/command.h"
+#include "transactions/outcome.h"
 
 namespace quandril {
 
-// Fourth quarter only, one command a turn; purchases capped, withdrawals at 0.9.
-TurnEntry IraTransaction(Game& game, int t, const std::string& command);
+// The sell mark withdraws, the buy mark puts shares in.
+Outcome IraCommand(Game& game, int t, const Command& command);
 
 }  // namespace quandril

@@ -1,13 +1,12 @@
 #pragma once
 // A trader's stake in the quarter's special investment ("SPE").
-#include <string>
-
 #include "game/game.h"
-#include "statement/turn_entry.h"
+#include "transactions/command.h"
+#include "transactions/outcome.h"
 
 namespace quandril {
 
 // Every "SPE" command invests, whatever its buy/sell mark.
-TurnEntry InvestSpecial(Game& game, int t, const std::string& command);
+Outcome SpecialCommand(Game& game, int t, const Command& command);
 
 }  // namespace quandril

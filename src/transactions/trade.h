@@ -1,15 +1,15 @@
 #pragma once
-// Buying and selling an investment, and the paid market advice ("F/A").
-#include <string>
-
+// Buying and selling an investment, and the market advice the trader buys ("F/A").
 #include "game/game.h"
-#include "statement/turn_entry.h"
+#include "transactions/command.h"
+#include "transactions/outcome.h"
 
 namespace quandril {
 
-// The purchase or sale of investment k that the command describes.
-TurnEntry TradeInvestment(Game& game, int t, int k, const std::string& command);
+// The purchase or sale of the investment the command's word names; its row
+// of the statement shows the new holding.
+Outcome TradeCommand(Game& game, int t, const Command& command);
 // Charges the advice fee and prints one to five buy/sell tips.
-TurnEntry SellAdvice(Game& game, int t);
+Outcome AdviceCommand(Game& game, int t, const Command& command);
 
 }  // namespace quandril

@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "core/number_text.h"
+#include "rules/transfer.h"
 #include "transactions/command_line.h"
 
 namespace quandril {
@@ -29,12 +30,7 @@ int AskRecipient(Game& game) {
     }
 }
 
-}  // namespace
-
-TurnEntry TransferMoney(Game& game, int t) {
-    Console& con = game.con;
-    GameState& st = game.st;
-    const int r = AskRecipient(game);
+float AskAmount(Console& con) {
     con.BlankCells(22, 1, 38);
     con.BlankCells(23, 1, 38);
     con.Locate(23, 1, false);
@@ -43,13 +39,17 @@ TurnEntry TransferMoney(Game& game, int t) {
     con.BlankCells(21, 1, 38);
     con.BlankCells(22, 1, 38);
     con.BlankCells(23, 1, 38);
-    const float amount = ParseQuantityFrom(answer, 0);
-    if (st.Cash(t) + st.CreditLine < amount) return ShowRefusal(game, kNotEnoughCash);
-    st.Cash(t) -= amount;
-    st.Cash(r) += amount;
-    // The giver's total follows at the refresh; the receiver's only here.
-    st.TotalAssets(r) += amount;
-    return TurnEntry::Refresh;
+    return ParseQuantityFrom(answer, 0);
+}
+
+}  // namespace
+
+Outcome TransferCommand(Game& game, int t, const Command&) {
+    const int r = AskRecipient(game);
+    const float amount = AskAmount(game.con);
+    const Refusal refusal = TransferCash(game.st, t, r, amount);
+    if (refusal != Refusal::None) return Refused(refusal);
+    return GoOn(TurnEntry::Refresh);
 }
 
 }  // namespace quandril

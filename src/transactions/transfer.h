@@ -1,11 +1,13 @@
 #pragma once
 // Giving cash to a trader of the game ("$").
 #include "game/game.h"
-#include "statement/turn_entry.h"
+#include "transactions/command.h"
+#include "transactions/outcome.h"
 
 namespace quandril {
 
-// Asks for the receiver and the amount, then moves the cash.
-TurnEntry TransferMoney(Game& game, int t);
+// Asks for the receiver and the amount, then moves the cash; the rest of the
+// command's text plays no part.
+Outcome TransferCommand(Game& game, int t, const Command& command);
 
 }  // namespace quandril
