@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/turn_helpers.h"
 
 namespace quandril {
@@ -58,6 +60,8 @@ TEST_F(CommandLineTest, EveryWordInItsPlaceInTheOrderOfTheRules) {
         {"Bct AAA", Outcome::Footer, kBad},
         {"BCT ZZZ", Outcome::Footer, kBad},
         {"BCT", Outcome::Footer, kBad},
+        {"Help", Outcome::Footer, kBad},
+        {"??", Outcome::Footer, kBad},
     };
     for (const auto& c : cases) {
         Cast(1);
@@ -146,6 +150,49 @@ TEST_F(CommandLineTest, TheDebtWarningWaivesTheLotsForTheNextCommandOnly) {
     EXPECT_FLOAT_EQ(st().Shares(1, 7), 4900);
     EXPECT_EQ(Message(), Padded("MIN>RER=1000 SHRS & MIN>REC=2500 SHRS"));
     EXPECT_FLOAT_EQ(st().LotWaiver, 0);
+}
+
+TEST_F(CommandLineTest, EveryRefusalOnRow21InItsColoursAndThenWhereTheTurnGoesOn) {
+    struct Case {
+        std::vector<std::string> commands;  // the last one is turned down
+        std::function<void(GameState&)> setUp;
+        std::string message;
+        bool warning;  // red, then the footer; otherwise the colours in force and the prompt at once
+    };
+    const auto nothing = [](GameState&) {};
+    const Case cases[] = {
+        {{"xyz"}, nothing, ">>>INCORRECT INPUT<<<", true},
+        {{""}, [](GameState& st) { st.Cash(1) = -300; st.Shares(1, 10) = 13000; },
+         ">>>SELL ASSETS TO REDUCE DEBT<<<", true},
+        {{"AAA/B/99999"}, nothing, ">>>NOT ENOUGH CASH FOR TRANSACTION<<<", false},
+        {{"RER/B/10"}, nothing, "MIN>RER=1000 SHRS & MIN>REC=2500 SHRS", false},
+        {{"F/A"}, [](GameState& st) { st.AdviceFee = 1201; }, ">>>NOT ENOUGH $ TO PAY F/A<<<", false},
+        {{"SPE/B/1"}, [](GameState& st) { st.SpecialKind = 0; }, ">>NO SPECIAL INVESTMENTS AVAILABLE<<", false},
+        {{"IRA/B/1"}, nothing, ">>>NO IRA TRANSACTIONS UNTIL QTR 4<<<", false},
+        {{"IRA/B/1", "IRA/B/1"}, [](GameState& st) { st.Quarter = 4; }, ">>NO MORE IRA TRANSACTIONS THIS YEAR<<",
+         false},
+    };
+    for (bool colour : {true, false}) {
+        for (const auto& c : cases) {
+            Cast(2, colour);  // no interest at the start of the turn
+            c.setUp(st());
+            for (const auto& command : c.commands) Type({command});
+            Quiet(2);
+            RunTurns();
+            const std::string& what = c.message;
+            const auto prompts = Prompts();
+            ASSERT_FALSE(prompts.empty()) << what;
+            EXPECT_EQ(prompts.back()[20], Padded(c.message)) << what;
+            // On mono both kinds are white on black; on colour a warning is red
+            // and a refusal keeps the panel's black on white.
+            EXPECT_EQ(CellAt(21, 4).fg, colour ? (c.warning ? 4 : 0) : 7) << what;
+            EXPECT_EQ(CellAt(21, 4).bg, colour ? 7 : 0) << what;
+            // The footer counts each statement shown; after a refusal it does not run.
+            const float footers = static_cast<float>(prompts.size()) - (c.warning ? 0.0f : 1.0f);
+            EXPECT_FLOAT_EQ(st().StatementCount, footers) << what;
+            EXPECT_EQ(At(20, 8, 5), "( " + test::Num(footers - 1.0f) + " )") << what;
+        }
+    }
 }
 
 TEST_F(CommandLineTest, IncorrectInputOnMonochromeIsWhiteOnBlack) {

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     Platform platform{display, keys, *speaker, random, clock, files};
 
     try {
-        RunGame(platform);
+        RunGame(platform, InstalledGuidePath());
     } catch (const StartupFailure& e) {
         terminal.restore();
         std::cerr << "quandril: " << e.what() << '\n';

@@ -11,6 +11,9 @@
 #ifndef QUANDRIL_DOC_SUBDIR
 #define QUANDRIL_DOC_SUBDIR "share/doc/quandril"
 #endif
+#ifndef QUANDRIL_DOC_DIR
+#define QUANDRIL_DOC_DIR "/usr/local/" QUANDRIL_DOC_SUBDIR
+#endif
 
 namespace quandril {
 
@@ -86,6 +89,8 @@ std::string UsageText() {
            "<prefix>/" QUANDRIL_DOC_SUBDIR "/investors-guide.md once installed\n"
            "(docs/investors-guide.md in the source tree).\n";
 }
+
+std::string InstalledGuidePath() { return QUANDRIL_DOC_DIR "/investors-guide.md"; }
 
 std::string VersionText() { return "quandril " QUANDRIL_VERSION "\n"; }
 

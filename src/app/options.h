@@ -24,6 +24,8 @@ struct ParsedOptions {
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();
+// The investors guide as installed with the program.
+std::string InstalledGuidePath();
 std::string VersionText();
 
 }  // namespace quandril

@@ -1,6 +1,7 @@
 #pragma once
 // The whole program on a given platform.
 #include <stdexcept>
+#include <string>
 
 #include "core/ports.h"
 
@@ -13,7 +14,8 @@ struct StartupFailure : std::runtime_error {
 };
 
 // Runs start-up and the quarter loop. On a real platform it never returns:
-// the game ends holding its final screen. Throws StartupFailure.
-void RunGame(Platform& platform);
+// the game ends holding its final screen. Throws StartupFailure. The help
+// screen names guidePath as the place of the investors guide.
+void RunGame(Platform& platform, const std::string& guidePath);
 
 }  // namespace quandril

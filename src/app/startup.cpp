@@ -63,8 +63,9 @@ Step ContinuationQuestion(Game& game) {
     return Step::NewGameSetup;
 }
 
-void RunGame(Platform& platform) {
+void RunGame(Platform& platform, const std::string& guidePath) {
     Game game(platform);
+    game.guidePath = guidePath;
     RunFrom(game, Step::TitleScreen);
 }
 

@@ -24,7 +24,8 @@ int main() {
     WebFiles files;
     Platform platform{display, keys, speaker, random, clock, files};
     try {
-        RunGame(platform);
+        // Nothing is installed for a page: the guide's place in the sources.
+        RunGame(platform, "docs/investors-guide.md");
     } catch (const StartupFailure& e) {
         quandril_host_failure(e.what());
         return 1;

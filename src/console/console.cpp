@@ -101,6 +101,18 @@ void Console::SetCurrentColours(int fore, int back) {
     bg_ = std::clamp(back, 0, 7);
 }
 
+void Console::Restore(const Snapshot& s) {
+    frame_ = s.frame;
+    row_ = s.row;
+    col_ = s.col;
+    wrapped_ = s.wrapped;
+    fg_ = s.fg;
+    bg_ = s.bg;
+    ForeColour = s.fore;
+    BackColour = s.back;
+    BorderColour = s.border;
+}
+
 int Console::ReadKey() {
     display_.present(frame_);
     return keys_.read();

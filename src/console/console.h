@@ -136,6 +136,18 @@ public:
         ApplyColours();
     }
 
+    // The screen with the cursor and the colours in force, to be put back
+    // exactly as it was after a screen drawn over it for a moment.
+    struct Snapshot {
+        Frame frame;
+        int row, col;
+        bool wrapped;
+        int fg, bg;
+        int fore, back, border;
+    };
+    Snapshot Save() const { return {frame_, row_, col_, wrapped_, fg_, bg_, ForeColour, BackColour, BorderColour}; }
+    void Restore(const Snapshot& s);
+
     // Keyboard primitives; each presents the frame before it may wait.
     int ReadKey();
     int PollKey();

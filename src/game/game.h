@@ -1,6 +1,8 @@
 #pragma once
 // What every phase of the game works on: the state record, the console and
 // the ports it draws and files through.
+#include <string>
+
 #include "console/console.h"
 #include "core/ports.h"
 #include "rules/game_state.h"
@@ -36,6 +38,8 @@ struct Game {
     Console con;
     GameState st;
     Handler armed = Handler::None;
+    // Where the player finds the investors guide, for the help screen.
+    std::string guidePath;
 };
 
 }  // namespace quandril

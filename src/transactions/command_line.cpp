@@ -6,6 +6,7 @@
 #include "statement/statement.h"
 #include "transactions/bar_chart.h"
 #include "transactions/command.h"
+#include "transactions/help_screen.h"
 #include "transactions/ira.h"
 #include "transactions/outcome.h"
 #include "transactions/special_investment.h"
@@ -60,6 +61,7 @@ constexpr CommandEntry kCommands[] = {
     {[](const GameState&, int, const Command& c) { return c.endWord; }, EndWordCommand},
     {[](const GameState&, int, const Command& c) { return c.Is("f/a", "F/A"); }, AdviceCommand},
     {[](const GameState&, int, const Command& c) { return c.Is("r/o", "R/O"); }, ControlMarksCommand},
+    {[](const GameState&, int, const Command& c) { return IsHelpWord(c.text); }, HelpCommand},
     {[](const GameState&, int, const Command& c) { return c.text == "*"; }, NewsOffCommand},
     {[](const GameState&, int, const Command& c) { return c.text == "!"; }, NewsOnCommand},
     {[](const GameState&, int, const Command& c) { return !c.text.empty() && c.text[0] == '$'; }, TransferCommand},
