@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_picture.h"
 #include "support/turn_helpers.h"
 
 namespace quandril {
@@ -19,11 +20,6 @@ protected:
             if (Row(1).rfind(" TRANSACTION COMMANDS", 0) == 0) help = h.display.last;
         };
     }
-    std::string HelpRow(int row) const {
-        std::string out;
-        for (int c = 1; c <= kCols; ++c) out += static_cast<char>(help.at(row, c).ch);
-        return out;
-    }
     // Every key wait's screen, with its colours and cursor.
     std::vector<Frame> frames;
     Frame help{};
@@ -34,42 +30,64 @@ TEST_F(HelpScreenTest, OneScreenOfCommandsCostsAndTheGuide) {
     h.keys.Press("x");
     Quiet(1);
     RunTurns();
-    const char* picture[] = {
-        " TRANSACTION COMMANDS",
-        " AAA/B/100  buy 100 shares of AAA",
-        " AAA/S/100  sell 100 shares of AAA",
-        " AAA/B/A    buy all the cash allows",
-        " AAA/S/A    sell every share held",
-        " F/A        advice, for the fee shown",
-        " R/O        who controls each stock",
-        " BCT AAA    bar chart of AAA's prices",
-        " SPE/B/50   $50,000 in the special",
-        " IRA/B/500  500 MMK shares into IRA",
-        " IRA/S/500  out of IRA (QTR 4 only)",
-        " $          give cash to a trader",
-        " * or !     price news off or on",
-        " ENTER      end of the turn",
-        " Amounts of money are in $000.",
-        "",
-        " COSTS",
-        " commission: 1.5% on each buy and sale",
-        " RER lots: 1000 shares, REC: 2500",
-        " credit line: a fifth of total assets",
-        " interest on debt: 4% a quarter",
-        " INVESTORS GUIDE",
-        " /usr/share/doc/quandril/",
-        " investors-guide.md",
-        "        PRESS ANY KEY TO RETURN",
-    };
-    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(HelpRow(r), Padded(picture[r - 1])) << r;
-    // The headings white on blue across the row, the rest the panel's black on white.
-    for (int r = 1; r <= kRows; ++r) {
-        const bool heading = r == 1 || r == 17 || r == 22;
-        for (int c : {1, 2, 20, 40}) {
-            EXPECT_EQ(help.at(r, c).fg, heading ? 7 : 0) << r << "," << c;
-            EXPECT_EQ(help.at(r, c).bg, heading ? 1 : 7) << r << "," << c;
-        }
-    }
+    const std::string_view screen = R"(
+        | TRANSACTION COMMANDS                   |  1
+        | AAA/B/100  buy 100 shares of AAA       |  2
+        | AAA/S/100  sell 100 shares of AAA      |  3
+        | AAA/B/A    buy all the cash allows     |  4
+        | AAA/S/A    sell every share held       |  5
+        | F/A        advice, for the fee shown   |  6
+        | R/O        who controls each stock     |  7
+        | BCT AAA    bar chart of AAA's prices   |  8
+        | SPE/B/50   $50,000 in the special      |  9
+        | IRA/B/500  500 MMK shares into IRA     |  10
+        | IRA/S/500  out of IRA (QTR 4 only)     |  11
+        | $          give cash to a trader       |  12
+        | * or !     price news off or on        |  13
+        | ENTER      end of the turn             |  14
+        | Amounts of money are in $000.          |  15
+        |                                        |  16
+        | COSTS                                  |  17
+        | commission: 1.5% on each buy and sale  |  18
+        | RER lots: 1000 shares, REC: 2500       |  19
+        | credit line: a fifth of total assets   |  20
+        | interest on debt: 4% a quarter         |  21
+        | INVESTORS GUIDE                        |  22
+        | /usr/share/doc/quandril/               |  23
+        | investors-guide.md                     |  24
+        |        PRESS ANY KEY TO RETURN         |  25
+    )";
+    EXPECT_TRUE(test::ShowsPicture(help, screen));
+    // The panel's black on white, the headings white on blue across the row.
+    const std::string_view colours = R"(
+        |mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm|  1
+        |........................................|  2
+        |........................................|  3
+        |........................................|  4
+        |........................................|  5
+        |........................................|  6
+        |........................................|  7
+        |........................................|  8
+        |........................................|  9
+        |........................................|  10
+        |........................................|  11
+        |........................................|  12
+        |........................................|  13
+        |........................................|  14
+        |........................................|  15
+        |........................................|  16
+        |mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm|  17
+        |........................................|  18
+        |........................................|  19
+        |........................................|  20
+        |........................................|  21
+        |mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm|  22
+        |........................................|  23
+        |........................................|  24
+        |........................................|  25
+    )";
+    EXPECT_TRUE(test::ShowsColours(help, {{'.', 0, 7}, {'m', 7, 1}}, colours));
+    EXPECT_EQ(help.border, 1);
 }
 
 TEST_F(HelpScreenTest, AnyKeyPutsTheStatementBackAsItWasAndNothingOfTheTurnChanges) {
