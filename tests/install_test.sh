@@ -32,7 +32,8 @@ prefix="$work/prefix"
     fail "cmake --install failed"
 }
 
-for f in bin/quandril share/quandril/QUANDAT1.DAT share/man/man6/quandril.6 share/doc/quandril/investors-guide.md; do
+for f in bin/quandril share/quandril/QUANDAT1.DAT share/man/man6/quandril.6 share/doc/quandril/investors-guide.md \
+    share/doc/quandril/LICENSE; do
     [ -s "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -x "$prefix/bin/quandril" ] || fail "bin/quandril is not executable"

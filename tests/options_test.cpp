@@ -6,20 +6,27 @@ namespace quandril {
 namespace {
 
 TEST(Options, ParsesTheFlags) {
+    constexpr ColourAnswer Colour = ColourAnswer::Colour, Mono = ColourAnswer::Mono;
     struct Case {
         std::vector<std::string> args;
         bool help, version, mute;
         std::optional<std::uint64_t> seed;
+        ColourAnswer colour = ColourAnswer::Ask;
     };
     const Case cases[] = {
         {{}, false, false, false, std::nullopt},
         {{"--help"}, true, false, false, std::nullopt},
+        {{"-h"}, true, false, false, std::nullopt},
         {{"--version"}, false, true, false, std::nullopt},
+        {{"-V"}, false, true, false, std::nullopt},
         {{"--mute"}, false, false, true, std::nullopt},
         {{"--seed", "42"}, false, false, false, 42},
         {{"--seed=0"}, false, false, false, 0},
         {{"--seed", "18446744073709551615", "--mute"}, false, false, true, 18446744073709551615ull},
         {{"--seed", "1", "--seed", "2"}, false, false, false, 2},
+        {{"--mono"}, false, false, false, std::nullopt, Mono},
+        {{"--colour", "--mute"}, false, false, true, std::nullopt, Colour},
+        {{"--color", "--colour"}, false, false, false, std::nullopt, Colour},
     };
     for (const Case& c : cases) {
         const ParsedOptions p = ParseOptions(c.args);
@@ -28,7 +35,19 @@ TEST(Options, ParsesTheFlags) {
         EXPECT_EQ(p.options->version, c.version);
         EXPECT_EQ(p.options->mute, c.mute);
         EXPECT_EQ(p.options->seed, c.seed);
+        EXPECT_EQ(p.options->colour, c.colour);
     }
+}
+
+TEST(Options, NoColourSetToAnythingAnswersMonoUnlessAnOptionSaysOtherwise) {
+    Options none, colour, mono;
+    colour.colour = ColourAnswer::Colour;
+    mono.colour = ColourAnswer::Mono;
+    EXPECT_EQ(ColourAnswerFrom(none, nullptr), ColourAnswer::Ask);
+    EXPECT_EQ(ColourAnswerFrom(none, ""), ColourAnswer::Mono);
+    EXPECT_EQ(ColourAnswerFrom(none, "1"), ColourAnswer::Mono);
+    EXPECT_EQ(ColourAnswerFrom(colour, "1"), ColourAnswer::Colour);
+    EXPECT_EQ(ColourAnswerFrom(mono, nullptr), ColourAnswer::Mono);
 }
 
 TEST(Options, RefusesWhatItDoesNotKnow) {
@@ -37,8 +56,10 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
         const char* mentions;
     };
     const Case cases[] = {
-        {{"--colour"}, "--colour"},
-        {{"-h"}, "-h"},
+        {{"-x"}, "-x"},
+        {{"-hV"}, "-hV"},
+        {{"--mono", "--colour"}, "--mono"},
+        {{"--color", "--mono"}, "--colour"},
         {{"game.sav"}, "game.sav"},
         {{"--seed"}, "--seed"},
         {{"--seed", "-1"}, "-1"},
@@ -55,9 +76,10 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
 }
 
 TEST(Options, UsageNamesTheFilesAndTheDocuments) {
-    const std::string usage = UsageText();
-    for (const char* needle : {"--seed", "--mute", "--help", "--version", "QUANDAT1.DAT", "QUANSAVE.DAT",
-                               "working directory", "docs/investors-guide.md", "quandril(6)"}) {
+    const std::string usage = UsageText("/p/share/games/quandril/QUANDAT1.DAT", "/p/share/doc/quandril/guide.md");
+    for (const char* needle : {"--seed", "--mute", "--mono", "--colour", "-h, --help", "-V, --version", "NO_COLOR",
+                               "TERM", "QUANSAVE.DAT", "working directory", "/p/share/games/quandril/QUANDAT1.DAT",
+                               "/p/share/doc/quandril/guide.md", "quandril(6)"}) {
         EXPECT_NE(usage.find(needle), std::string::npos) << needle;
     }
     EXPECT_EQ(VersionText().rfind("quandril ", 0), 0u);

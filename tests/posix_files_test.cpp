@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/terminal/posix_files.h"
+#include "platform/terminal/program_files.h"
 
 namespace quandril {
 namespace {
@@ -64,6 +65,43 @@ TEST_F(PosixFilesTest, ShippedDataComesFromTheWorkingDirectoryThenBesideTheProgr
     Put(work / "QUANDAT1.DAT", "own");
     EXPECT_EQ(files.readShipped("QUANDAT1.DAT", where), "own");
     EXPECT_EQ(where, (work / "QUANDAT1.DAT").string());
+}
+
+TEST_F(PosixFilesTest, AProgramInDebiansGamesLayoutReadsTheGamesDataDir) {
+    fs::create_directories(root / "games");
+    fs::create_directories(root / "share" / "games" / "quandril");
+    Put(root / "share" / "quandril" / "QUANDAT1.DAT", "usual layout");
+    PosixFiles games{work.string(), (root / "games").string()};
+    std::string where;
+    EXPECT_EQ(games.readShipped("QUANDAT1.DAT", where), std::nullopt) << "read " << where;
+    Put(root / "share" / "games" / "quandril" / "QUANDAT1.DAT", "games layout");
+    EXPECT_EQ(games.readShipped("QUANDAT1.DAT", where), "games layout");
+    EXPECT_EQ(fs::path(where).lexically_normal(), root / "share" / "games" / "quandril" / "QUANDAT1.DAT");
+}
+
+TEST(ProgramFiles, TheBinarysDirectoryTellsTheLayout) {
+    struct Case {
+        const char* programDir;
+        std::vector<std::string> dataDirs;
+        const char* guide;  // nullptr: the source tree's
+    };
+    const Case cases[] = {
+        {"/usr/games", {"/usr/games", "/usr/share/games/quandril"}, "/usr/share/doc/quandril/investors-guide.md"},
+        {"/opt/q/bin/", {"/opt/q/bin", "/opt/q/share/quandril"}, "/opt/q/share/doc/quandril/investors-guide.md"},
+        {"/bin", {"/bin", "/share/quandril"}, "/share/doc/quandril/investors-guide.md"},
+        {"/src/q/build", {"/src/q/build", "/src/q/share/quandril"}, nullptr},
+        {"", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.programDir);
+        const ProgramFiles files = LocateProgramFiles(c.programDir);
+        EXPECT_EQ(files.dataDirs, c.dataDirs);
+        if (c.guide) {
+            EXPECT_EQ(files.guide, c.guide);
+        } else {
+            EXPECT_EQ(files.guide, QUANDRIL_SOURCE_DIR "/docs/investors-guide.md");
+        }
+    }
 }
 
 TEST_F(PosixFilesTest, WriteReplacingCreatesAndReplacesWithoutLeftovers) {

@@ -38,6 +38,28 @@ TEST_F(StartupTest, MonochromeMakesTheNewsScreenWhiteOnBlack) {
     EXPECT_EQ(h.display.last.border, 0);
 }
 
+TEST_F(StartupTest, AnAnswerGivenInAdvanceSkipsTheQuestionAndActsAsTheKey) {
+    // Each answer against the key it stands for: the same screen, the same
+    // scheme, and the first key the game waits for is the continuation's.
+    for (const auto& [answer, key] : {std::pair{ColourAnswer::Colour, "Y"}, std::pair{ColourAnswer::Mono, "N"}}) {
+        SCOPED_TRACE(key);
+        Headless asked;
+        asked.files.files = h.files.files;
+        Game askedGame(asked.platform);
+        asked.keys.Press(key);
+        EXPECT_THROW(RunFrom(askedGame, Step::TitleScreen), ScriptEnded);
+
+        Headless answered;
+        answered.files.files = h.files.files;
+        Game answeredGame(answered.platform);
+        answeredGame.colourAnswer = answer;
+        EXPECT_THROW(RunFrom(answeredGame, Step::TitleScreen), ScriptEnded);
+        EXPECT_EQ(answered.keys.reads, 1);  // only the continuation question waited
+        EXPECT_EQ(answeredGame.con.ColourMonitor, askedGame.con.ColourMonitor);
+        EXPECT_EQ(answered.display.last, asked.display.last) << answered.display.Dump();
+    }
+}
+
 TEST_F(StartupTest, ContinuationQuestionScrollsInOnTheNewsScreen) {
     h.keys.Press("y");
     RunUntilKeysEnd(Step::TitleScreen);

@@ -15,10 +15,12 @@
 #include "platform/terminal/posix_clock.h"
 #include "platform/terminal/posix_files.h"
 #include "platform/terminal/posix_terminal.h"
+#include "platform/terminal/program_files.h"
 #include "platform/portable/seeded_random.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_renderer.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace {
 
@@ -35,6 +37,21 @@ void OnUncaughtException() {
     std::abort();
 }
 
+// The usage text with the paths of this program's own files.
+std::string Usage() {
+    const quandril::ProgramFiles files = quandril::LocateProgramFiles(quandril::ProgramDirectory());
+    const std::string name = "QUANDAT1.DAT";
+    std::string data = files.dataDirs.empty() ? name : quandril::JoinPath(files.dataDirs.back(), name);
+    for (const std::string& dir : files.dataDirs) {
+        const std::string path = quandril::JoinPath(dir, name);
+        if (::access(path.c_str(), R_OK) == 0) {
+            data = path;
+            break;
+        }
+    }
+    return quandril::UsageText(data, files.guide);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,12 +59,12 @@ int main(int argc, char** argv) {
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "quandril: " << parsed.error << "\n\n" << UsageText();
+        std::cerr << "quandril: " << parsed.error << "\n\n" << Usage();
         return 2;
     }
     const Options& options = *parsed.options;
     if (options.help) {
-        std::cout << UsageText();
+        std::cout << Usage();
         return 0;
     }
     if (options.version) {
@@ -57,6 +74,10 @@ int main(int argc, char** argv) {
     // Before any escape is written: never hang on a pipe or fill a file with escapes.
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         std::cerr << "quandril: standard input and output must be a terminal\n";
+        return 2;
+    }
+    if (const std::string refusal = TerminalRefusal(std::getenv("TERM")); !refusal.empty()) {
+        std::cerr << "quandril: " << refusal << '\n';
         return 2;
     }
 
@@ -84,7 +105,8 @@ int main(int argc, char** argv) {
     Platform platform{display, keys, *speaker, random, clock, files};
 
     try {
-        RunGame(platform, InstalledGuidePath());
+        RunGame(platform, LocateProgramFiles(ProgramDirectory()).guide,
+                ColourAnswerFrom(options, std::getenv("NO_COLOR")));
     } catch (const StartupFailure& e) {
         terminal.restore();
         std::cerr << "quandril: " << e.what() << '\n';

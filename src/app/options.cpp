@@ -5,15 +5,6 @@
 #ifndef QUANDRIL_VERSION
 #define QUANDRIL_VERSION "unknown"
 #endif
-#ifndef QUANDRIL_DATA_SUBDIR
-#define QUANDRIL_DATA_SUBDIR "share/quandril"
-#endif
-#ifndef QUANDRIL_DOC_SUBDIR
-#define QUANDRIL_DOC_SUBDIR "share/doc/quandril"
-#endif
-#ifndef QUANDRIL_DOC_DIR
-#define QUANDRIL_DOC_DIR "/usr/local/" QUANDRIL_DOC_SUBDIR
-#endif
 
 namespace quandril {
 
@@ -35,12 +26,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             opt.help = true;
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
             opt.version = true;
         } else if (arg == "--mute") {
             opt.mute = true;
+        } else if (arg == "--mono" || arg == "--colour" || arg == "--color") {
+            const ColourAnswer answer = arg == "--mono" ? ColourAnswer::Mono : ColourAnswer::Colour;
+            if (opt.colour != ColourAnswer::Ask && opt.colour != answer)
+                return {std::nullopt, "options '--mono' and '--colour' exclude each other"};
+            opt.colour = answer;
         } else if (arg == "--seed" || arg.rfind("--seed=", 0) == 0) {
             std::string value;
             if (arg == "--seed") {
@@ -61,36 +57,45 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return {opt, {}};
 }
 
-std::string UsageText() {
-    return "Usage: quandril [--seed N] [--mute]\n"
-           "       quandril --help | --version\n"
+ColourAnswer ColourAnswerFrom(const Options& options, const char* noColor) {
+    if (options.colour != ColourAnswer::Ask) return options.colour;
+    return noColor != nullptr ? ColourAnswer::Mono : ColourAnswer::Ask;
+}
+
+std::string UsageText(const std::string& shippedData, const std::string& guide) {
+    return "Usage: quandril [--seed N] [--mute] [--mono | --colour]\n"
+           "       quandril -h | --help | -V | --version\n"
            "\n"
            "Quandril, an investment game for one to four traders on a 40x25 text\n"
            "screen. Every trader starts with $1,000,000; the goal is $10 million\n"
            "within fifteen years.\n"
            "\n"
            "Options:\n"
-           "  --seed N    use a fixed random sequence (N from 0 to 2^64-1), so that a\n"
-           "              game can be played again the same way\n"
-           "  --mute      no sound at all\n"
-           "  --help      show this text and exit\n"
-           "  --version   show the version and exit\n"
+           "  --seed N       use a fixed random sequence (N from 0 to 2^64-1), so that\n"
+           "                 a game can be played again the same way\n"
+           "  --mute         no sound at all\n"
+           "  --mono         answer the colour monitor question with N, unasked\n"
+           "  --colour       answer it with Y (also --color)\n"
+           "  -h, --help     show this text and exit\n"
+           "  -V, --version  show the version and exit\n"
+           "\n"
+           "Environment:\n"
+           "  TERM           must name a terminal that can move the cursor\n"
+           "  NO_COLOR       when set, the colour question is answered N, as by --mono\n"
            "\n"
            "Files:\n"
-           "  QUANDAT1.DAT  reference data, read at start-up from the working\n"
-           "                directory, else the copy shipped beside the program\n"
-           "                or in <prefix>/" QUANDRIL_DATA_SUBDIR "\n"
-           "  QUANSAVE.DAT  the saved game, written and read in the working directory\n"
+           "  QUANDAT1.DAT   reference data, read at start-up from the working\n"
+           "                 directory, else the copy shipped with the program:\n"
+           "                 " + shippedData + "\n"
+           "  QUANSAVE.DAT   the saved game, written and read in the working directory\n"
            "\n"
-           "The terminal must be at least 40 columns by 25 rows. Ctrl-C ends the\n"
-           "program at any time; Ctrl-Z suspends it.\n"
+           "The terminal must be at least 40 columns by 25 rows. \"?\" at the\n"
+           "transaction prompt shows the commands. Ctrl-C ends the program at any\n"
+           "time; Ctrl-Z suspends it.\n"
            "\n"
-           "See the manual page quandril(6) and the investors guide,\n"
-           "<prefix>/" QUANDRIL_DOC_SUBDIR "/investors-guide.md once installed\n"
-           "(docs/investors-guide.md in the source tree).\n";
+           "See the manual page quandril(6) and the investors guide:\n"
+           "  " + guide + "\n";
 }
-
-std::string InstalledGuidePath() { return QUANDRIL_DOC_DIR "/investors-guide.md"; }
 
 std::string VersionText() { return "quandril " QUANDRIL_VERSION "\n"; }
 

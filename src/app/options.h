@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
+
 namespace quandril {
 
 struct Options {
@@ -13,6 +15,7 @@ struct Options {
     bool version = false;
     bool mute = false;
     std::optional<std::uint64_t> seed;  // fixed random sequence for a replay
+    ColourAnswer colour = ColourAnswer::Ask;  // --mono, --colour
 };
 
 struct ParsedOptions {
@@ -23,9 +26,12 @@ struct ParsedOptions {
 // args: the arguments after the program name.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
-std::string UsageText();
-// The investors guide as installed with the program.
-std::string InstalledGuidePath();
+// The colour question's answer: an option first, then NO_COLOR (its value,
+// null when unset; set to anything, even empty, it answers N).
+ColourAnswer ColourAnswerFrom(const Options& options, const char* noColor);
+
+// shippedData: the shipped reference data file; guide: the investors guide.
+std::string UsageText(const std::string& shippedData, const std::string& guide);
 std::string VersionText();
 
 }  // namespace quandril

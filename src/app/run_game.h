@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/ports.h"
+#include "game/game.h"
 
 namespace quandril {
 
@@ -15,7 +15,8 @@ struct StartupFailure : std::runtime_error {
 
 // Runs start-up and the quarter loop. On a real platform it never returns:
 // the game ends holding its final screen. Throws StartupFailure. The help
-// screen names guidePath as the place of the investors guide.
-void RunGame(Platform& platform, const std::string& guidePath);
+// screen names guidePath as the place of the investors guide; colour may
+// answer the colour monitor question in advance.
+void RunGame(Platform& platform, const std::string& guidePath, ColourAnswer colour = ColourAnswer::Ask);
 
 }  // namespace quandril

@@ -33,12 +33,18 @@ Step TitleScreen(Game& game) {
     con.Cls();
     con.Locate(8, 2, false);
     con.Print("QUANDRIL - the game of investment");
-    for (;;) {
-        con.Locate(24, 1, true);
-        con.Print("ARE YOU USING A COLOR MONITOR ?(Y/N) ");
-        const int key = con.ReadKey();
-        if (key == 'y' || key == 'Y') { con.SchemeColourNormal(); break; }
-        if (key == 'n' || key == 'N') { con.SchemeMonoNormal(); break; }
+    if (game.colourAnswer == ColourAnswer::Colour) {
+        con.SchemeColourNormal();
+    } else if (game.colourAnswer == ColourAnswer::Mono) {
+        con.SchemeMonoNormal();
+    } else {
+        for (;;) {
+            con.Locate(24, 1, true);
+            con.Print("ARE YOU USING A COLOR MONITOR ?(Y/N) ");
+            const int key = con.ReadKey();
+            if (key == 'y' || key == 'Y') { con.SchemeColourNormal(); break; }
+            if (key == 'n' || key == 'N') { con.SchemeMonoNormal(); break; }
+        }
     }
     con.ApplyColoursWithBorder();
     con.Locate(1, 1, false);
@@ -63,9 +69,10 @@ Step ContinuationQuestion(Game& game) {
     return Step::NewGameSetup;
 }
 
-void RunGame(Platform& platform, const std::string& guidePath) {
+void RunGame(Platform& platform, const std::string& guidePath, ColourAnswer colour) {
     Game game(platform);
     game.guidePath = guidePath;
+    game.colourAnswer = colour;
     RunFrom(game, Step::TitleScreen);
 }
 

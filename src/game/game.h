@@ -28,6 +28,10 @@ enum class Step {
 // The error handler armed for file failures.
 enum class Handler { None, NoSave, DiskNotReady };
 
+// The colour monitor question at the start: asked, or answered in advance
+// (Colour as by Y, Mono as by N).
+enum class ColourAnswer { Ask, Colour, Mono };
+
 struct Game {
     explicit Game(Platform& p) : platform(p), con(p.display, p.keys, p.speaker, p.clock) {}
 
@@ -40,6 +44,7 @@ struct Game {
     Handler armed = Handler::None;
     // Where the player finds the investors guide, for the help screen.
     std::string guidePath;
+    ColourAnswer colourAnswer = ColourAnswer::Ask;
 };
 
 }  // namespace quandril

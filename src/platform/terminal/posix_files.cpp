@@ -10,9 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#ifndef QUANDRIL_DATA_SUBDIR
-#define QUANDRIL_DATA_SUBDIR "share/quandril"
-#endif
+#include "platform/terminal/program_files.h"
 
 namespace quandril {
 
@@ -36,11 +34,6 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     }
     ::close(fd);
     return bytes;
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir == ".") return name;
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
@@ -81,16 +74,13 @@ PosixFiles::PosixFiles() : PosixFiles(".", ProgramDirectory()) {}
 PosixFiles::PosixFiles(std::string workDir, std::string programDir)
     : workDir_(std::move(workDir)), programDir_(std::move(programDir)) {}
 
-std::string PosixFiles::inWorkDir(const std::string& name) const { return Join(workDir_, name); }
+std::string PosixFiles::inWorkDir(const std::string& name) const { return JoinPath(workDir_, name); }
 
 std::optional<std::string> PosixFiles::read(const std::string& name) { return ReadWhole(inWorkDir(name)); }
 
 std::optional<std::string> PosixFiles::readShipped(const std::string& name, std::string& where) {
     std::vector<std::string> places{inWorkDir(name)};
-    if (!programDir_.empty()) {
-        places.push_back(Join(programDir_, name));                                   // the build tree
-        places.push_back(Join(Join(programDir_, "../" QUANDRIL_DATA_SUBDIR), name));  // an installation
-    }
+    for (const std::string& dir : LocateProgramFiles(programDir_).dataDirs) places.push_back(JoinPath(dir, name));
     for (const std::string& path : places) {
         where = path;
         if (auto bytes = ReadWhole(path)) return bytes;
