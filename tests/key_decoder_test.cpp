@@ -52,7 +52,9 @@ TEST(KeyDecoder, TableOfInputs) {
         {"modified keys", {"\x1b[1;5C\x1b[3;2~"}, {N, N}},
         {"home end delete", {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[3~"}, {N, N, N, N, N}},
         {"Linux console F1", {"\x1b[[A"}, {N}},
-        {"bracketed paste", {"\x1b[200~AB\x1b[201~"}, {N, 'A', 'B', N}},
+        {"bracketed paste", {"\x1b[200~A\r\nB\x1b[201~"}, {kPasteStart, 'A', 13, 'B', kPasteEnd}},
+        {"paste markers split over reads", {"\x1b[20", "0~x\x1b", "[201", "~"}, {kPasteStart, 'x', kPasteEnd}},
+        {"other sequences ending in ~", {"\x1b[2000~\x1b[20~\x1b[202~\x1b[200;1~"}, {N, N, N, N}},
         {"lone escape", {"\x1b"}, {N}},
         {"escape then a key later", {"\x1b", "[A"}, {N}},
         {"sequence split over reads", {"\x1b[", "2", "4~x"}, {N, 'x'}},
@@ -85,6 +87,34 @@ TEST(KeyDecoder, HoldsAnEscapeUntilItExpires) {
     EXPECT_EQ(d.next(), kNonCharKey);
     d.feed("b");
     EXPECT_EQ(d.next(), 'b') << "after expiry, a letter is a letter again";
+}
+
+TEST(KeyDecoder, AResetInsideAPasteDropsItsRestUpToItsEnd) {
+    KeyDecoder d;
+    d.feed("\x1b[200~ab\x1b[2");
+    EXPECT_TRUE(d.pasting());
+    d.reset();
+    EXPECT_EQ(d.next(), kNoKey);
+    d.feed("01~");  // the end marker, half read before the reset
+    EXPECT_FALSE(d.pasting());
+    EXPECT_EQ(Drain(d), std::vector<int>{}) << "the end of a dropped paste is dropped too";
+    d.feed("\x1b[200~cd");
+    d.reset();
+    d.feed("ef\x1b[201~gh");
+    EXPECT_EQ(Drain(d), (std::vector<int>{'g', 'h'})) << "typing after the dropped paste";
+}
+
+TEST(KeyDecoder, APasteWithoutItsEndEndsWhenToldTo) {
+    KeyDecoder d;
+    d.feed("\x1b[200~ab");
+    d.endPaste();
+    EXPECT_FALSE(d.pasting());
+    EXPECT_EQ(Drain(d), (std::vector<int>{kPasteStart, 'a', 'b', kPasteEnd}));
+    d.feed("\x1b[200~x");
+    d.reset();
+    d.endPaste();
+    d.feed("y");
+    EXPECT_EQ(Drain(d), std::vector<int>{'y'}) << "a dropped paste ends without a marker";
 }
 
 TEST(KeyDecoder, ResetForgetsDecodedKeysAndHalfSequences) {

@@ -57,6 +57,38 @@ TEST_F(KeyboardTest, ReadLineDiscardsTypeAhead) {
     EXPECT_EQ(ReadLine(con, 12), "ok");
 }
 
+TEST_F(KeyboardTest, APasteAtTheEntryIsTakenAsTypedKeyByKey) {
+    h.keys.Paste("ZEN/B/100");
+    h.keys.Press(13);
+    EXPECT_EQ(ReadLine(con, 12), "ZEN/B/100");
+
+    // The same limit and refusals as typing; typing goes on after the paste.
+    h.keys.Paste("a{b\x01" "cd");
+    h.keys.Press(8);
+    h.keys.Line("e");
+    EXPECT_EQ(ReadLine(con, 3), "abe");
+}
+
+TEST_F(KeyboardTest, ALineEndInAPasteEndsTheEntryAndDropsTheRest) {
+    h.keys.Paste("AB\rCD");
+    EXPECT_EQ(ReadLine(con, 12), "AB");
+    EXPECT_EQ(Row24(), "?           ");
+    h.keys.Line("x");
+    EXPECT_EQ(ReadLine(con, 12), "x");
+}
+
+TEST_F(KeyboardTest, APasteOutsideALineEntryIsDropped) {
+    h.keys.Paste("y");
+    h.keys.Press("n");
+    EXPECT_EQ(AskYesNo(con), 'n');
+    h.keys.Paste("abc");
+    h.keys.Press("k");
+    EXPECT_EQ(PressAnyKey(con), 'k');
+    for (int k : {kPasteStart, int('p'), kPasteEnd, int('t')}) h.keys.typeAhead.push_back(k);
+    EXPECT_EQ(con.PollKey(), 't');
+    EXPECT_EQ(con.PollKey(), kNoKey);
+}
+
 TEST_F(KeyboardTest, AskYesNoWaitsForAnAnswerAndEchoesIt) {
     h.keys.Press("xY");
     EXPECT_EQ(AskYesNo(con), 'Y');

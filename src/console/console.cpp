@@ -113,14 +113,33 @@ void Console::Restore(const Snapshot& s) {
     BorderColour = s.border;
 }
 
+bool Console::TakePasteMarker(int key) {
+    if (key == kPasteStart) pasting_ = true;
+    if (key == kPasteEnd) pasting_ = false;
+    return key == kPasteStart || key == kPasteEnd;
+}
+
 int Console::ReadKey() {
     display_.present(frame_);
-    return keys_.read();
+    for (;;) {
+        const int key = keys_.read();
+        if (!TakePasteMarker(key) && !pasting_) return key;
+    }
 }
 
 int Console::PollKey() {
     display_.present(frame_);
-    return keys_.poll();
+    for (;;) {
+        const int key = keys_.poll();
+        if (key == kNoKey || (!TakePasteMarker(key) && !pasting_)) return key;
+    }
+}
+
+int Console::ReadEntryKey() {
+    display_.present(frame_);
+    const int key = keys_.read();
+    TakePasteMarker(key);
+    return key;
 }
 
 void Console::PresentTickerFrame() {

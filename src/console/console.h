@@ -149,9 +149,17 @@ public:
     void Restore(const Snapshot& s);
 
     // Keyboard primitives; each presents the frame before it may wait.
+    // ReadKey and PollKey give typed keys only: a pasted text is dropped.
     int ReadKey();
     int PollKey();
-    void FlushKeys() { keys_.flush(); }
+    // A typed or pasted key, and the paste markers (for line entry).
+    int ReadEntryKey();
+    // The last marker read started a paste that has not ended.
+    bool Pasting() const { return pasting_; }
+    void FlushKeys() {
+        keys_.flush();
+        pasting_ = false;
+    }
 
     // Pacing of the ticker: waits until the next frame is due, then presents.
     void PresentTickerFrame();
@@ -167,6 +175,8 @@ public:
 private:
     void Advance();
     void Scroll();
+    // Notes a paste marker; true when key is one.
+    bool TakePasteMarker(int key);
 
     Display& display_;
     Keys& keys_;
@@ -179,6 +189,7 @@ private:
     int fg_ = 7;
     int bg_ = 0;
     std::int64_t nextTickerFrame_ = 0;
+    bool pasting_ = false;
 };
 
 }  // namespace quandril

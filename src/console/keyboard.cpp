@@ -6,9 +6,13 @@ std::string ReadLine(Console& con, int limit) {
     std::string text;
     con.Locate(24, 1, true);
     con.Print("? ");
-    for (;;) {
-        con.FlushKeys();
-        const int c = con.ReadKey();
+    // Type-ahead is discarded before every key, but a paste is taken whole,
+    // as if typed key by key. A paste begun before the entry is dropped.
+    for (bool flush = true;;) {
+        if (flush) con.FlushKeys();
+        const int c = con.ReadEntryKey();
+        flush = !con.Pasting();
+        if (c == kPasteStart || c == kPasteEnd) continue;
         if (c == 8 && !text.empty()) {
             text.pop_back();
             con.Locate(24, 3, true);
@@ -18,6 +22,9 @@ std::string ReadLine(Console& con, int limit) {
             continue;
         }
         if (c == 13) {
+            // A line end in a paste ends the entry; what follows it goes
+            // the way of type-ahead.
+            if (con.Pasting()) con.FlushKeys();
             con.Locate(24, 3, true);
             con.PrintRepeat(' ', static_cast<int>(text.size()) + 1);
             if (text.empty()) return kEmptyEntryMark;

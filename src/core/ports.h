@@ -43,17 +43,22 @@ public:
 };
 
 // Key codes: 0-255 are characters (code page 437); Backspace arrives as 8
-// and Enter as 13. A key without a character (cursor keys, function keys,
-// pasted-text markers) is kNonCharKey. kNoKey means nothing is waiting.
+// and Enter as 13. A key without a character (cursor keys, function keys)
+// is kNonCharKey. A pasted text comes between kPasteStart and kPasteEnd.
+// kNoKey means nothing is waiting.
 constexpr int kNoKey = -1;
 constexpr int kNonCharKey = 256;
+constexpr int kPasteStart = 257;
+constexpr int kPasteEnd = 258;
 
 class Keys {
 public:
     virtual ~Keys() = default;
     virtual int read() = 0;   // blocks until a key is there
     virtual int poll() = 0;   // never waits; kNoKey when nothing is waiting
-    virtual void flush() = 0; // discards all type-ahead
+    // Discards all type-ahead. A paste it cuts short is dropped whole, its
+    // end marker too, also where the rest of it is still to come.
+    virtual void flush() = 0;
 };
 
 class Speaker {

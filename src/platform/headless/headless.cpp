@@ -29,6 +29,12 @@ void ScriptedKeys::TypeAhead(const std::string& keys) {
     for (unsigned char c : keys) typeAhead.push_back(c);
 }
 
+void ScriptedKeys::Paste(const std::string& text) {
+    Press(kPasteStart);
+    Press(text);
+    Press(kPasteEnd);
+}
+
 int ScriptedKeys::read() {
     ++reads;
     if (!typeAhead.empty()) {
@@ -40,6 +46,14 @@ int ScriptedKeys::read() {
     if (script.empty()) throw ScriptEnded();
     const int k = script.front();
     script.pop_front();
+    if (k == kPasteStart) {
+        // The rest of the paste is there at once.
+        auto end = script.begin();
+        while (end != script.end() && *end != kPasteEnd) ++end;
+        if (end != script.end()) ++end;
+        typeAhead.insert(typeAhead.begin(), script.begin(), end);
+        script.erase(script.begin(), end);
+    }
     return k;
 }
 

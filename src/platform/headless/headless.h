@@ -55,6 +55,9 @@ public:
     void Line(const std::string& text) { Press(text); Press(13); }
     // Keys typed ahead: waiting already, seen by poll, discarded by flush.
     void TypeAhead(const std::string& keys);
+    // A text pasted while the game waits: it arrives whole, between the
+    // paste markers, as type-ahead once its start marker is read.
+    void Paste(const std::string& text);
 
     int read() override;
     int poll() override;

@@ -25,10 +25,49 @@ void KeyDecoder::expire() {
     state_ = State::Ground;
 }
 
+void KeyDecoder::endPaste() {
+    if (!pasting_) return;
+    if (!dropping_) ready_.push_back(kPasteEnd);
+    pasting_ = false;
+    dropping_ = false;
+}
+
 void KeyDecoder::reset() {
     ready_.clear();
-    state_ = State::Ground;
     afterCr_ = false;
+    if (pasting_) {
+        // A half-read end marker must still be seen: keep the sequence state.
+        dropping_ = true;
+        return;
+    }
+    state_ = State::Ground;
+}
+
+void KeyDecoder::emit(int key) {
+    if (key == kPasteStart) {
+        pasting_ = true;
+    } else if (key == kPasteEnd) {
+        pasting_ = false;
+        if (dropping_) {
+            dropping_ = false;
+            return;
+        }
+    }
+    if (!dropping_) ready_.push_back(key);
+}
+
+// ESC [ 200 ~ and ESC [ 201 ~ mark a pasted text; any other final sequence
+// is a key without a character.
+void KeyDecoder::endSequence(unsigned char final) {
+    const bool paste = final == '~' && seqLength_ == 3 && params_[0] == '2' && params_[1] == '0';
+    if (paste && params_[2] == '0') {
+        emit(kPasteStart);
+    } else if (paste && params_[2] == '1') {
+        emit(kPasteEnd);
+    } else {
+        emit(kNonCharKey);
+    }
+    state_ = State::Ground;
 }
 
 void KeyDecoder::take(unsigned char b) {
@@ -57,10 +96,11 @@ void KeyDecoder::take(unsigned char b) {
         if (b == '[' && seqLength_ == 0) {
             state_ = State::CsiFunction;  // the Linux console's ESC [ [ A for F1
         } else if (IsCsiParameter(b)) {
-            ++seqLength_;  // parameters and intermediates, e.g. the 200 of ESC [ 200 ~
+            // Parameters and intermediates, e.g. the 200 of ESC [ 200 ~.
+            if (seqLength_ < static_cast<int>(sizeof params_)) params_[seqLength_] = static_cast<char>(b);
+            ++seqLength_;
         } else if (IsFinal(b)) {
-            emit(kNonCharKey);
-            state_ = State::Ground;
+            endSequence(b);
         } else {
             // Broken off by a control byte: swallow what came so far.
             emit(kNonCharKey);

@@ -1,8 +1,9 @@
 #pragma once
 // Terminal input bytes to game keys. Escape sequences (cursor and function
-// keys, pasted-text markers, Alt combinations) become one kNonCharKey each,
-// so none of their bytes reach an entry as letters; UTF-8 characters become
-// their code page 437 code.
+// keys, Alt combinations) become one kNonCharKey each, so none of their
+// bytes reach an entry as letters; the markers of bracketed paste become
+// kPasteStart and kPasteEnd; UTF-8 characters become their code page 437
+// code.
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -23,17 +24,26 @@ public:
     bool holding() const { return state_ != State::Ground; }
     // No follow-up came in time: what is held becomes a key.
     void expire();
-    // Forgets everything held and decoded.
+    // Inside a paste: its start marker came, its end has not.
+    bool pasting() const { return pasting_; }
+    // The paste's end marker never came: it ends here.
+    void endPaste();
+    // Forgets everything held and decoded. Inside a paste, the rest of it
+    // is dropped as it comes, up to and with its end marker.
     void reset();
 
 private:
     enum class State { Ground, Escape, Csi, CsiFunction, Ss3, Utf8 };
     void take(unsigned char b);
-    void emit(int key) { ready_.push_back(key); }
+    void emit(int key);
+    void endSequence(unsigned char final);
 
     std::deque<int> ready_;
     State state_ = State::Ground;
     int seqLength_ = 0;
+    char params_[4] = {};  // the first parameter bytes of a CSI sequence
+    bool pasting_ = false;
+    bool dropping_ = false;  // the rest of a flushed paste
     int utf8Left_ = 0;
     int utf8Length_ = 0;
     char32_t utf8Value_ = 0;

@@ -32,9 +32,10 @@ int g_pipe[2] = {-1, -1};  // self-pipe: handlers wake up poll()
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_previousFault[sizeof kFaultSignals / sizeof kFaultSignals[0]];
 
-// Alternate screen, no autowrap (nothing can scroll), hidden cursor.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l";
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Alternate screen, no autowrap (nothing can scroll), hidden cursor,
+// bracketed paste (a pasted text arrives between markers).
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h";
+constexpr std::string_view kLeave = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 void WriteRaw(std::string_view s) {
     while (!s.empty()) {

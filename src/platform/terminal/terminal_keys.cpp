@@ -15,34 +15,59 @@ void TerminalKeys::readAvailable() {
     lastByteMs_ = MonotonicMs();
 }
 
+// When what the decoder holds must be settled without more bytes.
+std::optional<std::int64_t> TerminalKeys::deadline() const {
+    if (decoder_.holding()) return lastByteMs_ + KeyDecoder::kFollowUpMs;
+    if (decoder_.pasting()) return lastByteMs_ + kPasteIdleMs;
+    return std::nullopt;
+}
+
+void TerminalKeys::timeOut() {
+    if (decoder_.holding()) {
+        decoder_.expire();
+    } else {
+        decoder_.endPaste();
+    }
+}
+
 int TerminalKeys::read() {
     for (;;) {
         const int key = decoder_.next();
         if (key != kNoKey) return key;
-        std::optional<std::int64_t> deadline;
-        if (decoder_.holding()) deadline = lastByteMs_ + KeyDecoder::kFollowUpMs;
-        if (terminal_.wait(true, deadline) == PosixTerminal::Wake::Input) {
+        if (terminal_.wait(true, deadline()) == PosixTerminal::Wake::Input) {
             readAvailable();
         } else {
-            decoder_.expire();
+            timeOut();
         }
     }
 }
 
-int TerminalKeys::poll() {
-    // Take in what the kernel holds (bounded, in case input streams in).
+// Takes in what the kernel holds (bounded, in case input streams in).
+void TerminalKeys::readWaiting() {
     for (int i = 0; i < 8 && terminal_.wait(true, MonotonicMs()) == PosixTerminal::Wake::Input; ++i) {
         readAvailable();
     }
+}
+
+int TerminalKeys::poll() {
+    readWaiting();
     int key = decoder_.next();
-    if (key == kNoKey && decoder_.holding() && MonotonicMs() - lastByteMs_ >= KeyDecoder::kFollowUpMs) {
-        decoder_.expire();
+    const auto due = deadline();
+    if (key == kNoKey && due && MonotonicMs() >= *due) {
+        timeOut();
         key = decoder_.next();
     }
     return key;
 }
 
 void TerminalKeys::flush() {
+    if (decoder_.pasting()) {
+        // The kernel's queue holds the rest of the paste and its end marker:
+        // read it through the decoder, which drops it, rather than lose the marker.
+        decoder_.reset();
+        readWaiting();
+        if (decoder_.pasting()) return;  // more is on its way; it is dropped as it comes
+    }
     terminal_.discardInput();
     decoder_.reset();
 }

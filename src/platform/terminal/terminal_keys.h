@@ -2,6 +2,7 @@
 // The Keys port on a real terminal: raw bytes from standard input through
 // the key decoder. Waiting sleeps in poll(), never spins.
 #include <cstdint>
+#include <optional>
 
 #include "core/ports.h"
 #include "platform/terminal/key_decoder.h"
@@ -11,6 +12,10 @@ namespace quandril {
 
 class TerminalKeys final : public Keys {
 public:
+    // A paste whose end marker does not come in this time ends by itself,
+    // so that typing is never lost to a broken paste.
+    static constexpr std::int64_t kPasteIdleMs = 1000;
+
     explicit TerminalKeys(PosixTerminal& terminal) : terminal_(terminal) {}
     int read() override;
     int poll() override;
@@ -18,6 +23,9 @@ public:
 
 private:
     void readAvailable();
+    void readWaiting();
+    std::optional<std::int64_t> deadline() const;
+    void timeOut();
 
     PosixTerminal& terminal_;
     KeyDecoder decoder_;
