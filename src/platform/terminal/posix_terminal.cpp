@@ -239,7 +239,7 @@ PosixTerminal::Wake PosixTerminal::wait(bool watchInput, std::optional<std::int6
 
 std::size_t PosixTerminal::readInput(char* buffer, std::size_t size) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, size);
-    if (n > 0) return static_cast<std::size_t>(n);
+    if (n > 0) return discarding_ ? 0 : static_cast<std::size_t>(n);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     lost();
 }

@@ -48,10 +48,13 @@ public:
     Wake wait(bool watchInput, std::optional<std::int64_t> deadlineMs);
 
     // Reads what standard input has after wait() said Input; 0 when a
-    // signal interrupted. A hung-up terminal ends the program.
+    // signal interrupted or input is being discarded. A hung-up terminal
+    // ends the program.
     std::size_t readInput(char* buffer, std::size_t size);
     // Discards the kernel's queue of unread input.
     void discardInput();
+    // While on, whatever is typed is read and thrown away.
+    void setDiscarding(bool on) { discarding_ = on; }
 
     // The terminal went away: restore what can be restored and end as SIGHUP would.
     [[noreturn]] static void lost();
@@ -59,6 +62,7 @@ public:
 private:
     std::function<void(const TerminalEvents&)> handler_;
     bool started_ = false;
+    bool discarding_ = false;
 };
 
 // Restores the terminal if the program has it in raw mode. Async-signal-safe,

@@ -4,17 +4,22 @@ namespace quandril {
 
 TerminalDisplay::TerminalDisplay(PosixTerminal& terminal, RenderOptions options)
     : terminal_(terminal), renderer_(options) {
-    const TerminalSize size = terminal_.size();
-    renderer_.resize(size.rows, size.cols);
+    sized(terminal_.size());
     // While the game waits in the kernel, signals still get the screen redrawn.
     terminal_.setEventHandler([this](const TerminalEvents& events) { redraw(events); });
 }
 
+void TerminalDisplay::sized(TerminalSize size) {
+    renderer_.resize(size.rows, size.cols);
+    const bool tooSmall = size.rows < kRows || size.cols < kCols;
+    // What was typed meanwhile and is still unread goes too.
+    if (tooSmall_ && !tooSmall) terminal_.discardInput();
+    tooSmall_ = tooSmall;
+    terminal_.setDiscarding(tooSmall);
+}
+
 void TerminalDisplay::apply(const TerminalEvents& events) {
-    if (events.resized) {
-        const TerminalSize size = terminal_.size();
-        renderer_.resize(size.rows, size.cols);
-    }
+    if (events.resized) sized(terminal_.size());
     if (events.resumed) renderer_.invalidate();
 }
 
