@@ -154,6 +154,36 @@ TEST(SaveFileFormat, EveryPrefixOfAGoodFileIsRefused) {
     }
 }
 
+TEST(SaveFileFormat, ADosEndOfFileMarkAfterTheLastItemIsIgnored) {
+    for (int traders : {1, 4}) {
+        SCOPED_TRACE(traders);
+        const std::string file = test::GoldenFile(traders == 1 ? "one_trader.sav" : "four_traders.sav");
+        const std::string unended = file.substr(0, file.size() - 2);  // the last line without its CR LF
+        for (const std::string& marked :
+             {file + "\x1a", file + "\x1a\r\n", file + "\x1a\n", unended + "\x1a", unended + "\x1a\r\n"}) {
+            GameState read;
+            std::string problem;
+            ASSERT_TRUE(ReadSaveFile(marked, read, problem)) << problem;
+            test::ExpectSameSavedFields(read, test::GoldenState(traders));
+        }
+    }
+}
+
+TEST(SaveFileFormat, AFileCutShortIsRefusedWithTheMarkToo) {
+    const std::string file = test::GoldenFile("four_traders.sav");
+    const std::size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
+    for (std::size_t n = 0; n < lastLine; ++n) {
+        GameState read;
+        std::string problem;
+        ASSERT_FALSE(ReadSaveFile(file.substr(0, n) + "\x1a", read, problem)) << "prefix of " << n << " bytes";
+        ASSERT_FALSE(problem.empty()) << n;
+    }
+    GameState read;
+    std::string problem;
+    EXPECT_FALSE(ReadSaveFile(file + "\x1a\x1a", read, problem)) << "only one mark, at the very end";
+    EXPECT_FALSE(ReadSaveFile(file + "\x1a" + "5 \r\n", read, problem)) << "nothing after the mark";
+}
+
 TEST(SaveFileFormat, RefusesValuesOutOfRangeAndMalformedNumbers) {
     // Line and item (0-based) of the one-trader golden file, and what goes there.
     struct Case {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <string_view>
 
 #include "core/number_text.h"
 
@@ -184,7 +185,28 @@ std::string WriteSaveFile(const GameState& st) {
     return out;
 }
 
-bool ReadSaveFile(const std::string& text, GameState& scratch, std::string& problem) {
+namespace {
+
+// The text without a DOS end-of-file mark (code 26, perhaps followed by a
+// line end); a last line that the mark ends counts as ended.
+std::string WithoutEndOfFileMark(const std::string& text) {
+    std::string_view body = text;
+    if (body.ends_with("\r\n")) {
+        body.remove_suffix(2);
+    } else if (body.ends_with('\n')) {
+        body.remove_suffix(1);
+    }
+    if (!body.ends_with('\x1a')) return text;
+    body.remove_suffix(1);
+    std::string ended(body);
+    if (!ended.ends_with('\n')) ended += "\r\n";
+    return ended;
+}
+
+}  // namespace
+
+bool ReadSaveFile(const std::string& file, GameState& scratch, std::string& problem) {
+    const std::string text = WithoutEndOfFileMark(file);
     Reader in(text, problem);
     // Every line of a whole file is ended; an unended last line means the
     // file was cut short, even where what is there would still read.

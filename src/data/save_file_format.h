@@ -17,7 +17,8 @@ std::string WriteSaveFile(const GameState& st);
 // False when the text is cut short, holds a malformed number or a value out
 // of range; problem then says where and what, and scratch is half written
 // and must be thrown away. Of repeated sets of investment blocks the last
-// complete one wins.
+// complete one wins. Code 26 after the last item, as DOS editors end a
+// file, ends the text (a line end may come before or after it).
 bool ReadSaveFile(const std::string& text, GameState& scratch, std::string& problem);
 
 }  // namespace quandril
