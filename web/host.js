@@ -89,17 +89,47 @@
     return Math.floor(Math.random() * 0x100000000) >>> 0;
   }
 
-  // Block elements as parts of a cell: x, y, width, height (fractions of
-  // the cell) and how much of the foreground covers the background.
+  // The screen as a PC shows it in 40-column text mode: 40 x 25 cells of
+  // 10 x 12 screen pixels, 400 x 300 in all (4:3 on the display, so a cell
+  // is 5/6 as wide as it is tall), in a border of the same proportions.
+  // Every glyph is a one-bit bitmap of a cell, written pixel by pixel into a
+  // canvas of exactly this size; the page shows it scaled by a whole number
+  // of device pixels without smoothing (fit), so edges stay sharp.
+  const CELL_WIDTH = 10;
+  const CELL_HEIGHT = 12;
+  const BORDER_WIDTH = 16;
+  const BORDER_HEIGHT = 12;
+  const SCREEN_WIDTH = COLS * CELL_WIDTH + 2 * BORDER_WIDTH;
+  const SCREEN_HEIGHT = ROWS * CELL_HEIGHT + 2 * BORDER_HEIGHT;
+
+  // Text is drawn from this font and cut to whole pixels: covered at least
+  // this much (of 255), a pixel is set.
+  const FONT_FAMILY = '"DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace';
+  const INK_THRESHOLD = 110;
+
+  const RGB = PALETTE.map((hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)));
+
+  // A cell's bitmap: one byte per pixel, row by row.
+  function blankMask() {
+    return new Uint8Array(CELL_WIDTH * CELL_HEIGHT);
+  }
+  function fillMask(mask, x, y, w, h) {
+    for (let r = y; r < y + h; r++) mask.fill(1, r * CELL_WIDTH + x, r * CELL_WIDTH + x + w);
+  }
+
+  // Blocks as rectangles of the cell (x, y, width, height in pixels), and
+  // shades as the dot patterns of a PC: a quarter, a half, three quarters.
   const BLOCKS = {
-    '\u2588': [0, 0, 1, 1, 1],     // full block
-    '\u2580': [0, 0, 1, 0.5, 1],   // upper half
-    '\u2584': [0, 0.5, 1, 0.5, 1], // lower half
-    '\u258c': [0, 0, 0.5, 1, 1],   // left half
-    '\u2590': [0.5, 0, 0.5, 1, 1], // right half
-    '\u2591': [0, 0, 1, 1, 0.25],  // light shade
-    '\u2592': [0, 0, 1, 1, 0.5],   // medium shade
-    '\u2593': [0, 0, 1, 1, 0.75],  // dark shade
+    '\u2588': [0, 0, CELL_WIDTH, CELL_HEIGHT],
+    '\u2580': [0, 0, CELL_WIDTH, CELL_HEIGHT / 2],
+    '\u2584': [0, CELL_HEIGHT / 2, CELL_WIDTH, CELL_HEIGHT / 2],
+    '\u258c': [0, 0, CELL_WIDTH / 2, CELL_HEIGHT],
+    '\u2590': [CELL_WIDTH / 2, 0, CELL_WIDTH / 2, CELL_HEIGHT],
+  };
+  const SHADES = {
+    '\u2591': (x, y) => x % 2 === 0 && y % 2 === 0,
+    '\u2592': (x, y) => (x + y) % 2 === 0,
+    '\u2593': (x, y) => !(x % 2 === 1 && y % 2 === 1),
   };
 
   // Box drawing characters by the weight of their arms: up, right, down,
@@ -165,56 +195,102 @@
     return Array.from(cells, (i) => [i % 3, Math.floor(i / 3)]);
   }
 
-  // The screen drawn on a canvas: cells of a fixed size inside a margin in
-  // the border colour. Glyphs are scaled so that the full block fills a
-  // cell exactly, which makes box and block characters meet across cells.
+  // Lines one pixel wide around a 3 x 3 centre, meeting their neighbours'
+  // at the cell edges.
+  function boxMask(arms) {
+    const mask = blankMask();
+    const x0 = Math.floor((CELL_WIDTH - 3) / 2);
+    const y0 = Math.floor((CELL_HEIGHT - 3) / 2);
+    const strips = (w) => (w === 1 ? [1] : w === 2 ? [0, 2] : []);
+    for (const c of strips(arms[0])) fillMask(mask, x0 + c, 0, 1, y0);
+    for (const c of strips(arms[2])) fillMask(mask, x0 + c, y0 + 3, 1, CELL_HEIGHT - y0 - 3);
+    for (const r of strips(arms[3])) fillMask(mask, 0, y0 + r, x0, 1);
+    for (const r of strips(arms[1])) fillMask(mask, x0 + 3, y0 + r, CELL_WIDTH - x0 - 3, 1);
+    for (const [c, r] of boxCentre(arms)) fillMask(mask, x0 + c, y0 + r, 1, 1);
+    return mask;
+  }
+
   class CanvasScreen {
     constructor(canvas, options = {}) {
       this.canvas = canvas;
-      this.cellWidth = options.cellWidth || 16;
-      this.cellHeight = options.cellHeight || 24;
-      this.margin = options.margin === undefined ? 32 : options.margin;
-      this.scale = options.scale || (typeof devicePixelRatio === 'number' ? Math.max(1, Math.round(devicePixelRatio)) : 1);
-      const width = COLS * this.cellWidth + 2 * this.margin;
-      const height = ROWS * this.cellHeight + 2 * this.margin;
-      canvas.width = width * this.scale;
-      canvas.height = height * this.scale;
-      if (canvas.style) {
-        canvas.style.aspectRatio = width + ' / ' + height;
-      }
+      canvas.width = SCREEN_WIDTH;
+      canvas.height = SCREEN_HEIGHT;
+      if (canvas.style) canvas.style.imageRendering = 'pixelated';
       this.ctx = canvas.getContext('2d');
-      this.ctx.setTransform(this.scale, 0, 0, this.scale, 0, 0);
-      this.fontFamily = options.fontFamily || '"DejaVu Sans Mono", "Liberation Mono", "Courier New", monospace';
-      this.measureFont();
+      this.image = this.ctx.createImageData(SCREEN_WIDTH, SCREEN_HEIGHT);
+      this.fontFamily = options.fontFamily || FONT_FAMILY;
+      this.masks = new Map();  // glyph to bitmap
       this.drawn = null;  // cells as last drawn
       this.drawnBorder = -1;
       this.blinkOn = true;
       this.cursor = { row: 1, col: 1, visible: false };
     }
 
-    measureFont() {
-      const ctx = this.ctx;
-      ctx.font = this.cellHeight + 'px ' + this.fontFamily;
-      ctx.textBaseline = 'alphabetic';
-      const m = ctx.measureText('\u2588');
-      const ascent = m.actualBoundingBoxAscent || 0;
-      const descent = m.actualBoundingBoxDescent || 0;
-      if (ascent + descent > 0 && m.width > 0) {
-        this.scaleX = this.cellWidth / m.width;
-        this.scaleY = this.cellHeight / (ascent + descent);
-        this.baseline = ascent * this.scaleY;
-      } else {
-        this.scaleX = 1;
-        this.scaleY = 1;
-        this.baseline = this.cellHeight * 0.8;
+    // Shows the canvas at the largest whole number of device pixels per
+    // screen pixel that fits width x height CSS pixels (at least one).
+    fit(width, height, pixelRatio = 1) {
+      const scale = Math.max(1, Math.floor(Math.min(width * pixelRatio / SCREEN_WIDTH,
+                                                    height * pixelRatio / SCREEN_HEIGHT)));
+      if (this.canvas.style) {
+        this.canvas.style.width = scale * SCREEN_WIDTH / pixelRatio + 'px';
+        this.canvas.style.height = scale * SCREEN_HEIGHT / pixelRatio + 'px';
       }
+      return scale;
+    }
+
+    mask(glyph) {
+      let mask = this.masks.get(glyph);
+      if (mask) return mask;
+      if (BOX[glyph]) {
+        mask = boxMask(BOX[glyph]);
+      } else if (BLOCKS[glyph]) {
+        mask = blankMask();
+        fillMask(mask, ...BLOCKS[glyph]);
+      } else if (SHADES[glyph]) {
+        mask = blankMask();
+        for (let y = 0; y < CELL_HEIGHT; y++)
+          for (let x = 0; x < CELL_WIDTH; x++) mask[y * CELL_WIDTH + x] = SHADES[glyph](x, y) ? 1 : 0;
+      } else {
+        mask = this.textMask(glyph);
+      }
+      this.masks.set(glyph, mask);
+      return mask;
+    }
+
+    // A character of the font, scaled so that its full block would fill the
+    // cell, cut to whole pixels.
+    textMask(glyph) {
+      const mask = blankMask();
+      if (glyph === ' ' || glyph === '\u00a0') return mask;
+      if (!this.scratch) {
+        const doc = this.canvas.ownerDocument || (typeof document !== 'undefined' ? document : null);
+        this.scratch = doc.createElement('canvas');
+        this.scratch.width = CELL_WIDTH;
+        this.scratch.height = CELL_HEIGHT;
+        const ctx = this.scratch.getContext('2d', { willReadFrequently: true });
+        ctx.font = CELL_HEIGHT + 'px ' + this.fontFamily;
+        ctx.textBaseline = 'alphabetic';
+        const m = ctx.measureText('\u2588');
+        const ascent = m.actualBoundingBoxAscent || CELL_HEIGHT * 0.8;
+        const descent = m.actualBoundingBoxDescent || CELL_HEIGHT * 0.2;
+        this.textScale = [CELL_WIDTH / (m.width || CELL_WIDTH), CELL_HEIGHT / (ascent + descent)];
+        this.baseline = ascent * this.textScale[1];
+      }
+      const ctx = this.scratch.getContext('2d', { willReadFrequently: true });
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.clearRect(0, 0, CELL_WIDTH, CELL_HEIGHT);
+      ctx.setTransform(this.textScale[0], 0, 0, this.textScale[1], 0, this.baseline);
+      ctx.fillStyle = '#fff';
+      ctx.fillText(glyph, 0, 0);
+      const alpha = ctx.getImageData(0, 0, CELL_WIDTH, CELL_HEIGHT).data;
+      for (let i = 0; i < mask.length; i++) mask[i] = alpha[i * 4 + 3] >= INK_THRESHOLD ? 1 : 0;
+      return mask;
     }
 
     draw(host) {
       const full = this.drawn === null || this.drawnBorder !== host.border;
       if (full) {
-        this.ctx.fillStyle = PALETTE[host.border & 15];
-        this.ctx.fillRect(0, 0, this.canvas.width / this.scale, this.canvas.height / this.scale);
+        this.fillPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, RGB[host.border & 15]);
         this.drawn = new Uint8Array(host.cells.length);
         this.drawnBorder = host.border;
       }
@@ -230,74 +306,51 @@
         }
       }
       this.drawn.set(host.cells);
+      this.ctx.putImageData(this.image, 0, 0);
+    }
+
+    fillPixels(x, y, w, h, [r, g, b]) {
+      const data = this.image.data;
+      for (let py = y; py < y + h; py++) {
+        for (let p = (py * SCREEN_WIDTH + x) * 4, end = p + w * 4; p < end; p += 4) {
+          data[p] = r;
+          data[p + 1] = g;
+          data[p + 2] = b;
+          data[p + 3] = 255;
+        }
+      }
     }
 
     drawCell(host, row, col) {
-      const ctx = this.ctx;
       const i = ((row - 1) * COLS + (col - 1)) * 3;
-      const code = host.cells[i];
-      const fg = PALETTE[host.cells[i + 1] & 15];
-      const bg = PALETTE[host.cells[i + 2] & 15];
-      const x = this.margin + (col - 1) * this.cellWidth;
-      const y = this.margin + (row - 1) * this.cellHeight;
-      ctx.fillStyle = bg;
-      ctx.fillRect(x, y, this.cellWidth, this.cellHeight);
-      ctx.fillStyle = fg;
-      const glyph = host.glyphs[code];
-      const block = BLOCKS[glyph];
-      const box = BOX[glyph];
-      if (box) {
-        this.drawBox(box, x, y);
-      } else if (block) {
-        // Blocks and shades exactly on the cell's pixels: no seams between cells.
-        const [bx, by, bw, bh, alpha] = block;
-        ctx.globalAlpha = alpha;
-        ctx.fillRect(x + bx * this.cellWidth, y + by * this.cellHeight, bw * this.cellWidth, bh * this.cellHeight);
-        ctx.globalAlpha = 1;
-      } else if (glyph !== ' ' && glyph !== '\u00a0') {
-        // Lines run to the cell's edges and a little past them: clip, so that
-        // nothing spills into the neighbours.
-        const s = this.scale;
-        ctx.save();
-        ctx.beginPath();
-        ctx.rect(x, y, this.cellWidth, this.cellHeight);
-        ctx.clip();
-        ctx.setTransform(this.scaleX * s, 0, 0, this.scaleY * s, x * s, (y + this.baseline) * s);
-        ctx.fillText(glyph, 0, 0);
-        ctx.restore();
-      }
+      const mask = this.mask(host.glyphs[host.cells[i]]);
+      const fg = RGB[host.cells[i + 1] & 15];
+      const bg = RGB[host.cells[i + 2] & 15];
+      const x = BORDER_WIDTH + (col - 1) * CELL_WIDTH;
+      const y = BORDER_HEIGHT + (row - 1) * CELL_HEIGHT;
       const c = this.cursor;
-      if (c.visible && this.blinkOn && c.row === row && c.col === col) {
-        // The PC's cursor: an underline in the cell's foreground colour.
-        const h = Math.max(2, Math.round(this.cellHeight / 8));
-        ctx.fillRect(x, y + this.cellHeight - h - 1, this.cellWidth, h);
+      // The PC's cursor: an underline in the cell's foreground colour.
+      const cursorRows = c.visible && this.blinkOn && c.row === row && c.col === col ? 2 : 0;
+      const data = this.image.data;
+      for (let my = 0; my < CELL_HEIGHT; my++) {
+        const underline = my >= CELL_HEIGHT - 1 - cursorRows && my < CELL_HEIGHT - 1;
+        for (let mx = 0; mx < CELL_WIDTH; mx++) {
+          const [r, g, b] = underline || mask[my * CELL_WIDTH + mx] ? fg : bg;
+          const p = ((y + my) * SCREEN_WIDTH + x + mx) * 4;
+          data[p] = r;
+          data[p + 1] = g;
+          data[p + 2] = b;
+          data[p + 3] = 255;
+        }
       }
-    }
-
-    // In device pixels, so that lines are whole pixels wide and meet exactly.
-    drawBox(arms, x, y) {
-      const ctx = this.ctx;
-      const s = this.scale;
-      const W = this.cellWidth * s;
-      const H = this.cellHeight * s;
-      const X = x * s;
-      const Y = y * s;
-      const t = Math.max(1, Math.round(Math.min(W, H) / 10));
-      const x0 = Math.floor((W - 3 * t) / 2);
-      const y0 = Math.floor((H - 3 * t) / 2);
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      const strips = (w) => (w === 1 ? [1] : w === 2 ? [0, 2] : []);
-      for (const c of strips(arms[0])) ctx.fillRect(X + x0 + c * t, Y, t, y0);
-      for (const c of strips(arms[2])) ctx.fillRect(X + x0 + c * t, Y + y0 + 3 * t, t, H - y0 - 3 * t);
-      for (const r of strips(arms[3])) ctx.fillRect(X, Y + y0 + r * t, x0, t);
-      for (const r of strips(arms[1])) ctx.fillRect(X + x0 + 3 * t, Y + y0 + r * t, W - x0 - 3 * t, t);
-      for (const [c, r] of boxCentre(arms)) ctx.fillRect(X + x0 + c * t, Y + y0 + r * t, t, t);
-      ctx.setTransform(s, 0, 0, s, 0, 0);
     }
 
     blink(host) {
       this.blinkOn = !this.blinkOn;
-      if (this.cursor.visible && this.drawn !== null) this.drawCell(host, this.cursor.row, this.cursor.col);
+      if (this.cursor.visible && this.drawn !== null) {
+        this.drawCell(host, this.cursor.row, this.cursor.col);
+        this.ctx.putImageData(this.image, 0, 0);
+      }
     }
   }
 
@@ -553,5 +606,6 @@
   return {
     QuandrilHost, CanvasScreen, boxCentre, BOX, keyFromEvent, browserKeepsDefault, bytesToText, textToBytes,
     PALETTE, ROWS, COLS, NO_KEY, NO_CHARACTER, STORAGE_PREFIX,
+    CELL_WIDTH, CELL_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT,
   };
 });

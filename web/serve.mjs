@@ -24,19 +24,28 @@ export function startServer(directory, port = 0) {
     let name = decodeURIComponent(url.pathname);
     if (name.endsWith('/')) name += 'index.html';
     const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep) || request.method !== 'GET') {
-      response.writeHead(request.method === 'GET' ? 403 : 405).end();
+    // HEAD is answered as GET would be, without the body.
+    const send = (status, headers, body) => {
+      response.writeHead(status, { ...headers, 'Content-Length': body.length });
+      response.end(request.method === 'HEAD' ? undefined : body);
+    };
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      send(405, { Allow: 'GET, HEAD' }, Buffer.alloc(0));
+      return;
+    }
+    if (!file.startsWith(root + path.sep)) {
+      send(403, {}, Buffer.alloc(0));
       return;
     }
     fs.readFile(file, (error, body) => {
       if (error) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+        send(404, { 'Content-Type': 'text/plain' }, Buffer.from('not found\n'));
         return;
       }
-      response.writeHead(200, {
+      send(200, {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
-      }).end(body);
+      }, body);
     });
   });
   return new Promise((resolve, reject) => {

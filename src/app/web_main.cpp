@@ -24,8 +24,8 @@ int main() {
     WebFiles files;
     Platform platform{display, keys, speaker, random, clock, files};
     try {
-        // Nothing is installed for a page: the guide's place in the sources.
-        RunGame(platform, "docs/investors-guide.md");
+        // The guide is a page beside the game's, linked below the screen.
+        RunGame(platform, "guide.html, linked below the game");
     } catch (const StartupFailure& e) {
         quandril_host_failure(e.what());
         return 1;

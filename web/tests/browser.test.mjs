@@ -1,13 +1,15 @@
 // The whole game in a real headless Chromium: the page served on 127.0.0.1,
 // keys typed through the browser, the screen read back from the page.
 // Two traders set up, a purchase, a save, a reload, and the saved game
-// continued at the same quarter. Keeps a screenshot of the big board.
+// continued at the same quarter. Keeps a screenshot of the big board and
+// measures it: a 4:3 screen of whole pixels in the PC's colours.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
 
@@ -33,6 +35,40 @@ function chromiumOnPath() {
     }
   }
   throw new Error('chromium is not on PATH (apt-get install chromium)');
+}
+
+// A PNG as Chromium writes its screenshots (8 bits, RGB or RGBA, not
+// interlaced): width, height and one [r, g, b] a pixel.
+function decodePng(png) {
+  const width = png.readUInt32BE(16);
+  const height = png.readUInt32BE(20);
+  const [depth, type, , , interlace] = png.subarray(24, 29);
+  assert.ok(depth === 8 && (type === 2 || type === 6) && interlace === 0, `PNG depth ${depth} type ${type}`);
+  const idat = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    if (png.toString('latin1', at + 4, at + 8) === 'IDAT') idat.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const bpp = type === 6 ? 4 : 3;
+  const stride = width * bpp;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x++) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x >= bpp ? out[y * stride + x - bpp] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= bpp && y > 0 ? out[(y - 1) * stride + x - bpp] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      out[y * stride + x] = (v + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
+    }
+  }
+  const pixel = (x, y) => Array.from(out.subarray((y * width + x) * bpp, (y * width + x) * bpp + 3));
+  return { width, height, pixel };
 }
 
 let server;
@@ -127,7 +163,45 @@ test('two traders buy, save, reload and continue the saved game in Chromium', as
   assert.deepEqual(await cell(4, 8), { code: 42, fg: 0, bg: 7 }, 'the board in the panel colours');
   assert.equal(await page.evaluate(() => window.quandrilHost.border), 1);
   fs.mkdirSync(artefactDir, { recursive: true });
-  await page.locator('#screen').screenshot({ path: path.join(artefactDir, 'big-board.png') });
+  const shot = decodePng(await page.locator('#screen').screenshot({ path: path.join(artefactDir, 'big-board.png') }));
+
+  // As drawn: the canvas (the shot may take in a row of the page around it)
+  // at a whole number of pixels per screen pixel, every pixel exactly one of
+  // the PC's colours, nothing smoothed; the 40 x 25 cells (grey here) in 4:3
+  // inside the blue border.
+  const palette = new Set(['000000', '0000aa', '00aa00', '00aaaa', 'aa0000', 'aa00aa', 'aa5500', 'aaaaaa',
+                           '555555', '5555ff', '55ff55', '55ffff', 'ff5555', 'ff55ff', 'ffff55', 'ffffff']);
+  const hex = (rgb) => rgb.map((v) => v.toString(16).padStart(2, '0')).join('');
+  const box = (inside) => {
+    let [left, top, right, bottom] = [shot.width, shot.height, -1, -1];
+    for (let y = 0; y < shot.height; y++) {
+      for (let x = 0; x < shot.width; x++) {
+        if (!inside(hex(shot.pixel(x, y)), x, y)) continue;
+        [left, top, right, bottom] = [Math.min(left, x), Math.min(top, y), Math.max(right, x), Math.max(bottom, y)];
+      }
+    }
+    return { left, top, right, bottom, width: right - left + 1, height: bottom - top + 1 };
+  };
+  const canvas = box((colour) => colour !== '1b1b1b');  // the page's own background
+  const scale = canvas.width / 432;
+  assert.ok(Number.isInteger(scale) && scale >= 2, `the canvas is ${canvas.width} x ${canvas.height} pixels`);
+  assert.equal(canvas.height, 324 * scale);
+  const cells = box((colour, x, y) => {
+    const inCanvas = x >= canvas.left && x <= canvas.right && y >= canvas.top && y <= canvas.bottom;
+    if (inCanvas) assert.ok(palette.has(colour), `pixel ${x},${y} is ${colour}, not a PC colour`);
+    return inCanvas && colour !== '0000aa';
+  });
+  assert.equal(cells.width * 3, cells.height * 4, `the 40 x 25 cells take ${cells.width} x ${cells.height}, not 4:3`);
+  assert.equal(cells.width, 400 * scale);
+  assert.ok(cells.left > canvas.left && cells.top > canvas.top && cells.right < canvas.right &&
+            cells.bottom < canvas.bottom, 'a border all round');
+
+  // The guide is linked from the page and served beside it.
+  const guide = page.locator('a#guide');
+  assert.equal(await guide.getAttribute('href'), 'guide.html');
+  const guidePage = await page.request.get(url + 'guide.html');
+  assert.equal(guidePage.status(), 200);
+  assert.match(await guidePage.text(), /<h1[^>]*>The Quandril investors guide<\/h1>/);
 
   await press('c');
   await waitForScreen({ 4: /TRADER SUMMARY\s+YR> 1\s+QTR> 1 /, 24: /^PRESS -C- TO CONTINUE OR S TO SAVE GAME/ }, 'the summary');

@@ -1,10 +1,16 @@
 // The web build under node: the screen it hands the page, keys from the
 // page, the ticker's clicks through Web Audio, and the page's storage.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { markdownToHtml } from '../guide.mjs';
+import { startServer } from '../serve.mjs';
 
 import {
-  MemoryStorage, RecordingAudio, STORAGE_PREFIX, NO_CHARACTER, browserKeepsDefault, bytesToText,
+  MemoryStorage, RecordingAudio, STORAGE_PREFIX, NO_CHARACTER, browserKeepsDefault, buildDir, bytesToText,
   keyFromEvent, startGame, startProbe, textToBytes,
 } from './node_game.mjs';
 
@@ -49,6 +55,60 @@ describe('keys from the page', () => {
 test('storage text keeps every byte', () => {
   const bytes = Uint8Array.from({ length: 256 }, (_, i) => i);
   assert.deepEqual(textToBytes(bytesToText(bytes)), bytes);
+});
+
+describe('the investors guide as a page', () => {
+  test('the Markdown of the guide becomes HTML', () => {
+    const html = markdownToHtml([
+      '# Title', '', 'A *word*, **bold `A` code**, `<b>*x*</b>` and [a link](b.html).', 'Same paragraph.', '',
+      '- one', '  more of one', '- two', '', '1. first', '2. second', '',
+      '| Code | Type |', '|---|---|', '| ZEN | ELECTRONICS |', '', '```', '  ** BIG <BOARD> **', '```',
+    ].join('\n'));
+    assert.equal(html, [
+      '<h1 id="title">Title</h1>',
+      '<p>A <em>word</em>, <strong>bold <code>A</code> code</strong>, <code>&lt;b&gt;*x*&lt;/b&gt;</code> and ' +
+        '<a href="b.html">a link</a>. Same paragraph.</p>',
+      '<ul><li>one more of one</li><li>two</li></ul>',
+      '<ol><li>first</li><li>second</li></ol>',
+      '<table><thead><tr><th>Code</th><th>Type</th></tr></thead><tbody><tr><td>ZEN</td><td>ELECTRONICS</td></tr></tbody></table>',
+      '<pre><code>  ** BIG &lt;BOARD&gt; **</code></pre>',
+    ].join('\n'));
+  });
+
+  test('the built page has every section of the guide', () => {
+    const here = path.dirname(fileURLToPath(import.meta.url));
+    const markdown = fs.readFileSync(path.join(here, '..', '..', 'docs', 'investors-guide.md'), 'utf8');
+    const page = fs.readFileSync(path.join(buildDir, 'guide.html'), 'utf8');
+    const sections = markdown.match(/^##+ .+$/gm);
+    assert.ok(sections.length > 10);
+    for (const heading of sections) {
+      const text = heading.replace(/^#+ /, '');
+      assert.ok(page.includes('>' + text.replace(/`([^`]*)`/g, '<code>$1</code>').replace(/&/g, '&amp;') + '</h'), text);
+    }
+    assert.match(page, /<a href="index\.html">/, 'a way back to the game');
+  });
+});
+
+test('the server answers HEAD as GET, without the body', async () => {
+  const { server, url } = await startServer(buildDir);
+  try {
+    for (const name of ['', 'guide.html', 'quandril.wasm', 'missing.txt']) {
+      const get = await fetch(url + name);
+      const head = await fetch(url + name, { method: 'HEAD' });
+      const body = Buffer.from(await get.arrayBuffer());
+      assert.equal(head.status, get.status, name);
+      for (const header of ['content-type', 'content-length', 'cache-control']) {
+        assert.equal(head.headers.get(header), get.headers.get(header), `${name}: ${header}`);
+      }
+      assert.equal(Number(get.headers.get('content-length')), body.length, name);
+      assert.equal((await head.arrayBuffer()).byteLength, 0, name);
+    }
+    const post = await fetch(url, { method: 'POST' });
+    assert.equal(post.status, 405);
+    assert.equal(post.headers.get('allow'), 'GET, HEAD');
+  } finally {
+    server.close();
+  }
 });
 
 // Each game runs in its own instance: let them run side by side.
