@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/run_game.h"
+#include "core/visible_text.h"
 #include "platform/sound/native_speaker.h"
 #include "platform/terminal/posix_clock.h"
 #include "platform/terminal/posix_files.h"
@@ -28,7 +29,7 @@ void OnUncaughtException() {
         if (auto e = std::current_exception()) std::rethrow_exception(e);
         std::cerr << "quandril: internal error\n";
     } catch (const std::exception& e) {
-        std::cerr << "quandril: internal error: " << e.what() << '\n';
+        std::cerr << "quandril: internal error: " << quandril::VisibleText(e.what()) << '\n';
     } catch (...) {
         std::cerr << "quandril: internal error\n";
     }
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "quandril: " << parsed.error << "\n\n" << UsageText();
+        std::cerr << "quandril: " << VisibleText(parsed.error) << "\n\n" << UsageText();
         return 2;
     }
     const Options& options = *parsed.options;
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         terminal.start();
     } catch (const std::exception& e) {
         terminal.restore();
-        std::cerr << "quandril: " << e.what() << '\n';
+        std::cerr << "quandril: " << VisibleText(e.what()) << '\n';
         return 2;
     }
 
@@ -87,11 +88,11 @@ int main(int argc, char** argv) {
         RunGame(platform, InstalledGuidePath());
     } catch (const StartupFailure& e) {
         terminal.restore();
-        std::cerr << "quandril: " << e.what() << '\n';
+        std::cerr << "quandril: " << VisibleText(e.what()) << '\n';
         return 1;
     } catch (const std::exception& e) {
         terminal.restore();
-        std::cerr << "quandril: internal error: " << e.what() << '\n';
+        std::cerr << "quandril: internal error: " << VisibleText(e.what()) << '\n';
         return 1;
     }
     terminal.restore();

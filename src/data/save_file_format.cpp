@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/number_text.h"
+#include "core/visible_text.h"
 
 namespace quandril {
 
@@ -49,7 +50,7 @@ public:
         std::size_t end = 0;
         const float v = ReadLeadingNumber(item, 0, &ok, &end);
         if (!ok || end != item.size() || !std::isfinite(v))
-            return Fail(what + ": \"" + item + "\" is not a number");
+            return Fail(what + ": \"" + VisibleText(item) + "\" is not a number");
         x = v;
         return true;
     }

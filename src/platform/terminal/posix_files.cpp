@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/visible_text.h"
+
 #ifndef QUANDRIL_DATA_SUBDIR
 #define QUANDRIL_DATA_SUBDIR "share/quandril"
 #endif
@@ -44,7 +46,7 @@ std::string Join(const std::string& dir, const std::string& name) {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
-    throw FileFailure(path + ": " + what + ": " + std::strerror(err));
+    throw FileFailure(VisibleText(path) + ": " + what + ": " + std::strerror(err));
 }
 
 // Ctrl-C during a save waits until the file is whole or untouched.
