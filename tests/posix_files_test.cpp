@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/terminal/posix_files.h"
 
@@ -48,6 +53,62 @@ TEST_F(PosixFilesTest, ReadsWholeFilesOfTheWorkingDirectory) {
     EXPECT_EQ(files.read("MISSING.DAT"), std::nullopt);
     fs::create_directory(work / "ADIR");
     EXPECT_EQ(files.read("ADIR"), std::nullopt);
+}
+
+// Runs a check in a child process, so that a read that blocks or fills the
+// memory fails the test instead of hanging it or exhausting the machine.
+bool PassesInAChild(const std::function<bool()>& check) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+#ifndef __SANITIZE_ADDRESS__
+        const rlimit memory{rlim_t{2} << 30, rlim_t{2} << 30};
+        ::setrlimit(RLIMIT_AS, &memory);
+#endif
+        bool passed = false;
+        try {
+            passed = check();
+        } catch (...) {
+        }
+        ::_exit(passed ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PosixFilesTest, OnlyRegularFilesUpToTheBoundAreRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a file above the bound",
+         [](const fs::path& p) {
+             Put(p, "");
+             fs::resize_file(p, kMaxFileBytes + 1);
+         }},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    Put(bin / "QUANDAT1.DAT", "shipped");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"QUANSAVE.DAT", "QUANDAT1.DAT"}) c.make(work / name);
+        EXPECT_TRUE(PassesInAChild([&] {
+            std::string where;
+            // A file that is there but cannot be read is reported, not passed over.
+            return files.read("QUANSAVE.DAT") == std::nullopt &&
+                   files.readShipped("QUANDAT1.DAT", where) == std::nullopt && where == (work / "QUANDAT1.DAT").string();
+        }));
+        for (const char* name : {"QUANSAVE.DAT", "QUANDAT1.DAT"}) fs::remove(work / name);
+    }
+    Put(work / "QUANSAVE.DAT", "");
+    fs::resize_file(work / "QUANSAVE.DAT", kMaxFileBytes);
+    EXPECT_EQ(files.read("QUANSAVE.DAT"), std::string(kMaxFileBytes, '\0')) << "the bound itself is read";
+    fs::create_symlink(work / "QUANSAVE.DAT", work / "LINK.DAT");
+    EXPECT_EQ(files.read("LINK.DAT")->size(), kMaxFileBytes) << "a link to a regular file is read";
 }
 
 TEST_F(PosixFilesTest, ShippedDataComesFromTheWorkingDirectoryThenBesideTheProgramThenTheDataDir) {

@@ -20,23 +20,40 @@ namespace quandril {
 
 namespace {
 
-std::optional<std::string> ReadWhole(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
+enum class ReadOutcome { Read, Missing, Refused };
+
+// Only a regular file of at most kMaxFileBytes is read. A FIFO would block
+// the open or the read for good and a device (a link to /dev/zero) would
+// fill the memory, so neither is ever opened: stat says what the name is,
+// and fstat checks again what was opened.
+ReadOutcome ReadRegularFile(const std::string& path, std::string& bytes) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Refused;
+    if (!S_ISREG(info.st_mode) || info.st_size > static_cast<off_t>(kMaxFileBytes)) return ReadOutcome::Refused;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Refused;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);  // not swapped since the stat
+    bytes.clear();
     char buf[8192];
-    for (;;) {
+    while (ok) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
             bytes.append(buf, static_cast<std::size_t>(n));
+            ok = bytes.size() <= kMaxFileBytes;  // it grew while being read
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            ::close(fd);
-            return std::nullopt;  // a directory, an I/O error: not readable
+            ok = false;  // an I/O error
         }
     }
     ::close(fd);
+    return ok ? ReadOutcome::Read : ReadOutcome::Refused;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+    std::string bytes;
+    if (ReadRegularFile(path, bytes) != ReadOutcome::Read) return std::nullopt;
     return bytes;
 }
 
@@ -93,9 +110,15 @@ std::optional<std::string> PosixFiles::readShipped(const std::string& name, std:
         places.push_back(Join(programDir_, name));                                   // the build tree
         places.push_back(Join(Join(programDir_, "../" QUANDRIL_DATA_SUBDIR), name));  // an installation
     }
+    // A file that is there but cannot be read is reported, not passed over.
     for (const std::string& path : places) {
         where = path;
-        if (auto bytes = ReadWhole(path)) return bytes;
+        std::string bytes;
+        switch (ReadRegularFile(path, bytes)) {
+            case ReadOutcome::Read: return bytes;
+            case ReadOutcome::Refused: return std::nullopt;
+            case ReadOutcome::Missing: break;
+        }
     }
     return std::nullopt;
 }
