@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -135,6 +136,47 @@ TEST_F(PosixFilesTest, WriteReplacingCreatesAndReplacesWithoutLeftovers) {
     files.writeReplacing("QUANSAVE.DAT", "");
     EXPECT_EQ(Get(work / "QUANSAVE.DAT"), "");
     EXPECT_EQ(Leftovers(), std::vector<std::string>{"QUANSAVE.DAT"});
+}
+
+// A process id that was in use and is free now.
+pid_t DeadPid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST_F(PosixFilesTest, ASaveRemovesTheTemporaryFilesOfProcessesThatAreGone) {
+    const std::string dead = std::to_string(DeadPid());
+    const std::string live = std::to_string(::getppid());
+    const std::vector<std::string> kept = {
+        "QUANSAVE.DAT.tmp-" + live,          // a live process is saving
+        "QUANSAVE.DAT.tmp-1",                // init: alive, and not ours to signal
+        "QUANSAVE.DAT.tmp-0" + dead,         // not a name the game writes
+        "QUANSAVE.DAT.tmp-+" + dead,
+        "QUANSAVE.DAT.tmp-" + dead + "x",
+        "QUANSAVE.DAT.tmp-",
+        "QUANSAVE.DAT.tmp-99999999999",
+        "OTHER.DAT.tmp-" + dead,
+        "QUANSAVE.DAT.TMP-" + dead,
+        "xQUANSAVE.DAT.tmp-" + dead,
+    };
+    for (const std::string& name : kept) Put(work / name, "kept");
+    Put(work / ("QUANSAVE.DAT.tmp-" + dead), "stale");
+    fs::create_directory(work / ("QUANSAVE.DAT.tmp-" + std::to_string(DeadPid())));  // not a file the game writes
+
+    files.writeReplacing("QUANSAVE.DAT", "saved");
+    EXPECT_EQ(Get(work / "QUANSAVE.DAT"), "saved");
+    std::vector<std::string> expected = kept;
+    expected.push_back("QUANSAVE.DAT");
+    std::vector<std::string> left;
+    for (std::string name : Leftovers())
+        if (!fs::is_directory(work / name)) left.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(Leftovers().size(), expected.size() + 1) << "the directory stays";
+    for (const std::string& name : kept) EXPECT_EQ(Get(work / name), "kept") << name;
 }
 
 TEST_F(PosixFilesTest, AFailedWriteThrowsAndLeavesWhatWasThere) {

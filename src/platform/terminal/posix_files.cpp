@@ -1,5 +1,6 @@
 #include "platform/terminal/posix_files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -7,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/visible_text.h"
@@ -64,6 +67,44 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
     throw FileFailure(VisibleText(path) + ": " + what + ": " + std::strerror(err));
+}
+
+constexpr std::string_view kTempMark = ".tmp-";
+
+std::string TempName(const std::string& target, pid_t pid) { return target + std::string(kTempMark) + std::to_string(pid); }
+
+// The process id in a temporary file's name, written as TempName writes it
+// (no sign, no leading zero); 0 when it is anything else.
+pid_t PidOfTempName(std::string_view tail) {
+    if (tail.empty() || tail.size() > 10 || tail[0] == '0') return 0;
+    int pid = 0;
+    const auto [end, ec] = std::from_chars(tail.data(), tail.data() + tail.size(), pid);
+    if (ec != std::errc() || end != tail.data() + tail.size() || pid <= 0) return 0;
+    return pid;
+}
+
+// A save killed between creating its temporary file and the rename leaves
+// the file behind. The next save in the directory removes such files of
+// processes that no longer exist; a process that is alive (or that this one
+// may not signal) keeps its file.
+void RemoveStaleTemps(const std::string& target) {
+    const auto slash = target.rfind('/');
+    const std::string dirPath = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + std::string(kTempMark);
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const pid_t pid = PidOfTempName(name.substr(prefix.size()));
+        if (pid == 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // Ctrl-C during a save waits until the file is whole or untouched.
@@ -125,8 +166,9 @@ std::optional<std::string> PosixFiles::readShipped(const std::string& name, std:
 
 void PosixFiles::writeReplacing(const std::string& name, const std::string& bytes) {
     const std::string target = inWorkDir(name);
-    const std::string temp = target + ".tmp-" + std::to_string(::getpid());
+    const std::string temp = TempName(target, ::getpid());
     TerminationDeferred deferred;
+    RemoveStaleTemps(target);
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) Fail("cannot create", temp, errno);
