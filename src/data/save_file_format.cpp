@@ -7,6 +7,7 @@
 
 #include "core/number_text.h"
 #include "core/visible_text.h"
+#include "rules/new_game.h"
 
 namespace quandril {
 
@@ -129,6 +130,11 @@ bool ReadTraderSlots(Reader& in, GameState& st) {
             !in.RestOfLine(st.TraderInitials(t), "the initials" + of) ||
             !in.Line(st.TraderName(t), "the name" + of))
             return false;
+        // No longer than the entry allows: the statement's heading has room for no more.
+        constexpr auto kInitials = static_cast<std::size_t>(kLongestInitials);
+        constexpr auto kName = static_cast<std::size_t>(kLongestName);
+        if (st.TraderInitials(t).size() > kInitials) st.TraderInitials(t).resize(kInitials);
+        if (st.TraderName(t).size() > kName) st.TraderName(t).resize(kName);
     }
     return true;
 }
