@@ -86,6 +86,26 @@ TEST(SaveFileFormat, RoundTripKeepsTextsAndSevenDigitsAndDropsLeadingBlanksOfIni
     test::ExpectSameSavedFields(read, st);
 }
 
+TEST(SaveFileFormat, NamesAndInitialsAreCutToWhatTheEntryTakes) {
+    GameState st = test::GoldenState(4);
+    st.TraderInitials(1) = "ABCD";
+    st.TraderInitials(2) = "   XYZW";  // the blanks go first
+    st.TraderInitials(3) = "ABC";
+    st.TraderName(1) = std::string(21, 'N');
+    st.TraderName(2) = std::string(2000, 'M');
+    st.TraderName(3) = std::string(20, 'L');
+    GameState read;
+    std::string problem;
+    ASSERT_TRUE(ReadSaveFile(WriteSaveFile(st), read, problem)) << problem;
+    EXPECT_EQ(read.TraderInitials(1), "ABC");
+    EXPECT_EQ(read.TraderInitials(2), "XYZ");
+    EXPECT_EQ(read.TraderInitials(3), "ABC");
+    EXPECT_EQ(read.TraderName(1), std::string(20, 'N'));
+    EXPECT_EQ(read.TraderName(2), std::string(20, 'M'));
+    EXPECT_EQ(read.TraderName(3), std::string(20, 'L'));
+    EXPECT_EQ(read.TraderName(4), "DAN D");
+}
+
 TEST(SaveFileFormat, ReadsOnlyTheSavedFields) {
     GameState scratch;
     scratch.InvCode(1) = "AAA";

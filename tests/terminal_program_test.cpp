@@ -1,7 +1,9 @@
-// The real binary's behaviour before it takes the terminal: options, and
-// refusing to run without a terminal on both ends.
+// The real binary's behaviour before it takes the terminal and when it
+// cannot start: options, refusing to run without a terminal on both ends,
+// and the reports it writes on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +59,60 @@ Outcome RunProgram(const std::vector<std::string>& args, bool stdinTty = false) 
     return r;
 }
 
+// Runs the program in dir on a 40x25 pseudo-terminal with stderr in a file,
+// answers the colour question, and waits for the program to end.
+Outcome RunOnTerminal(const fs::path& dir, char answer) {
+    int master = -1;
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 40;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return {};
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        ::dup2(::open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        ::execl(QUANDRIL_BINARY, QUANDRIL_BINARY, "--mute", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string screen;
+    bool answered = false;
+    for (int waited = 0; waited < 200;) {  // 10 s at most
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 50) == 0) {
+            ++waited;
+            continue;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;  // the program closed the terminal: it has ended
+        screen.append(buf, static_cast<std::size_t>(n));
+        if (!answered && screen.find("COLOR MONITOR") != std::string::npos) {
+            answered = ::write(master, &answer, 1) == 1;
+        }
+    }
+    ::close(master);
+    Outcome r;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = screen;
+    r.err = Slurp(dir / "err");
+    return r;
+}
+
+// Every byte of a report is printable or a line end.
+::testing::AssertionResult PrintableLines(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if ((b < 0x20 || b >= 0x7F) && b != '\n') return ::testing::AssertionFailure() << "byte " << int(b) << " at " << i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Retitles the terminal, clears it, switches to the alternate screen, hides
+// the cursor; the second writes the clipboard.
+const char* const kHostile[] = {"6\x1b]0;PWNED\x07\x1b[2J\x1b[?1049h\x1b[?25l", "\x1b]52;c;cHduZWQ=\x07"};
+
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 TEST(TerminalProgram, RefusesToRunWithoutATerminalOnBothEnds) {
@@ -86,6 +142,33 @@ TEST(TerminalProgram, AnUnknownOptionPrintsTheUsageOnStandardErrorAndExits2) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("--frobnicate"), std::string::npos);
     EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+}
+
+TEST(TerminalProgram, ReportsShowTheControlBytesOfWhatTheyQuote) {
+    for (const char* hostile : kHostile) {
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"--seed", hostile}, {std::string("--") + hostile}}) {
+            const Outcome r = RunProgram(args);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(PrintableLines(r.err)) << r.err;
+            EXPECT_NE(r.err.find("\\e]"), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST(TerminalProgram, ADamagedReferenceFileIsReportedWithItsControlBytesShown) {
+    const fs::path dir = fs::temp_directory_path() / ("quandril-damaged-" + std::to_string(::getpid()));
+    for (const char* hostile : kHostile) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "QUANDAT1.DAT", std::ios::binary) << "\"ZEN\",\"zen\",\"ELECTRONICS\"," << hostile << ",62\r\n";
+        const Outcome r = RunOnTerminal(dir, 'n');
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(PrintableLines(r.err)) << r.err;
+        EXPECT_NE(r.err.find("QUANDAT1.DAT"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\\e]"), std::string::npos) << r.err;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

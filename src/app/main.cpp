@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/run_game.h"
+#include "core/visible_text.h"
 #include "platform/sound/native_speaker.h"
 #include "platform/terminal/posix_clock.h"
 #include "platform/terminal/posix_files.h"
@@ -30,7 +31,7 @@ void OnUncaughtException() {
         if (auto e = std::current_exception()) std::rethrow_exception(e);
         std::cerr << "quandril: internal error\n";
     } catch (const std::exception& e) {
-        std::cerr << "quandril: internal error: " << e.what() << '\n';
+        std::cerr << "quandril: internal error: " << quandril::VisibleText(e.what()) << '\n';
     } catch (...) {
         std::cerr << "quandril: internal error\n";
     }
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "quandril: " << parsed.error << "\n\n" << Usage();
+        std::cerr << "quandril: " << VisibleText(parsed.error) << "\n\n" << Usage();
         return 2;
     }
     const Options& options = *parsed.options;
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
         terminal.start();
     } catch (const std::exception& e) {
         terminal.restore();
-        std::cerr << "quandril: " << e.what() << '\n';
+        std::cerr << "quandril: " << VisibleText(e.what()) << '\n';
         return 2;
     }
 
@@ -109,11 +110,11 @@ int main(int argc, char** argv) {
                 ColourAnswerFrom(options, std::getenv("NO_COLOR")));
     } catch (const StartupFailure& e) {
         terminal.restore();
-        std::cerr << "quandril: " << e.what() << '\n';
+        std::cerr << "quandril: " << VisibleText(e.what()) << '\n';
         return 1;
     } catch (const std::exception& e) {
         terminal.restore();
-        std::cerr << "quandril: internal error: " << e.what() << '\n';
+        std::cerr << "quandril: internal error: " << VisibleText(e.what()) << '\n';
         return 1;
     }
     terminal.restore();

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/visible_text.h"
+
 #ifndef QUANDRIL_VERSION
 #define QUANDRIL_VERSION "unknown"
 #endif
@@ -46,12 +48,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 value = arg.substr(7);
             }
             const auto seed = ParseSeed(value);
-            if (!seed) return {std::nullopt, "option '--seed' needs a whole number from 0 to 18446744073709551615, not '" + value + "'"};
+            if (!seed) return {std::nullopt, "option '--seed' needs a whole number from 0 to 18446744073709551615, not '" + VisibleText(value) + "'"};
             opt.seed = seed;
         } else if (!arg.empty() && arg[0] == '-') {
-            return {std::nullopt, "unknown option '" + arg + "'"};
+            return {std::nullopt, "unknown option '" + VisibleText(arg) + "'"};
         } else {
-            return {std::nullopt, "unexpected argument '" + arg + "'"};
+            return {std::nullopt, "unexpected argument '" + VisibleText(arg) + "'"};
         }
     }
     return {opt, {}};

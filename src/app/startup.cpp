@@ -4,6 +4,7 @@
 #include "app/run_game.h"
 #include "console/keyboard.h"
 #include "console/news.h"
+#include "core/visible_text.h"
 #include "data/reference_data.h"
 #include "rules/new_game.h"
 
@@ -15,11 +16,11 @@ constexpr const char* kReferenceFile = "QUANDAT1.DAT";
 void LoadReferenceFile(Game& game) {
     std::string where;
     const auto bytes = game.platform.files.readShipped(kReferenceFile, where);
-    if (!bytes) throw StartupFailure(where + ": cannot be read (the game's reference data)");
+    if (!bytes) throw StartupFailure(VisibleText(where) + ": cannot be read (the game's reference data)");
     try {
         LoadReferenceData(game.st, *bytes);
     } catch (const ReferenceDataError& e) {
-        throw StartupFailure(where + ": " + e.what());
+        throw StartupFailure(VisibleText(where) + ": " + e.what());
     }
 }
 }  // namespace

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/visible_text.h"
+
 namespace quandril {
 
 namespace {
@@ -186,7 +188,7 @@ void LoadReferenceData(GameState& st, const std::string& bytes) {
                 // A number ends at the first blank: blanks before the separator carry nothing.
                 while (!text.empty() && IsBlank(text.back())) text.pop_back();
                 if (quoted || !ParseDecimal(text, value))
-                    Fail(itemNumber, slot.what, "expected a number, found \"" + text + "\"");
+                    Fail(itemNumber, slot.what, "expected a number, found \"" + VisibleText(text) + "\"");
             }
             slot.store(scratch, text, value);
         }

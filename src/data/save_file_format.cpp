@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/number_text.h"
+#include "core/visible_text.h"
+#include "rules/new_game.h"
 
 namespace quandril {
 
@@ -50,7 +52,7 @@ public:
         std::size_t end = 0;
         const float v = ReadLeadingNumber(item, 0, &ok, &end);
         if (!ok || end != item.size() || !std::isfinite(v))
-            return Fail(what + ": \"" + item + "\" is not a number");
+            return Fail(what + ": \"" + VisibleText(item) + "\" is not a number");
         x = v;
         return true;
     }
@@ -129,6 +131,11 @@ bool ReadTraderSlots(Reader& in, GameState& st) {
             !in.RestOfLine(st.TraderInitials(t), "the initials" + of) ||
             !in.Line(st.TraderName(t), "the name" + of))
             return false;
+        // No longer than the entry allows: the statement's heading has room for no more.
+        constexpr auto kInitials = static_cast<std::size_t>(kLongestInitials);
+        constexpr auto kName = static_cast<std::size_t>(kLongestName);
+        if (st.TraderInitials(t).size() > kInitials) st.TraderInitials(t).resize(kInitials);
+        if (st.TraderName(t).size() > kName) st.TraderName(t).resize(kName);
     }
     return true;
 }

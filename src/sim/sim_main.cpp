@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/visible_text.h"
 #include "sim/balance.h"
 #include "sim/bots.h"
 #include "sim/game_runner.h"
@@ -49,7 +50,7 @@ std::vector<std::string> Split(const std::string& text) {
 }
 
 [[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "quandril-sim: " << message << "\n";
+    std::cerr << "quandril-sim: " << quandril::VisibleText(message) << "\n";
     std::exit(2);
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The Files port on POSIX: the working directory, the shipped copy of the
-// reference data, and saves that replace a file whole or not at all.
+// reference data, and saves that replace a file whole or not at all. Only
+// regular files are read, without ever blocking.
+#include <cstddef>
 #include <string>
 
 #include "core/ports.h"
 
 namespace quandril {
+
+// Far above any real saved game or reference data file. A larger file (a
+// device, a runaway file) cannot be read.
+inline constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 // The directory of the running executable, empty when it cannot be told.
 std::string ProgramDirectory();

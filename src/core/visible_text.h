@@ -1,0 +1,16 @@
+#pragma once
+// Text from outside the program (file contents, paths, options) made safe to
+// put into a message for a terminal or the screen. The one rule of every
+// message: printable ASCII and well-formed UTF-8 characters stay as they
+// are; ESC shows as \e; every other control byte (C0, DEL, a C1 control
+// written raw or in UTF-8) and every byte that is not part of a well-formed
+// UTF-8 character shows as \xNN. A backslash stays a backslash, so the rule
+// may be applied twice without changing the text again.
+#include <string>
+#include <string_view>
+
+namespace quandril {
+
+std::string VisibleText(std::string_view text);
+
+}  // namespace quandril
