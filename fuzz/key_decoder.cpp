@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Expect(chunkKeys == singleKeys, "byte by byte gives other keys than one chunk");
     Expect(!chunk.holding() && !single.holding(), "bytes held after the follow-up time");
+    // Characters, the key without a character, and the two marks around a paste.
     for (int k : chunkKeys)
-        Expect(k >= 0 && k <= kNonCharKey && k != 27 && k != 10 && k != 127,
+        Expect(((k >= 0 && k <= kNonCharKey) || k == kPasteStart || k == kPasteEnd) && k != 27 && k != 10 &&
+                   k != 127,
                "the key " + std::to_string(k) + " came out");
     return 0;
 }
