@@ -1,0 +1,58 @@
+// quandril_idle_bench: what the game costs while it waits at a prompt after
+// a ticker has played with sound (SDL's dummy audio driver): CPU time and
+// context switches of all its threads over a stretch of waiting, and the
+// same for the ticker itself.
+//
+// Usage: quandril_idle_bench GAME [SECONDS] [SETTLE_MS]
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "pty_session.h"
+
+int main(int argc, char** argv) {
+    using namespace quandril::bench;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s GAME [SECONDS] [SETTLE_MS]\n", argv[0]);
+        return 2;
+    }
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    const int settleMs = argc > 3 ? std::atoi(argv[3]) : 0;
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    for (bool mute : {false, true}) {
+        std::vector<std::string> args{argv[1]};
+        if (mute) args.push_back("--mute");
+        PtySession p(args, {"SDL_AUDIODRIVER=dummy"});
+        if (!p.waitFor("(Y/N) \x1b[?25h", 5000)) {
+            std::fprintf(stderr, "no colour question\n");
+            return 1;
+        }
+        const long cpu0 = CpuTicks(p.pid()), ctx0 = ContextSwitches(p.pid());
+        const std::int64_t t0 = NowMicros();
+        p.send("y");
+        // The ticker ends at the continuation question, which shows the cursor.
+        if (!p.waitFor("\x1b[?25h", 30000)) {
+            std::fprintf(stderr, "the ticker never ended\n");
+            return 1;
+        }
+        const double tickerSeconds = static_cast<double>(NowMicros() - t0) / 1e6;
+        const long cpu1 = CpuTicks(p.pid()), ctx1 = ContextSwitches(p.pid());
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+        const long cpu2 = CpuTicks(p.pid()), ctx2 = ContextSwitches(p.pid());
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const long cpu3 = CpuTicks(p.pid()), ctx3 = ContextSwitches(p.pid());
+        std::printf("%s: ticker %.1f s, %.0f ms CPU, %ld switches; sound library %s, %ld threads at the prompt\n",
+                    mute ? "muted" : "sound", tickerSeconds, 1000.0 * static_cast<double>(cpu1 - cpu0) / static_cast<double>(hz),
+                    ctx1 - ctx0, Maps(p.pid(), "libSDL2") ? "loaded" : "not loaded", StatusField(p.pid(), "Threads"));
+        std::printf("   first %d ms at the prompt: %.0f ms CPU, %ld switches\n", settleMs,
+                    1000.0 * static_cast<double>(cpu2 - cpu1) / static_cast<double>(hz), ctx2 - ctx1);
+        std::printf("   then %d s at the prompt: %.0f ms CPU, %ld switches\n", seconds,
+                    1000.0 * static_cast<double>(cpu3 - cpu2) / static_cast<double>(hz), ctx3 - ctx2);
+        p.stop(SIGTERM);
+    }
+    return 0;
+}
