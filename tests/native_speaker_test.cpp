@@ -21,16 +21,32 @@ float SecondsTaken(Speaker& speaker, const char* tune) {
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST(NativeSpeaker, WithoutADeviceOnlyTheErrorToneRingsTheBell) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(false);
-    EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayErrorTone(*speaker); }), "\a");
-    EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayTickerClick(*speaker); }), "");
-    std::string out;
-    float seconds = 0.0f;
-    out = Captured(STDOUT_FILENO, [&] { seconds = SecondsTaken(*speaker, kGoodNewsTune); });
-    EXPECT_EQ(out, "");
-    EXPECT_LT(seconds, 0.5f);  // silence has nothing to wait for
+// No device, or no library at all: silent, and only the error tone rings
+// the bell, whether or not a click has already tried the audio.
+TEST(NativeSpeaker, WithoutADeviceOrLibraryOnlyTheErrorToneRingsTheBell) {
+    struct Case {
+        const char* driver;
+        const char* library;  // null: the real one
+        bool clickFirst;
+    };
+    for (const Case& c : {Case{"no-such-driver", nullptr, false}, Case{"no-such-driver", nullptr, true},
+                          Case{"disk", "libquandril-no-such-library.so.0", true}}) {
+        SCOPED_TRACE(std::string(c.driver) + (c.library ? " without the library" : "") +
+                     (c.clickFirst ? ", click first" : ""));
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        ScopedEnv file("SDL_DISKAUDIOFILE", ::testing::TempDir() + "quandril_nolib.raw");
+        std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(false, nullptr, c.library);
+        if (c.clickFirst) {
+            EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayTickerClick(*speaker); }), "");
+        }
+        EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayErrorTone(*speaker); }), "\a");
+        EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayTickerClick(*speaker); }), "");
+        std::string out;
+        float seconds = 0.0f;
+        out = Captured(STDOUT_FILENO, [&] { seconds = SecondsTaken(*speaker, kGoodNewsTune); });
+        EXPECT_EQ(out, "");
+        EXPECT_LT(seconds, 0.5f);  // silence has nothing to wait for
+    }
 }
 
 TEST(NativeSpeaker, MutedMakesNoSoundAndOpensNoDevice) {
@@ -60,10 +76,14 @@ TEST(NativeSpeaker, OpeningAndClosingTheAudioWritesNothingToTheTerminal) {
             out = Captured(STDOUT_FILENO, [] {
                 std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(false);
                 PlayTickerClick(*speaker);
+                speaker->music("");  // waits until the click has been heard, or could not be
             });
         });
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, "");
+        if (std::string(name) == "disk") {
+            EXPECT_EQ(std::remove(path.c_str()), 0) << "the disk driver never opened";
+        }
     }
     std::remove(path.c_str());
 }

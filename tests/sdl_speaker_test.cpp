@@ -1,6 +1,7 @@
 // The SDL2 backend end to end, through SDL's "disk" driver, which writes
 // what would have been heard to a file, in real time, padded with silence.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/music_macro.h"
@@ -65,6 +67,22 @@ protected:
 
 float Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Context switches of every thread of this process but the calling one.
+long OtherThreadsSwitches() {
+    long total = 0;
+    DIR* dir = ::opendir("/proc/self/task");
+    if (dir == nullptr) return -1;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.' || std::stol(e->d_name) == ::gettid()) continue;
+        std::ifstream status(std::string("/proc/self/task/") + e->d_name + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    ::closedir(dir);
+    return total;
 }
 #else
 // Without SDL2 the game is silent and there is nothing to play through.
@@ -124,6 +142,28 @@ TEST_F(SdlSpeakerTest, TonesAreQueuedWithoutWaitingAndCannotPileUp) {
     const Sounding& beep = runs.back();
     EXPECT_NEAR(static_cast<float>(beep.length), static_cast<float>(rate) / kClockTicksPerSecond, 1.0f);
     EXPECT_NEAR(beep.hertz, kErrorToneHertz, 0.5f);
+#endif
+}
+
+TEST_F(SdlSpeakerTest, TheDeviceClosesOnceQuietAndOpensAgainForTheNextSound) {
+#ifdef QUANDRIL_HAVE_SDL2
+    PlayErrorTone(*speaker);
+    speaker->music("");
+    const auto start = std::chrono::steady_clock::now();
+    while (speaker->isOpen() && Since(start) < 5.0f) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(speaker->isOpen()) << "still open with nothing to play";
+    // Closed, nothing wakes up: the disk driver would write every 23 ms.
+    const long before = OtherThreadsSwitches();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(OtherThreadsSwitches(), before);
+
+    PlayErrorTone(*speaker);
+    speaker->music("");
+    // Opening again started a new recording, with the tone in it.
+    const std::vector<Sounding> runs = Soundings(Written(), rate);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR(static_cast<float>(runs[0].length), static_cast<float>(rate) / kClockTicksPerSecond, 1.0f);
+    EXPECT_NEAR(runs[0].hertz, kErrorToneHertz, 0.5f);
 #endif
 }
 

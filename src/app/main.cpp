@@ -82,9 +82,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The speaker first: an audio library that talks on stderr does it
-    // before the game screen is up.
-    std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(options.mute);
     SeededRandom random = options.seed ? SeededRandom(*options.seed) : SeededRandom();
     PosixFiles files;
 
@@ -103,6 +100,8 @@ int main(int argc, char** argv) {
                                                         std::getenv("LC_CTYPE"), std::getenv("LANG")));
     TerminalKeys keys(terminal);
     PosixClock clock(terminal);
+    // Nothing of the sound library is loaded before the first sound.
+    std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(options.mute, &clock);
     Platform platform{display, keys, *speaker, random, clock, files};
 
     try {
