@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no colour question\n");
             return 1;
         }
-        const long cpu0 = CpuTicks(p.pid()), ctx0 = ContextSwitches(p.pid());
+        const long cpu0 = CpuTicks(p.pid());
+        const auto ctx0 = ContextSwitches(p.pid());
         const std::int64_t t0 = NowMicros();
         p.send("y");
         // The ticker ends at the continuation question, which shows the cursor.
@@ -40,18 +41,26 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double tickerSeconds = static_cast<double>(NowMicros() - t0) / 1e6;
-        const long cpu1 = CpuTicks(p.pid()), ctx1 = ContextSwitches(p.pid());
+        const long cpu1 = CpuTicks(p.pid());
+        const auto ctx1 = ContextSwitches(p.pid());
         std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-        const long cpu2 = CpuTicks(p.pid()), ctx2 = ContextSwitches(p.pid());
+        const long cpu2 = CpuTicks(p.pid());
+        const auto ctx2 = ContextSwitches(p.pid());
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        const long cpu3 = CpuTicks(p.pid()), ctx3 = ContextSwitches(p.pid());
-        std::printf("%s: ticker %.1f s, %.0f ms CPU, %ld switches; sound library %s, %ld threads at the prompt\n",
-                    mute ? "muted" : "sound", tickerSeconds, 1000.0 * static_cast<double>(cpu1 - cpu0) / static_cast<double>(hz),
-                    ctx1 - ctx0, Maps(p.pid(), "libSDL2") ? "loaded" : "not loaded", StatusField(p.pid(), "Threads"));
-        std::printf("   first %d ms at the prompt: %.0f ms CPU, %ld switches\n", settleMs,
-                    1000.0 * static_cast<double>(cpu2 - cpu1) / static_cast<double>(hz), ctx2 - ctx1);
-        std::printf("   then %d s at the prompt: %.0f ms CPU, %ld switches\n", seconds,
-                    1000.0 * static_cast<double>(cpu3 - cpu2) / static_cast<double>(hz), ctx3 - ctx2);
+        const long cpu3 = CpuTicks(p.pid());
+        const auto ctx3 = ContextSwitches(p.pid());
+        auto ms = [hz](long ticks) { return 1000.0 * static_cast<double>(ticks) / static_cast<double>(hz); };
+        bool ended = false;
+        const long tickerSwitches = SwitchesBetween(ctx0, ctx1, ended);
+        std::printf("%s: ticker %.1f s, %.0f ms CPU, %ld switches%s; sound library %s\n", mute ? "muted" : "sound",
+                    tickerSeconds, ms(cpu1 - cpu0), tickerSwitches, ended ? " (and a thread's that ended)" : "",
+                    Maps(p.pid(), "libSDL2") ? "loaded" : "not loaded");
+        const long settleSwitches = SwitchesBetween(ctx1, ctx2, ended);
+        std::printf("   first %d ms at the prompt: %.0f ms CPU, %ld switches%s\n", settleMs, ms(cpu2 - cpu1),
+                    settleSwitches, ended ? " (and a thread's that ended)" : "");
+        const long waitSwitches = SwitchesBetween(ctx2, ctx3, ended);
+        std::printf("   then %d s at the prompt: %.0f ms CPU, %ld switches%s, %zu threads\n", seconds, ms(cpu3 - cpu2),
+                    waitSwitches, ended ? " (and a thread's that ended)" : "", ctx3.size());
         p.stop(SIGTERM);
     }
     return 0;

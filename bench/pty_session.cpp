@@ -132,20 +132,32 @@ long StatusField(pid_t pid, const std::string& name) {
     return -1;
 }
 
-long ContextSwitches(pid_t pid) {
+std::map<long, long> ContextSwitches(pid_t pid) {
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    long total = 0;
+    std::map<long, long> threads;
     DIR* d = ::opendir(dir.c_str());
-    if (!d) return -1;
+    if (!d) return threads;
     while (dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.') continue;
         std::ifstream in(dir + "/" + e->d_name + "/status");
+        long& n = threads[std::stol(e->d_name)];
         for (std::string line; std::getline(in, line);) {
-            if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
+            if (line.find("ctxt_switches:") != std::string::npos) n += std::stol(line.substr(line.find(':') + 1));
         }
     }
     ::closedir(d);
-    return total;
+    return threads;
+}
+
+long SwitchesBetween(const std::map<long, long>& before, const std::map<long, long>& after, bool& ended) {
+    long n = 0;
+    for (const auto& [tid, count] : after) {
+        const auto it = before.find(tid);
+        n += count - (it == before.end() ? 0 : it->second);
+    }
+    ended = false;
+    for (const auto& [tid, count] : before) ended = ended || after.count(tid) == 0;
+    return n;
 }
 
 long CpuTicks(pid_t pid) {

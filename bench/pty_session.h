@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,12 @@ std::int64_t RunDetached(const std::vector<std::string>& argv, const std::vector
 
 // A field of /proc/<pid>/status in kB or as a number ("VmHWM", "Threads").
 long StatusField(pid_t pid, const std::string& name);
-// Context switches (voluntary and not) of every thread of the process.
-long ContextSwitches(pid_t pid);
+// Context switches (voluntary and not) of each thread of the process.
+std::map<long, long> ContextSwitches(pid_t pid);
+// The switches between two looks: each thread's growth, all of a new
+// thread's. Sets ended when a thread went away meanwhile (its last
+// switches are then unknown).
+long SwitchesBetween(const std::map<long, long>& before, const std::map<long, long>& after, bool& ended);
 // User and system CPU time of the process, all threads, in clock ticks.
 long CpuTicks(pid_t pid);
 // Whether the process has a file whose path contains name mapped.
