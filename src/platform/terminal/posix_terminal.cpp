@@ -28,6 +28,10 @@ volatile std::sig_atomic_t g_active = 0;  // the program wants raw mode
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_resumed = 0;
 int g_pipe[2] = {-1, -1};  // self-pipe: handlers wake up poll()
+// Where the terminal's bytes go: once started, a descriptor of its own, so
+// that a crash handler reaches the terminal from any thread, also from one
+// whose standard output leads elsewhere (the speaker's).
+int g_out = STDOUT_FILENO;
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_previousFault[sizeof kFaultSignals / sizeof kFaultSignals[0]];
@@ -39,13 +43,13 @@ constexpr std::string_view kLeave = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?10
 
 void WriteRaw(std::string_view s) {
     while (!s.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, s.data(), s.size());
+        const ssize_t n = ::write(g_out, s.data(), s.size());
         if (n > 0) {
             s.remove_prefix(static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            pollfd p{g_out, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
             return;  // the terminal is gone; nothing more to do
@@ -179,6 +183,10 @@ void PosixTerminal::start() {
     g_raw = RawFrom(g_saved);
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe");
+    }
+    if (g_out == STDOUT_FILENO) {
+        const int out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (out >= 0) g_out = out;
     }
     InstallHandlers();
     started_ = true;
