@@ -27,9 +27,11 @@ const std::array<Rgb, 16> kCga{{
 // ANSI colour number to PC colour number (ANSI counts red-green-blue).
 const std::array<int, 8> kAnsiToPc{0, 4, 2, 6, 1, 5, 3, 7};
 
-// Just enough of a VT100/xterm to follow the renderer: CUP, CUU/CUD/CUF/CUB,
-// CR, BS, ED 2, SGR (16 and 24-bit colours), cursor visibility. Anything else
-// is an error, and so is any control byte outside a sequence.
+// Just enough of a VT100/xterm to follow the renderer: CUP, CHA, VPA,
+// CUU/CUD/CUF/CUB, CR, LF, BS, ED 2, EL 0, ECH (erasing in the current
+// background), SGR (16 and 24-bit colours), cursor visibility. Anything
+// else is an error, and so is any other control byte, and LF away from the
+// first column (what it does there depends on the tty's settings).
 class VirtualTerminal {
 public:
     struct VCell {
@@ -50,6 +52,11 @@ public:
                 ++i;
             } else if (b == '\b') {
                 if (col_ > 1) --col_;
+                ++i;
+            } else if (b == '\n') {
+                if (col_ != 1) errors.push_back("LF away from the first column");
+                if (row_ == rows_) errors.push_back("LF on the last row scrolls");
+                ++row_;
                 ++i;
             } else if (b < 0x20 || b == 0x7F) {
                 errors.push_back("control byte " + std::to_string(b));
@@ -130,8 +137,16 @@ private:
             col_ += p(0, 1);
         } else if (final == 'D') {
             col_ -= p(0, 1);
+        } else if (final == 'G') {
+            col_ = p(0, 1);
+        } else if (final == 'd') {
+            row_ = p(0, 1);
         } else if (final == 'J' && p(0, 0) == 2) {
             for (VCell& c : cells_) c = VCell{" ", fg_, bg_};
+        } else if (final == 'K' && p(0, 0) == 0) {
+            erase(cols_ - col_ + 1);
+        } else if (final == 'X') {
+            erase(p(0, 1));
         } else if (final == 'm') {
             sgr(params);
         } else {
@@ -139,6 +154,13 @@ private:
         }
         if (row_ < 1 || row_ > rows_ || col_ < 1 || col_ > cols_) errors.push_back("cursor off the screen");
         return j + 1;
+    }
+
+    // From the cursor, which stays; never past the end of the line.
+    void erase(int count) {
+        for (int c = col_; c < col_ + count && c <= cols_; ++c) {
+            cells_[static_cast<std::size_t>((row_ - 1) * cols_ + c - 1)] = VCell{" ", fg_, bg_};
+        }
     }
 
     void sgr(std::vector<int> params) {
@@ -220,7 +242,9 @@ std::string Render(TerminalRenderer& r, const Frame& f) {
 int CountEscapes(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\x1b')); }
 
 // A random walk of frames, the way screens change in play: some cells per
-// frame, colours from the game's set, every glyph code, the cursor on and off.
+// frame, colours from the game's set, every glyph code, the cursor on and
+// off; stretches of blanks (all three blank codes) on rows, and now and then
+// a new screen on a blank background, so that every way of erasing is taken.
 TEST(TerminalRenderer, EveryFrameOfARandomWalkShowsExactly) {
     struct Case {
         bool trueColour, utf8;
@@ -242,6 +266,18 @@ TEST(TerminalRenderer, EveryFrameOfARandomWalkShowsExactly) {
                 c.ch = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() % 256 : 'A' + rng() % 3);
                 c.fg = static_cast<std::uint8_t>(rng() % 16);
                 c.bg = static_cast<std::uint8_t>(rng() % 8);
+            }
+            const std::uint8_t blanks[] = {0, 32, 255};
+            for (int i = static_cast<int>(rng() % 4); i > 0; --i) {
+                const int row = 1 + static_cast<int>(rng() % kRows);
+                const int from = 1 + static_cast<int>(rng() % kCols);
+                const int to = rng() % 3 == 0 ? kCols : from + static_cast<int>(rng() % static_cast<unsigned>(kCols - from + 1));
+                const auto bg = static_cast<std::uint8_t>(rng() % 8);
+                for (int col = from; col <= to; ++col) f.at(row, col) = Cell{blanks[rng() % 3], 7, bg};
+            }
+            if (step % 25 == 24) {
+                f = Filled(blanks[rng() % 3], 7, static_cast<std::uint8_t>(rng() % 8));
+                for (int i = 0; i < 200; ++i) f.cells[rng() % f.cells.size()] = Cell{'#', 14, 1};
             }
             if (step % 50 == 49) f.border = static_cast<std::uint8_t>(rng() % 16);
             f.cursorVisible = rng() % 2 == 0;
@@ -289,6 +325,45 @@ TEST(TerminalRenderer, ShortGapsAreWrittenThroughLongOnesMovedOver) {
     EXPECT_EQ(out, "\x1b[3Ha.b\x1b[26C" "c\x1b[17B\b" "d");
     vt.play(out);
     ExpectShows(vt, f, true, 0, 0, 25, 40);
+}
+
+// Blanks are erased in their background rather than written, wherever
+// that is shorter: EL for the end of a row, ECH within one, ED for a new
+// screen; never over a margin of another colour.
+TEST(TerminalRenderer, BlanksAreErasedInTheirBackground) {
+    Frame text = Filled('x', 7, 1);
+    Frame tail = text;  // row 5 blank from column 11 on, in green
+    for (int col = 11; col <= kCols; ++col) tail.at(5, col) = Cell{32, 7, 2};
+    Frame middle = text;  // row 5 blank in columns 11-30
+    for (int col = 11; col <= 30; ++col) middle.at(5, col) = Cell{0, 7, 2};
+    Frame nearlyEmpty = Filled(255, 7, 3);
+    nearlyEmpty.at(12, 20) = Cell{'o', 14, 3};
+    struct Case {
+        const char* name;
+        const Frame& to;
+        int rows, cols;
+        std::string bytes;  // empty: only what the terminal shows is checked
+    };
+    for (const Case& c : {Case{"tail", tail, 25, 40, "\x1b[5;11H\x1b[42m\x1b[K"},
+                          Case{"middle", middle, 25, 40, "\x1b[5;11H\x1b[42m\x1b[20X"},
+                          Case{"new screen", nearlyEmpty, 25, 40, "\x1b[46m\x1b[2J\x1b[12;20H\x1b[93mo"},
+                          Case{"tail, margin", tail, 25, 50, ""}}) {
+        SCOPED_TRACE(c.name);
+        TerminalRenderer r;
+        r.resize(c.rows, c.cols);
+        VirtualTerminal vt(c.rows, c.cols);
+        Frame from = text;
+        from.border = 4;
+        vt.play(Render(r, from));
+        Frame to = c.to;
+        to.border = 4;
+        const std::string out = Render(r, to);
+        vt.play(out);
+        ExpectShows(vt, to, true, r.rowOffset(), r.colOffset(), c.rows, c.cols);
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(out, c.bytes);
+        }
+    }
 }
 
 TEST(TerminalRenderer, ColoursFollowThePcPaletteInBothModes) {

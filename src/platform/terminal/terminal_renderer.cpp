@@ -32,6 +32,11 @@ constexpr std::array<int, 8> kPcToAnsi{0, 4, 2, 6, 1, 5, 3, 7};
 // Writing through unchanged cells beats a cursor move only for short gaps.
 constexpr int kMaxGap = 12;
 
+// Changes of fewer bytes than this, or of more colours, are drawn in
+// reading order only.
+constexpr std::size_t kByColourFrom = 200;
+constexpr int kByColourMaxColours = 8;
+
 void AppendNumber(std::string& out, int n) {
     char buf[12];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
@@ -144,116 +149,342 @@ void TerminalRenderer::resize(int rows, int cols) {
     colOff_ = std::max(0, (termCols_ - kCols) / 2);
     known_ = false;
     noticeShown_ = false;
-    curRow_ = curCol_ = 0;
+    pen_.row = pen_.col = 0;
 }
 
 void TerminalRenderer::invalidate() {
     known_ = false;
     noticeShown_ = false;
-    curRow_ = curCol_ = 0;
-    fg_ = bg_ = -1;
+    pen_ = Pen{};
     cursorShown_ = -1;
 }
 
-void TerminalRenderer::appendColours(int fg, int bg, int& curFg, int& curBg, std::string& out) const {
-    const bool needFg = fg >= 0 && fg != curFg;
-    const bool needBg = bg != curBg;
+// Erasing paints in the current background: on the whole terminal only
+// when it has no margin (which shows the border), or the margin is already
+// that colour; to the end of a line likewise for the margin on the right.
+bool TerminalRenderer::mayErase(int bg) const { return !hasMargin() || bg == shown_.border; }
+
+bool TerminalRenderer::mayEraseToLineEnd(int bg) const {
+    return colOff_ + kCols == termCols_ || bg == shown_.border;
+}
+
+void TerminalRenderer::appendColours(int fg, int bg, Pen& pen, std::string& out) const {
+    const bool needFg = fg >= 0 && fg != pen.fg;
+    const bool needBg = bg != pen.bg;
     if (!needFg && !needBg) return;
     out += "\x1b[";
     if (needFg) AppendColour(out, opt_.trueColour, false, fg);
     if (needFg && needBg) out += ';';
     if (needBg) AppendColour(out, opt_.trueColour, true, bg);
     out += 'm';
-    if (needFg) curFg = fg;
-    curBg = bg;
+    if (needFg) pen.fg = fg;
+    pen.bg = bg;
 }
 
-std::string TerminalRenderer::moveSequence(int row, int col) const {
+// The shortest of the cursor movements every target terminal has: CUP,
+// CHA and VPA, the relative moves, CR, CR LF and BS.
+std::string TerminalRenderer::moveSequence(const Pen& pen, int row, int col) const {
     std::string best = AbsoluteMove(row, col);
-    if (curRow_ <= 0) return best;
+    if (pen.row <= 0) return best;
 
     auto consider = [&best](std::string candidate) {
         if (candidate.size() < best.size()) best = std::move(candidate);
     };
     std::string vertical;
-    if (row < curRow_) AppendCsi(vertical, curRow_ - row, 'A');
-    if (row > curRow_) AppendCsi(vertical, row - curRow_, 'B');
+    if (row != pen.row) {
+        AppendCsi(vertical, std::abs(row - pen.row), row < pen.row ? 'A' : 'B');
+        std::string absolute = "\x1b[";
+        AppendNumber(absolute, row);
+        absolute += 'd';
+        if (absolute.size() < vertical.size()) vertical = absolute;
+    }
     std::string horizontal;
-    if (col > curCol_) AppendCsi(horizontal, col - curCol_, 'C');
-    if (col < curCol_) AppendCsi(horizontal, curCol_ - col, 'D');
+    if (col != pen.col) {
+        AppendCsi(horizontal, std::abs(col - pen.col), col > pen.col ? 'C' : 'D');
+        std::string absolute = "\x1b[";
+        AppendNumber(absolute, col);
+        absolute += 'G';
+        if (absolute.size() < horizontal.size()) horizontal = absolute;
+        if (col < pen.col && pen.col - col < static_cast<int>(horizontal.size())) {
+            horizontal.assign(static_cast<std::size_t>(pen.col - col), '\b');
+        }
+    }
     consider(vertical + horizontal);
-    if (col < curCol_) {
-        std::string fromLeft = "\r" + vertical;
-        if (col > 1) AppendCsi(fromLeft, col - 1, 'C');
-        consider(fromLeft);
-        if (curCol_ - col <= 3) consider(vertical + std::string(static_cast<std::size_t>(curCol_ - col), '\b'));
+    std::string toColumn;  // from the first column
+    if (col > 1) AppendCsi(toColumn, col - 1, 'C');
+    if (col != pen.col) consider("\r" + vertical + toColumn);
+    // LF only from the first column, where it means the same whatever the
+    // tty does with it, and only onto rows that exist, so nothing scrolls.
+    if (row > pen.row && row - pen.row <= 3 && row <= termRows_) {
+        consider("\r" + std::string(static_cast<std::size_t>(row - pen.row), '\n') + toColumn);
     }
     return best;
 }
 
-void TerminalRenderer::putCell(const Cell& cell, std::string& out) {
-    const std::string_view g = glyphs_[cell.ch];
+void TerminalRenderer::putCell(const Cell& cell, Pen& pen, std::string& out) const {
     // A blank shows no foreground: keep whatever colour is current.
-    appendColours(blank_[cell.ch] ? -1 : cell.fg, cell.bg, fg_, bg_, out);
-    out += g;
-    if (++curCol_ > termCols_) curRow_ = curCol_ = 0;  // wrap state differs between terminals
+    appendColours(blank_[cell.ch] ? -1 : cell.fg, cell.bg, pen, out);
+    out += glyphs_[cell.ch];
+    if (++pen.col > termCols_) pen.row = pen.col = 0;  // wrap state differs between terminals
 }
 
 // Moves the cursor to a screen cell: a cursor sequence, or writing through
 // the unchanged cells before it when that is shorter. next is the cell that
 // will be written there (its colours count), or null for the final cursor.
-void TerminalRenderer::moveTo(int row, int col, const Frame& want, const Cell* next, std::string& out) {
+void TerminalRenderer::moveTo(int row, int col, const Frame& want, const Cell* next, Pen& pen,
+                              std::string& out) const {
     const int r = rowOff_ + row;
     const int c = colOff_ + col;
-    if (curRow_ == r && curCol_ == c) return;
-    const std::string move = moveSequence(r, c);
+    if (pen.row == r && pen.col == c) return;
+    const std::string move = moveSequence(pen, r, c);
     const int nextFg = next && !blank_[next->ch] ? next->fg : -1;
 
-    if (curRow_ == r && curCol_ > colOff_ && curCol_ < c && c - curCol_ <= kMaxGap) {
+    if (pen.row == r && pen.col > colOff_ && pen.col < c && c - pen.col <= kMaxGap) {
         std::string through;
-        int fg = fg_;
-        int bg = bg_;
-        for (int gc = curCol_ - colOff_; gc < col; ++gc) {
-            const Cell& cell = want.at(row, gc);
-            appendColours(blank_[cell.ch] ? -1 : cell.fg, cell.bg, fg, bg, through);
-            through += glyphs_[cell.ch];
-        }
+        Pen after = pen;
+        for (int gc = pen.col - colOff_; gc < col; ++gc) putCell(want.at(row, gc), after, through);
         std::string afterThrough, afterMove;
-        int f1 = fg, b1 = bg, f2 = fg_, b2 = bg_;
+        Pen p1 = after, p2 = pen;
         if (next) {
-            appendColours(nextFg, next->bg, f1, b1, afterThrough);
-            appendColours(nextFg, next->bg, f2, b2, afterMove);
+            appendColours(nextFg, next->bg, p1, afterThrough);
+            appendColours(nextFg, next->bg, p2, afterMove);
         }
         if (through.size() + afterThrough.size() < move.size() + afterMove.size()) {
             out += through;
-            fg_ = fg;
-            bg_ = bg;
-            curCol_ = c;
+            pen = after;
             return;
         }
     }
     out += move;
-    curRow_ = r;
-    curCol_ = c;
+    pen.row = r;
+    pen.col = c;
 }
 
-void TerminalRenderer::fullClear(std::uint8_t border, std::string& out) {
-    out += "\x1b[0m";
-    fg_ = bg_ = -1;
-    appendColours(-1, border, fg_, bg_, out);
-    // Erasing paints every cell in the current background: the margin.
+// The changed cells of a row from column first on, over what it shows: a
+// run of blanks on one background is written as spaces or erased (EL to
+// the end of the line, ECH within it), whichever is shorter with the move
+// to the next change.
+void TerminalRenderer::drawCells(int row, int first, const Frame& want, const Row& shown, Pen& pen,
+                                 std::string& out) const {
+    auto changed = [&](int col) { return !looksSame(want.at(row, col), shown[static_cast<std::size_t>(col - 1)]); };
+    for (int col = first; col <= kCols; ++col) {
+        if (!changed(col)) continue;
+        const Cell& cell = want.at(row, col);
+        if (!blank_[cell.ch]) {
+            moveTo(row, col, want, &cell, pen, out);
+            putCell(cell, pen, out);
+            continue;
+        }
+        // The run of blanks on this background, and the last change in it.
+        int end = col, last = col;
+        while (end < kCols && blank_[want.at(row, end + 1).ch] && want.at(row, end + 1).bg == cell.bg) {
+            ++end;
+            if (changed(end)) last = end;
+        }
+        int next = 0;
+        for (int c = end + 1; c <= kCols && next == 0; ++c) {
+            if (changed(c)) next = c;
+        }
+        moveTo(row, col, want, &cell, pen, out);
+        appendColours(-1, cell.bg, pen, out);
+
+        const int count = last - col + 1;
+        std::string erase;
+        if (end == kCols && mayEraseToLineEnd(cell.bg)) {
+            erase = "\x1b[K";
+        } else {
+            AppendCsi(erase, count, 'X');
+        }
+        Pen spaced = pen;
+        spaced.col += count;
+        if (spaced.col > termCols_) spaced.row = spaced.col = 0;  // as in putCell
+        Pen erased = pen;
+        const int r = rowOff_ + row;
+        const auto moveCost = [&](const Pen& from) {
+            return next == 0 ? std::size_t{0} : moveSequence(from, r, colOff_ + next).size();
+        };
+        // Spaces no longer than the erase win outright: they also leave the
+        // cursor nearer the next change.
+        if (static_cast<std::size_t>(count) > erase.size() &&
+            erase.size() + moveCost(erased) < static_cast<std::size_t>(count) + moveCost(spaced)) {
+            out += erase;
+            pen = erased;
+        } else {
+            out.append(static_cast<std::size_t>(count), ' ');
+            pen = spaced;
+        }
+        col = last;
+    }
+}
+
+// One row: drawn over what it shows, or erased to the end of the line
+// first and drawn onto blanks, whichever is shorter.
+void TerminalRenderer::drawRow(int row, const Frame& want, const Row& shown, Pen& pen, std::string& out) const {
+    int first = 0;
+    for (int col = 1; col <= kCols && first == 0; ++col) {
+        if (!looksSame(want.at(row, col), shown[static_cast<std::size_t>(col - 1)])) first = col;
+    }
+    if (first == 0) return;
+
+    std::string best;
+    Pen bestPen = pen;
+    drawCells(row, first, want, shown, bestPen, best);
+
+    // Erasing pays only for blanks that change.
+    std::array<bool, 8> tried{};
+    for (int col = first; col <= kCols; ++col) {
+        const Cell& c = want.at(row, col);
+        if (!blank_[c.ch] || tried[c.bg] || !mayEraseToLineEnd(c.bg) ||
+            looksSame(c, shown[static_cast<std::size_t>(col - 1)])) {
+            continue;
+        }
+        tried[c.bg] = true;
+        std::string candidate;
+        Pen p = pen;
+        moveTo(row, first, want, &c, p, candidate);
+        appendColours(-1, c.bg, p, candidate);
+        candidate += "\x1b[K";
+        Row erased = shown;
+        for (int k = first; k <= kCols; ++k) erased[static_cast<std::size_t>(k - 1)] = Cell{32, 7, c.bg};
+        drawCells(row, first, want, erased, p, candidate);
+        if (candidate.size() < best.size()) {
+            best = std::move(candidate);
+            bestPen = p;
+        }
+    }
+    out += best;
+    pen = bestPen;
+}
+
+void TerminalRenderer::drawScreen(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const {
+    // Rows go top to bottom, but starting (and wrapping round) at the first
+    // row whose first change needs no colour change: screens that alternate
+    // between two colour areas, like the ticker and its tape, then pay for
+    // one colour change per frame instead of two.
+    int start = 0;
+    for (int row = 1; row <= kRows; ++row) {
+        int col = 1;
+        while (col <= kCols && looksSame(want.at(row, col), shown.at(row, col))) ++col;
+        if (col > kCols) continue;
+        if (start == 0) start = row;
+        const Cell& c = want.at(row, col);
+        if (c.bg == pen.bg && (blank_[c.ch] || c.fg == pen.fg)) {
+            start = row;
+            break;
+        }
+    }
+    if (start == 0) return;
+    for (int k = 0; k < kRows; ++k) {
+        const int row = (start - 1 + k) % kRows + 1;
+        Row shownRow;
+        std::copy_n(&shown.at(row, 1), kCols, shownRow.begin());
+        drawRow(row, want, shownRow, pen, out);
+    }
+}
+
+// The change one colour at a time: every cell of one foreground and
+// background, then the next colour, chosen for the cheapest switch. Blanks
+// go with the largest colour on their background. On a screen of many
+// colour areas (the news screen's tape in its frame, say) this saves more
+// colour changes than it costs moves, above all in 24-bit colour.
+void TerminalRenderer::drawByColour(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const {
+    // Cells per colour: index bg * 17 + fg + 1, fg -1 for blanks alone.
+    std::array<int, 8 * 17> count{};
+    for (std::size_t i = 0; i < want.cells.size(); ++i) {
+        const Cell& c = want.cells[i];
+        if (looksSame(c, shown.cells[i])) continue;
+        ++count[static_cast<std::size_t>(c.bg * 17 + (blank_[c.ch] ? 0 : c.fg + 1))];
+    }
+    std::array<int, 8> blankGoesTo{};  // per background, the colour its blanks join
+    for (int bg = 0; bg < 8; ++bg) {
+        int best = bg * 17;
+        for (int fg = 0; fg < 16; ++fg) {
+            const int k = bg * 17 + fg + 1;
+            if (count[static_cast<std::size_t>(k)] > 0 &&
+                (best == bg * 17 || count[static_cast<std::size_t>(k)] > count[static_cast<std::size_t>(best)])) {
+                best = k;
+            }
+        }
+        blankGoesTo[static_cast<std::size_t>(bg)] = best;
+        if (best != bg * 17) {
+            count[static_cast<std::size_t>(best)] += count[static_cast<std::size_t>(bg * 17)];
+            count[static_cast<std::size_t>(bg * 17)] = 0;
+        }
+    }
+    auto colourOf = [&](const Cell& c) {
+        return blank_[c.ch] ? blankGoesTo[c.bg] : c.bg * 17 + c.fg + 1;
+    };
+
+    Frame now = shown;
+    for (;;) {
+        // The next colour: the cheapest switch from the pen, then the most cells.
+        int next = -1;
+        std::size_t nextCost = 0;
+        for (int k = 0; k < static_cast<int>(count.size()); ++k) {
+            if (count[static_cast<std::size_t>(k)] == 0) continue;
+            std::string sgr;
+            Pen p = pen;
+            appendColours(k % 17 - 1, k / 17, p, sgr);
+            if (next < 0 || sgr.size() < nextCost ||
+                (sgr.size() == nextCost && count[static_cast<std::size_t>(k)] > count[static_cast<std::size_t>(next)])) {
+                next = k;
+                nextCost = sgr.size();
+            }
+        }
+        if (next < 0) return;
+        count[static_cast<std::size_t>(next)] = 0;
+        Frame step = now;
+        for (std::size_t i = 0; i < want.cells.size(); ++i) {
+            if (colourOf(want.cells[i]) == next && !looksSame(want.cells[i], now.cells[i])) step.cells[i] = want.cells[i];
+        }
+        drawScreen(step, now, pen, out);
+        now.cells = step.cells;
+    }
+}
+
+// The shorter of drawing in reading order and drawing by colour. A small
+// change has too few colour areas to gain anything, and one of a great
+// many colours too much work for what it could gain.
+void TerminalRenderer::drawChange(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const {
+    std::string inOrder;
+    Pen p = pen;
+    drawScreen(want, shown, p, inOrder);
+    std::array<bool, 8 * 16> used{};
+    int colours = 0;
+    for (std::size_t i = 0; i < want.cells.size() && inOrder.size() > kByColourFrom; ++i) {
+        const Cell& c = want.cells[i];
+        bool& u = used[static_cast<std::size_t>(c.bg * 16 + (blank_[c.ch] ? 0 : c.fg))];
+        if (!u && !looksSame(c, shown.cells[i])) {
+            u = true;
+            ++colours;
+        }
+    }
+    if (inOrder.size() > kByColourFrom && colours <= kByColourMaxColours) {
+        std::string byColour;
+        Pen q = pen;
+        drawByColour(want, shown, q, byColour);
+        if (byColour.size() < inOrder.size()) {
+            out += byColour;
+            pen = q;
+            return;
+        }
+    }
+    out += inOrder;
+    pen = p;
+}
+
+// ED in the background bg, then the screen onto blanks.
+void TerminalRenderer::eraseAndDraw(const Frame& want, int bg, Pen& pen, std::string& out) const {
+    appendColours(-1, bg, pen, out);
     out += "\x1b[2J";
-    curRow_ = curCol_ = 0;
-    // The screen now shows blanks in the border colour; a bright border has
-    // no cell colour equal to it, so then every cell gets written.
-    shown_.cells.fill(Cell{32, 7, border});
-    shown_.border = border;
-    known_ = true;
+    Frame blank;
+    blank.cells.fill(Cell{32, 7, static_cast<std::uint8_t>(bg)});
+    drawChange(want, blank, pen, out);
 }
 
 void TerminalRenderer::drawNotice(std::string& out) {
     out += "\x1b[0m\x1b[?25l\x1b[2J";
-    fg_ = bg_ = -1;
+    pen_.fg = pen_.bg = -1;
     cursorShown_ = 0;
     std::string line1;
     for (std::string_view text : {"Please enlarge the window to 40x25", "Enlarge the window to 40x25",
@@ -274,7 +505,7 @@ void TerminalRenderer::drawNotice(std::string& out) {
         out += text;
         ++row;
     }
-    curRow_ = curCol_ = 0;
+    pen_.row = pen_.col = 0;
     known_ = false;
     noticeShown_ = true;
 }
@@ -290,59 +521,68 @@ void TerminalRenderer::render(const Frame& frame, std::string& out) {
 
     Frame want = frame;
     want.border &= 15;
-    if (!known_ || (hasMargin() && want.border != shown_.border)) fullClear(want.border, out);
+    for (Cell& c : want.cells) c = Normalised(c);
 
-    std::array<bool, kRows * kCols> changed{};
-    std::array<int, kRows + 1> firstChanged{};  // per row; 0 when nothing changed
-    static_assert(std::has_unique_object_representations_v<Cell>);
-    for (int row = 1; row <= kRows; ++row) {
-        const std::size_t rowStart = static_cast<std::size_t>((row - 1) * kCols);
-        // Most rows are exactly as sent last time.
-        if (std::memcmp(&want.cells[rowStart], &shown_.cells[rowStart], kCols * sizeof(Cell)) == 0) continue;
-        for (int col = 1; col <= kCols; ++col) {
-            const std::size_t i = rowStart + static_cast<std::size_t>(col - 1);
-            Cell& c = want.cells[i];
-            c = Normalised(c);
-            changed[i] = !looksSame(c, shown_.cells[i]);
-            if (changed[i] && firstChanged[static_cast<std::size_t>(row)] == 0) {
-                firstChanged[static_cast<std::size_t>(row)] = col;
+    // The backgrounds the screen could be erased in: with a margin, only
+    // the border colour; otherwise the two most common ones of blanks.
+    std::array<bool, 16> erasable{};
+    std::array<int, 8> blanks{};
+    int nonBlank = 0;
+    for (const Cell& c : want.cells) {
+        if (blank_[c.ch]) {
+            ++blanks[c.bg];
+        } else {
+            ++nonBlank;
+        }
+    }
+    if (hasMargin()) {
+        erasable[want.border] = true;
+    } else {
+        for (int k = 0; k < 2; ++k) {
+            const auto most = std::max_element(blanks.begin(), blanks.end());
+            if (*most == 0) break;
+            erasable[static_cast<std::size_t>(most - blanks.begin())] = true;
+            *most = 0;
+        }
+    }
+
+    const bool mustErase = !known_ || (hasMargin() && want.border != shown_.border);
+    if (mustErase) {
+        // Nothing on the screen can be trusted: the modes neither.
+        out += "\x1b[0m";
+        pen_.fg = pen_.bg = -1;
+        shown_.border = want.border;
+    }
+    if (mustErase && std::none_of(erasable.begin(), erasable.end(), [](bool e) { return e; })) {
+        erasable[want.border] = true;  // no blank anywhere: any colour will do
+    }
+    std::string best;
+    Pen bestPen = pen_;
+    bool have = !mustErase;
+    if (have) drawChange(want, shown_, bestPen, best);
+    // Erasing first can only pay when the change costs more than the
+    // glyphs of the new screen would.
+    if (mustErase || best.size() > static_cast<std::size_t>(nonBlank)) {
+        for (int bg = 0; bg < 16; ++bg) {
+            if (!erasable[static_cast<std::size_t>(bg)] || !mayErase(bg)) continue;
+            std::string candidate;
+            Pen p = pen_;
+            eraseAndDraw(want, bg, p, candidate);
+            if (!have || candidate.size() < best.size()) {
+                best = std::move(candidate);
+                bestPen = p;
+                have = true;
             }
         }
     }
-
-    // Rows go top to bottom, but starting (and wrapping round) at the first
-    // row whose first change needs no colour change: screens that alternate
-    // between two colour areas, like the ticker and its tape, then pay for
-    // one colour change per frame instead of two.
-    int start = 0;
-    for (int row = 1; row <= kRows; ++row) {
-        const int col = firstChanged[static_cast<std::size_t>(row)];
-        if (col == 0) continue;
-        if (start == 0) start = row;
-        const Cell& c = want.at(row, col);
-        if (c.bg == bg_ && (blank_[c.ch] || c.fg == fg_)) {
-            start = row;
-            break;
-        }
-    }
-    if (start != 0) {
-        for (int k = 0; k < kRows; ++k) {
-            const int row = (start - 1 + k) % kRows + 1;
-            const int first = firstChanged[static_cast<std::size_t>(row)];
-            if (first == 0) continue;
-            for (int col = first; col <= kCols; ++col) {
-                if (!changed[static_cast<std::size_t>((row - 1) * kCols + col - 1)]) continue;
-                const Cell& now = want.at(row, col);
-                moveTo(row, col, want, &now, out);
-                putCell(now, out);
-            }
-        }
-    }
+    out += best;
+    pen_ = bestPen;
     shown_.cells = want.cells;
     shown_.border = want.border;
+    known_ = true;
 
     if (want.cursorVisible) {
-        moveTo(std::clamp(want.cursorRow, 1, kRows), std::clamp(want.cursorCol, 1, kCols), want, nullptr, out);
+        moveTo(std::clamp(want.cursorRow, 1, kRows), std::clamp(want.cursorCol, 1, kCols), want, nullptr, pen_, out);
         if (cursorShown_ != 1) out += "\x1b[?25h";
         cursorShown_ = 1;
     } else {

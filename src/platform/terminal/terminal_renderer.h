@@ -1,7 +1,9 @@
 #pragma once
 // Turns frames into the bytes that bring an ANSI terminal up to date: only
-// the cells that changed, with the fewest cursor moves and colour changes.
-// Pure: it writes into a string, so tests and the benchmark run it in memory.
+// the cells that changed, with short cursor moves, few colour changes, and
+// erasing (ED, EL, ECH: the terminal fills with the current background)
+// where that is shorter than writing blanks. Pure: it writes into a string,
+// so tests and the benchmark run it in memory.
 #include <array>
 #include <string>
 #include <string_view>
@@ -39,15 +41,31 @@ public:
     int colOffset() const { return colOff_; }
 
 private:
+    // The terminal's state as our last bytes left it.
+    struct Pen {
+        int row = 0;  // 1-based terminal row of the cursor; 0: unknown
+        int col = 0;
+        int fg = -1;  // -1: unknown
+        int bg = -1;
+    };
+    using Row = std::array<Cell, kCols>;
+
     bool fits() const { return termRows_ >= kRows && termCols_ >= kCols; }
     bool hasMargin() const { return termRows_ > kRows || termCols_ > kCols; }
+    bool mayErase(int bg) const;
+    bool mayEraseToLineEnd(int bg) const;
     void drawNotice(std::string& out);
-    void fullClear(std::uint8_t border, std::string& out);
-    void moveTo(int row, int col, const Frame& want, const Cell* next, std::string& out);
-    void putCell(const Cell& cell, std::string& out);
-    void appendColours(int fg, int bg, int& curFg, int& curBg, std::string& out) const;
+    void drawScreen(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
+    void drawByColour(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
+    void drawChange(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
+    void eraseAndDraw(const Frame& want, int bg, Pen& pen, std::string& out) const;
+    void drawRow(int row, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
+    void drawCells(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
+    void moveTo(int row, int col, const Frame& want, const Cell* next, Pen& pen, std::string& out) const;
+    void putCell(const Cell& cell, Pen& pen, std::string& out) const;
+    void appendColours(int fg, int bg, Pen& pen, std::string& out) const;
     bool looksSame(const Cell& a, const Cell& b) const;
-    std::string moveSequence(int row, int col) const;
+    std::string moveSequence(const Pen& pen, int row, int col) const;
 
     RenderOptions opt_;
     std::array<std::string_view, 256> glyphs_{};
@@ -63,12 +81,8 @@ private:
     bool known_ = false;
     bool noticeShown_ = false;
 
-    // The terminal's own state as our last bytes left it (0 or -1: unknown).
-    int curRow_ = 0;  // 1-based terminal row of the cursor
-    int curCol_ = 0;
-    int fg_ = -1;
-    int bg_ = -1;
-    int cursorShown_ = -1;
+    Pen pen_;
+    int cursorShown_ = -1;   // -1: unknown
 };
 
 }  // namespace quandril
