@@ -2,11 +2,12 @@
 // always leaves the terminal as it was found.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
@@ -25,15 +26,19 @@
 
 namespace {
 
+// The standard streams through stdio: iostreams would cost every start
+// their set-up, locale and all, before the first line is written.
+void Put(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, text.size(), to); }
+
 void OnUncaughtException() {
     quandril::RestoreTerminalNow();
     try {
         if (auto e = std::current_exception()) std::rethrow_exception(e);
-        std::cerr << "quandril: internal error\n";
+        Put(stderr, "quandril: internal error\n");
     } catch (const std::exception& e) {
-        std::cerr << "quandril: internal error: " << quandril::VisibleText(e.what()) << '\n';
+        Put(stderr, "quandril: internal error: " + quandril::VisibleText(e.what()) + '\n');
     } catch (...) {
-        std::cerr << "quandril: internal error\n";
+        Put(stderr, "quandril: internal error\n");
     }
     std::abort();
 }
@@ -60,25 +65,25 @@ int main(int argc, char** argv) {
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "quandril: " << VisibleText(parsed.error) << "\n\n" << Usage();
+        Put(stderr, "quandril: " + VisibleText(parsed.error) + "\n\n" + Usage());
         return 2;
     }
     const Options& options = *parsed.options;
     if (options.help) {
-        std::cout << Usage();
+        Put(stdout, Usage());
         return 0;
     }
     if (options.version) {
-        std::cout << VersionText();
+        Put(stdout, VersionText());
         return 0;
     }
     // Before any escape is written: never hang on a pipe or fill a file with escapes.
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-        std::cerr << "quandril: standard input and output must be a terminal\n";
+        Put(stderr, "quandril: standard input and output must be a terminal\n");
         return 2;
     }
     if (const std::string refusal = TerminalRefusal(std::getenv("TERM")); !refusal.empty()) {
-        std::cerr << "quandril: " << refusal << '\n';
+        Put(stderr, "quandril: " + refusal + '\n');
         return 2;
     }
 
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
         terminal.start();
     } catch (const std::exception& e) {
         terminal.restore();
-        std::cerr << "quandril: " << VisibleText(e.what()) << '\n';
+        Put(stderr, "quandril: " + VisibleText(e.what()) + '\n');
         return 2;
     }
 
@@ -109,11 +114,11 @@ int main(int argc, char** argv) {
                 ColourAnswerFrom(options, std::getenv("NO_COLOR")));
     } catch (const StartupFailure& e) {
         terminal.restore();
-        std::cerr << "quandril: " << VisibleText(e.what()) << '\n';
+        Put(stderr, "quandril: " + VisibleText(e.what()) + '\n');
         return 1;
     } catch (const std::exception& e) {
         terminal.restore();
-        std::cerr << "quandril: internal error: " << VisibleText(e.what()) << '\n';
+        Put(stderr, "quandril: internal error: " + VisibleText(e.what()) + '\n');
         return 1;
     }
     terminal.restore();

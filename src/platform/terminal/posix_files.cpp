@@ -118,6 +118,8 @@ private:
 
 }  // namespace
 
+std::optional<std::string> ReadWholeFile(const std::string& path) { return ReadWhole(path); }
+
 std::string ProgramDirectory() {
     std::vector<char> buf(PATH_MAX + 1);
     const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);

@@ -16,6 +16,11 @@ inline constexpr std::size_t kMaxFileBytes = 1 << 20;
 // The directory of the running executable, empty when it cannot be told.
 std::string ProgramDirectory();
 
+// A whole regular file of at most kMaxFileBytes, read without blocking, or
+// nullopt when it cannot be read (missing, not a regular file, too big, an
+// I/O error).
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
 class PosixFiles final : public Files {
 public:
     // The working directory and the directory of the running executable.

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/terminal/posix_files.h"
 
 namespace quandril {
 
@@ -18,14 +18,6 @@ int Short(std::string_view b, std::size_t at) {
     const auto lo = static_cast<unsigned char>(b[at]);
     const auto hi = static_cast<unsigned char>(b[at + 1]);
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
 }
 
 // Shown in a message: printable ASCII only, and not too long.
@@ -86,7 +78,7 @@ std::optional<std::string> ReadTerminfoEntry(const std::string& type) {
     const std::string byHex = std::string{kHex[first >> 4], kHex[first & 15]} + "/" + type;  // macOS style
     for (const std::string& dir : dirs) {
         for (const std::string& name : {byLetter, byHex}) {
-            if (auto bytes = ReadFile(dir + "/" + name)) return bytes;
+            if (auto bytes = ReadWholeFile(dir + "/" + name)) return bytes;
         }
     }
     return std::nullopt;
