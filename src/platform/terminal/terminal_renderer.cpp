@@ -331,11 +331,11 @@ void TerminalRenderer::drawRow(int row, const Frame& want, const Row& shown, Pen
     drawCells(row, first, want, shown, bestPen, best);
 
     // Erasing pays only for blanks that change.
-    std::array<bool, 8> tried{};
+    std::array<bool, 16> tried{};
     for (int col = first; col <= kCols; ++col) {
         const Cell& c = want.at(row, col);
-        if (!blank_[c.ch] || tried[c.bg] || !mayEraseToLineEnd(c.bg) ||
-            looksSame(c, shown[static_cast<std::size_t>(col - 1)])) {
+        if (!blank_[c.ch] || looksSame(c, shown[static_cast<std::size_t>(col - 1)]) || tried[c.bg] ||
+            !mayEraseToLineEnd(c.bg)) {
             continue;
         }
         tried[c.bg] = true;
