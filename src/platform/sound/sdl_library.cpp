@@ -30,7 +30,8 @@ std::unique_ptr<SdlAudioApi> Load(const char* library) {
                      Find(lib, "SDL_CloseAudioDevice", api->CloseAudioDevice) &&
                      Find(lib, "SDL_PauseAudioDevice", api->PauseAudioDevice) &&
                      Find(lib, "SDL_QueueAudio", api->QueueAudio) &&
-                     Find(lib, "SDL_GetQueuedAudioSize", api->GetQueuedAudioSize);
+                     Find(lib, "SDL_GetQueuedAudioSize", api->GetQueuedAudioSize) &&
+                     Find(lib, "SDL_TLSCleanup", api->TLSCleanup);
     if (!all) {
         ::dlclose(lib);
         return nullptr;

@@ -16,6 +16,7 @@ struct SdlAudioApi {
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
     decltype(&SDL_QueueAudio) QueueAudio;
     decltype(&SDL_GetQueuedAudioSize) GetQueuedAudioSize;
+    decltype(&SDL_TLSCleanup) TLSCleanup;
 };
 
 // Loads the library and looks the functions up, once for each name in the

@@ -155,6 +155,8 @@ void SdlSpeaker::Run() {
         lock.unlock();
         CloseDevice();
     }
+    // What SDL keeps for this thread (its error text) goes with it.
+    if (api_ != nullptr) api_->TLSCleanup();
 }
 
 float SdlSpeaker::QueuedLocked() const {
