@@ -319,12 +319,8 @@ void TerminalRenderer::drawCells(int row, int first, const Frame& want, const Ro
 
 // One row: drawn over what it shows, or erased to the end of the line
 // first and drawn onto blanks, whichever is shorter.
-void TerminalRenderer::drawRow(int row, const Frame& want, const Row& shown, Pen& pen, std::string& out) const {
-    int first = 0;
-    for (int col = 1; col <= kCols && first == 0; ++col) {
-        if (!looksSame(want.at(row, col), shown[static_cast<std::size_t>(col - 1)])) first = col;
-    }
-    if (first == 0) return;
+void TerminalRenderer::drawRow(int row, int first, const Frame& want, const Row& shown, Pen& pen,
+                               std::string& out) const {
 
     std::string best;
     Pen bestPen = pen;
@@ -361,24 +357,32 @@ void TerminalRenderer::drawScreen(const Frame& want, const Frame& shown, Pen& pe
     // row whose first change needs no colour change: screens that alternate
     // between two colour areas, like the ticker and its tape, then pay for
     // one colour change per frame instead of two.
+    std::array<int, kRows + 1> firstChanged{};  // per row; 0 when nothing changed
+    static_assert(std::has_unique_object_representations_v<Cell>);
     int start = 0;
+    bool startFound = false;
     for (int row = 1; row <= kRows; ++row) {
+        // Most rows are exactly as shown.
+        if (std::memcmp(&want.at(row, 1), &shown.at(row, 1), kCols * sizeof(Cell)) == 0) continue;
         int col = 1;
         while (col <= kCols && looksSame(want.at(row, col), shown.at(row, col))) ++col;
         if (col > kCols) continue;
+        firstChanged[static_cast<std::size_t>(row)] = col;
         if (start == 0) start = row;
         const Cell& c = want.at(row, col);
-        if (c.bg == pen.bg && (blank_[c.ch] || c.fg == pen.fg)) {
+        if (!startFound && c.bg == pen.bg && (blank_[c.ch] || c.fg == pen.fg)) {
             start = row;
-            break;
+            startFound = true;
         }
     }
     if (start == 0) return;
     for (int k = 0; k < kRows; ++k) {
         const int row = (start - 1 + k) % kRows + 1;
+        const int first = firstChanged[static_cast<std::size_t>(row)];
+        if (first == 0) continue;
         Row shownRow;
         std::copy_n(&shown.at(row, 1), kCols, shownRow.begin());
-        drawRow(row, want, shownRow, pen, out);
+        drawRow(row, first, want, shownRow, pen, out);
     }
 }
 
@@ -521,29 +525,10 @@ void TerminalRenderer::render(const Frame& frame, std::string& out) {
 
     Frame want = frame;
     want.border &= 15;
-    for (Cell& c : want.cells) c = Normalised(c);
-
-    // The backgrounds the screen could be erased in: with a margin, only
-    // the border colour; otherwise the two most common ones of blanks.
-    std::array<bool, 16> erasable{};
-    std::array<int, 8> blanks{};
-    int nonBlank = 0;
-    for (const Cell& c : want.cells) {
-        if (blank_[c.ch]) {
-            ++blanks[c.bg];
-        } else {
-            ++nonBlank;
-        }
-    }
-    if (hasMargin()) {
-        erasable[want.border] = true;
-    } else {
-        for (int k = 0; k < 2; ++k) {
-            const auto most = std::max_element(blanks.begin(), blanks.end());
-            if (*most == 0) break;
-            erasable[static_cast<std::size_t>(most - blanks.begin())] = true;
-            *most = 0;
-        }
+    for (int row = 1; row <= kRows; ++row) {
+        // A row sent as it is now is already in the terminal's terms.
+        if (known_ && std::memcmp(&want.at(row, 1), &shown_.at(row, 1), kCols * sizeof(Cell)) == 0) continue;
+        for (int col = 1; col <= kCols; ++col) want.at(row, col) = Normalised(want.at(row, col));
     }
 
     const bool mustErase = !known_ || (hasMargin() && want.border != shown_.border);
@@ -553,16 +538,39 @@ void TerminalRenderer::render(const Frame& frame, std::string& out) {
         pen_.fg = pen_.bg = -1;
         shown_.border = want.border;
     }
-    if (mustErase && std::none_of(erasable.begin(), erasable.end(), [](bool e) { return e; })) {
-        erasable[want.border] = true;  // no blank anywhere: any colour will do
-    }
     std::string best;
     Pen bestPen = pen_;
     bool have = !mustErase;
     if (have) drawChange(want, shown_, bestPen, best);
+
     // Erasing first can only pay when the change costs more than the
-    // glyphs of the new screen would.
-    if (mustErase || best.size() > static_cast<std::size_t>(nonBlank)) {
+    // glyphs of the new screen would (and a small change never does).
+    if (mustErase || best.size() > static_cast<std::size_t>(kCols)) {
+        // The backgrounds the screen could be erased in: with a margin,
+        // only the border colour; otherwise the two most common ones of
+        // blanks, or any colour when there is no blank.
+        std::array<bool, 16> erasable{};
+        std::array<int, 8> blanks{};
+        std::size_t nonBlank = 0;
+        for (const Cell& c : want.cells) {
+            if (blank_[c.ch]) {
+                ++blanks[c.bg];
+            } else {
+                ++nonBlank;
+            }
+        }
+        if (hasMargin()) {
+            erasable[want.border] = true;
+        } else {
+            for (int k = 0; k < 2; ++k) {
+                const auto most = std::max_element(blanks.begin(), blanks.end());
+                if (*most == 0) break;
+                erasable[static_cast<std::size_t>(most - blanks.begin())] = true;
+                *most = 0;
+            }
+            if (nonBlank == want.cells.size()) erasable[want.border] = true;
+        }
+        if (!mustErase && best.size() <= nonBlank) erasable.fill(false);
         for (int bg = 0; bg < 16; ++bg) {
             if (!erasable[static_cast<std::size_t>(bg)] || !mayErase(bg)) continue;
             std::string candidate;

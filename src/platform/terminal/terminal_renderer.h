@@ -59,7 +59,7 @@ private:
     void drawByColour(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
     void drawChange(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
     void eraseAndDraw(const Frame& want, int bg, Pen& pen, std::string& out) const;
-    void drawRow(int row, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
+    void drawRow(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
     void drawCells(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
     void moveTo(int row, int col, const Frame& want, const Cell* next, Pen& pen, std::string& out) const;
     void putCell(const Cell& cell, Pen& pen, std::string& out) const;
