@@ -1,6 +1,5 @@
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "platform/web/web_host.h"
 #include "platform/web/web_platform.h"
@@ -24,10 +23,16 @@ std::optional<std::string> WebFiles::readShipped(const std::string& name, std::s
         return stored;
     }
     where = name + " (shipped with the game)";
-    std::ifstream in(ShippedPath(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // Through stdio: iostreams would bring the whole of the library's
+    // locale machinery into the page's download.
+    std::FILE* in = std::fopen(ShippedPath(name).c_str(), "rb");
+    if (in == nullptr) return std::nullopt;
+    std::string text;
+    char buf[8192];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return std::nullopt;
     return text;
 }
 
