@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
     }
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 30;
     const int settleMs = argc > 3 ? std::atoi(argv[3]) : 0;
-    const long hz = ::sysconf(_SC_CLK_TCK);
-    for (bool mute : {false, true}) {
+        for (bool mute : {false, true}) {
         std::vector<std::string> args{argv[1]};
         if (mute) args.push_back("--mute");
         PtySession p(args, {"SDL_AUDIODRIVER=dummy"});
@@ -31,7 +30,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no colour question\n");
             return 1;
         }
-        const long cpu0 = CpuTicks(p.pid());
+        const long long cpu0 = CpuNanos(p.pid());
         const auto ctx0 = ContextSwitches(p.pid());
         const std::int64_t t0 = NowMicros();
         p.send("y");
@@ -41,25 +40,25 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double tickerSeconds = static_cast<double>(NowMicros() - t0) / 1e6;
-        const long cpu1 = CpuTicks(p.pid());
+        const long long cpu1 = CpuNanos(p.pid());
         const auto ctx1 = ContextSwitches(p.pid());
         std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-        const long cpu2 = CpuTicks(p.pid());
+        const long long cpu2 = CpuNanos(p.pid());
         const auto ctx2 = ContextSwitches(p.pid());
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        const long cpu3 = CpuTicks(p.pid());
+        const long long cpu3 = CpuNanos(p.pid());
         const auto ctx3 = ContextSwitches(p.pid());
-        auto ms = [hz](long ticks) { return 1000.0 * static_cast<double>(ticks) / static_cast<double>(hz); };
+        auto ms = [](long long nanos) { return static_cast<double>(nanos) / 1e6; };
         bool ended = false;
         const long tickerSwitches = SwitchesBetween(ctx0, ctx1, ended);
-        std::printf("%s: ticker %.1f s, %.0f ms CPU, %ld switches%s; sound library %s\n", mute ? "muted" : "sound",
+        std::printf("%s: ticker %.1f s, %.1f ms CPU, %ld switches%s; sound library %s\n", mute ? "muted" : "sound",
                     tickerSeconds, ms(cpu1 - cpu0), tickerSwitches, ended ? " (and a thread's that ended)" : "",
                     Maps(p.pid(), "libSDL2") ? "loaded" : "not loaded");
         const long settleSwitches = SwitchesBetween(ctx1, ctx2, ended);
-        std::printf("   first %d ms at the prompt: %.0f ms CPU, %ld switches%s\n", settleMs, ms(cpu2 - cpu1),
+        std::printf("   first %d ms at the prompt: %.1f ms CPU, %ld switches%s\n", settleMs, ms(cpu2 - cpu1),
                     settleSwitches, ended ? " (and a thread's that ended)" : "");
         const long waitSwitches = SwitchesBetween(ctx2, ctx3, ended);
-        std::printf("   then %d s at the prompt: %.0f ms CPU, %ld switches%s, %zu threads\n", seconds, ms(cpu3 - cpu2),
+        std::printf("   then %d s at the prompt: %.1f ms CPU, %ld switches%s, %zu threads\n", seconds, ms(cpu3 - cpu2),
                     waitSwitches, ended ? " (and a thread's that ended)" : "", ctx3.size());
         p.stop(SIGTERM);
     }

@@ -160,19 +160,19 @@ long SwitchesBetween(const std::map<long, long>& before, const std::map<long, lo
     return n;
 }
 
-long CpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Fields after the command name (which may hold blanks): state is 3rd,
-    // utime 14th, stime 15th.
-    std::istringstream rest(all.substr(all.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
+long long CpuNanos(pid_t pid) {
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    long long total = 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return -1;
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream in(dir + "/" + e->d_name + "/schedstat");
+        long long onCpu = 0;
+        if (in >> onCpu) total += onCpu;
     }
-    return utime + stime;
+    ::closedir(d);
+    return total;
 }
 
 bool Maps(pid_t pid, const std::string& name) {

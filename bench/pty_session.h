@@ -53,8 +53,9 @@ std::map<long, long> ContextSwitches(pid_t pid);
 // thread's. Sets ended when a thread went away meanwhile (its last
 // switches are then unknown).
 long SwitchesBetween(const std::map<long, long>& before, const std::map<long, long>& after, bool& ended);
-// User and system CPU time of the process, all threads, in clock ticks.
-long CpuTicks(pid_t pid);
+// CPU time of the threads the process has now, in nanoseconds (a thread
+// that has ended takes its time with it).
+long long CpuNanos(pid_t pid);
 // Whether the process has a file whose path contains name mapped.
 bool Maps(pid_t pid, const std::string& name);
 
