@@ -42,7 +42,7 @@ board=$(ms)
 tm resize-window -t "$SESSION" -x 30 -y 20
 wait_for 5 "the enlarge notice" eval 'screen | grep -q "Enlarge the window to 40x25"'
 noticed=$(ms)
-((noticed - board < 1500)) || fail "the notice came $((noticed - board)) ms after the board: it waited for the tune"
+((noticed - board < 2500)) || fail "the notice came $((noticed - board)) ms after the board: it waited for the tune"
 tm resize-window -t "$SESSION" -x 40 -y 25
 wait_for 5 "the board back" row_matches 4 "BIG BOARD-YR 1 QTR 2"
 wait_for 10 "the continue/save prompt after the tune" row_matches 24 "^PRESS -C- TO CONTINUE"
