@@ -210,13 +210,20 @@ std::string TerminalRenderer::moveSequence(const Pen& pen, int row, int col) con
         }
     }
     consider(vertical + horizontal);
-    std::string toColumn;  // from the first column
+    // From the first column: CR, then down (LF only there, where it means
+    // the same whatever the tty does with it, and only onto rows that exist,
+    // so nothing scrolls), then right.
+    std::string toColumn;
     if (col > 1) AppendCsi(toColumn, col - 1, 'C');
-    if (col != pen.col) consider("\r" + vertical + toColumn);
-    // LF only from the first column, where it means the same whatever the
-    // tty does with it, and only onto rows that exist, so nothing scrolls.
+    auto fromFirstColumn = [&toColumn](std::string_view down) {
+        std::string s(1, '\r');
+        s += down;
+        s += toColumn;
+        return s;
+    };
+    if (col != pen.col) consider(fromFirstColumn(vertical));
     if (row > pen.row && row - pen.row <= 3 && row <= termRows_) {
-        consider("\r" + std::string(static_cast<std::size_t>(row - pen.row), '\n') + toColumn);
+        consider(fromFirstColumn(std::string(static_cast<std::size_t>(row - pen.row), '\n')));
     }
     return best;
 }
