@@ -26,6 +26,48 @@ TEST_F(ConsoleTest, TextPastColumnFortyGoesOnAtTheNextRow) {
     EXPECT_EQ(con.Col(), 3);
 }
 
+// Text and runs of one character land on the same cells, with the same
+// cursor and the same wrap state, as character by character: across the
+// row's end and through the scroll of the last row.
+TEST(ConsoleRunsTest, TextAndRunsDrawAsCharacterByCharacter) {
+    for (int row : {3, 25})
+        for (int col : {1, 20, 38, 39, 40})
+            for (int len : {0, 1, 2, 3, 41, 85}) {
+                std::string text;
+                for (int i = 0; i < len; ++i) text += static_cast<char>('A' + i % 26);
+                Headless ha, hb, hc;
+                Console a{ha.display, ha.keys, ha.speaker, ha.clock}, b{hb.display, hb.keys, hb.speaker, hb.clock},
+                    c{hc.display, hc.keys, hc.speaker, hc.clock};
+                for (Console* con : {&a, &b, &c}) {
+                    con->Locate(1, 1);
+                    con->Print("first row");  // to see the scroll move it
+                    con->SetCurrentColours(4, 2);
+                    con->Locate(row, col);
+                }
+                a.Print(text);
+                for (char ch : text) b.PrintChar(static_cast<std::uint8_t>(ch));
+                c.PrintRepeat('A', len);
+                Headless hd;
+                Console d{hd.display, hd.keys, hd.speaker, hd.clock};
+                d.Locate(1, 1);
+                d.Print("first row");
+                d.SetCurrentColours(4, 2);
+                d.Locate(row, col);
+                for (int i = 0; i < len; ++i) d.PrintChar('A');
+                const std::string where = "row " + std::to_string(row) + " col " + std::to_string(col) + " len " + std::to_string(len);
+                EXPECT_EQ(a.Row(), b.Row()) << where;
+                EXPECT_EQ(a.Col(), b.Col()) << where;
+                EXPECT_EQ(c.Row(), d.Row()) << where;
+                EXPECT_EQ(c.Col(), d.Col()) << where;
+                for (Console* con : {&a, &b, &c, &d}) {
+                    con->EndLine();  // moves down only when the text did not just wrap
+                    con->Print("z");
+                }
+                EXPECT_TRUE(a.frame() == b.frame()) << where;
+                EXPECT_TRUE(c.frame() == d.frame()) << where;
+            }
+}
+
 TEST_F(ConsoleTest, EndingALineThatFilledColumnFortyMovesDownOnce) {
     con.Locate(5, 1);
     con.PrintLine(std::string(40, 'x'));

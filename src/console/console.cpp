@@ -6,19 +6,6 @@
 
 namespace quandril {
 
-void Console::Locate(int row, int col) {
-    row_ = std::clamp(row, 1, kRows);
-    col_ = std::clamp(col, 1, kCols);
-    wrapped_ = false;
-    frame_.cursorRow = row_;
-    frame_.cursorCol = col_;
-}
-
-void Console::Locate(int row, int col, bool cursorVisible) {
-    Locate(row, col);
-    frame_.cursorVisible = cursorVisible;
-}
-
 void Console::Scroll() {
     // Only reached when text runs past the last row: the screen moves up.
     std::copy(frame_.cells.begin() + kCols, frame_.cells.end(), frame_.cells.begin());
@@ -38,17 +25,36 @@ void Console::Advance() {
     frame_.cursorCol = col_;
 }
 
-void Console::PrintChar(std::uint8_t code) {
-    frame_.at(row_, col_) = Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
-    Advance();
+// Writes cells a row at a time and moves the cursor once per row: the same
+// cells and cursor as character by character, which the screens do a lot.
+template <typename CodeAt>
+void Console::PrintRun(std::size_t count, CodeAt code) {
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t room = static_cast<std::size_t>(kCols - col_ + 1);
+        const std::size_t n = std::min(room, count - done);
+        Cell* cell = &frame_.at(row_, col_);
+        const auto fg = static_cast<std::uint8_t>(fg_);
+        const auto bg = static_cast<std::uint8_t>(bg_);
+        for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{code(done + i), fg, bg};
+        done += n;
+        if (n < room) {
+            col_ += static_cast<int>(n);
+            wrapped_ = false;
+            frame_.cursorCol = col_;
+        } else {
+            col_ = kCols;
+            Advance();
+        }
+    }
 }
 
-void Console::Print(std::string_view text) {
-    for (char c : text) PrintChar(static_cast<std::uint8_t>(c));
+void Console::PrintWrapping(std::string_view text) {
+    PrintRun(text.size(), [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); });
 }
 
-void Console::PrintRepeat(std::uint8_t code, int count) {
-    for (int i = 0; i < count; ++i) PrintChar(code);
+void Console::PrintRepeatWrapping(std::uint8_t code, int count) {
+    PrintRun(static_cast<std::size_t>(count), [code](std::size_t) { return code; });
 }
 
 void Console::EndLine() {
@@ -62,11 +68,24 @@ void Console::EndLine() {
 }
 
 void Console::PrintNumber(float x) {
+    char whole[kWholeNumberTextMax + 1];
+    if (const std::size_t n = WholeNumberText(x, whole)) {
+        whole[n] = ' ';
+        Print({whole, n + 1});
+        return;
+    }
     Print(NumberText(x));
     Print(" ");
 }
 
 void Console::PrintNumberAt(int row, int col, float x) {
+    char whole[kWholeNumberTextMax + 1];
+    if (const std::size_t n = WholeNumberText(x, whole)) {
+        whole[n] = ' ';
+        Locate(row, std::max(1, col - static_cast<int>(n) + 1));
+        Print({whole, n + 1});
+        return;
+    }
     const std::string text = NumberText(x);
     Locate(row, std::max(1, col - static_cast<int>(text.size()) + 1));
     Print(text);
@@ -82,23 +101,15 @@ void Console::Tab(int col) {
 }
 
 void Console::Cls() {
-    frame_.cells.fill(Cell{32, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+    const Cell blank{32, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    std::fill_n(frame_.cells.data(), kCols, blank);
+    for (int r = 1; r < kRows; ++r) std::copy_n(frame_.cells.data(), kCols, frame_.cells.data() + r * kCols);
     Locate(1, 1);
-}
-
-void Console::ApplyColours() {
-    fg_ = std::clamp(ForeColour, 0, 15);
-    bg_ = std::clamp(BackColour, 0, 7);
 }
 
 void Console::ApplyColoursWithBorder() {
     ApplyColours();
     frame_.border = static_cast<std::uint8_t>(std::clamp(BorderColour, 0, 15));
-}
-
-void Console::SetCurrentColours(int fore, int back) {
-    fg_ = std::clamp(fore, 0, 15);
-    bg_ = std::clamp(back, 0, 7);
 }
 
 void Console::Restore(const Snapshot& s) {

@@ -27,15 +27,52 @@ public:
     std::string BlankLine = std::string(39, ' ');
 
     // Cursor.
-    void Locate(int row, int col);
-    void Locate(int row, int col, bool cursorVisible);
+    void Locate(int row, int col) {
+        row_ = row < 1 ? 1 : row > kRows ? kRows : row;
+        col_ = col < 1 ? 1 : col > kCols ? kCols : col;
+        wrapped_ = false;
+        frame_.cursorRow = row_;
+        frame_.cursorCol = col_;
+    }
+    void Locate(int row, int col, bool cursorVisible) {
+        Locate(row, col);
+        frame_.cursorVisible = cursorVisible;
+    }
     int Row() const { return row_; }
     int Col() const { return col_; }
 
     // Output at the cursor; after column 40 it goes on at column 1 of the next row.
-    void Print(std::string_view text);
-    void PrintChar(std::uint8_t code);
-    void PrintRepeat(std::uint8_t code, int count);
+    void Print(std::string_view text) {
+        // Text that ends before column 40, by far the most common, needs no
+        // wrap: write it in place.
+        const std::size_t n = text.size();
+        if (n == 0) return;
+        if (n > static_cast<std::size_t>(kCols - col_)) return PrintWrapping(text);
+        Cell* cell = &frame_.at(row_, col_);
+        const auto fg = static_cast<std::uint8_t>(fg_);
+        const auto bg = static_cast<std::uint8_t>(bg_);
+        for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[i]), fg, bg};
+        col_ += static_cast<int>(n);
+        wrapped_ = false;
+        frame_.cursorCol = col_;
+    }
+    void PrintChar(std::uint8_t code) {
+        frame_.at(row_, col_) = Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+        if (col_ == kCols) return Advance();
+        ++col_;
+        wrapped_ = false;
+        frame_.cursorCol = col_;
+    }
+    void PrintRepeat(std::uint8_t code, int count) {
+        if (count <= 0) return;
+        if (count >= kCols - col_ + 1) return PrintRepeatWrapping(code, count);
+        const Cell cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+        Cell* to = &frame_.at(row_, col_);
+        for (int i = 0; i < count; ++i) to[i] = cell;
+        col_ += count;
+        wrapped_ = false;
+        frame_.cursorCol = col_;
+    }
     void EndLine();
     void PrintLine(std::string_view text) { Print(text); EndLine(); }
     // A number: its text and one trailing blank.
@@ -64,10 +101,13 @@ public:
     static constexpr std::uint8_t kDoubleRuleGlyph = 205;
 
     // The colour variables made current (two-value form) or also the border.
-    void ApplyColours();
+    void ApplyColours() { SetCurrentColours(ForeColour, BackColour); }
     void ApplyColoursWithBorder();
     // A fixed colour pair made current without touching the variables.
-    void SetCurrentColours(int fore, int back);
+    void SetCurrentColours(int fore, int back) {
+        fg_ = fore < 0 ? 0 : fore > 15 ? 15 : fore;
+        bg_ = back < 0 ? 0 : back > 7 ? 7 : back;
+    }
     int CurrentFore() const { return fg_; }
     int CurrentBack() const { return bg_; }
 
@@ -177,6 +217,10 @@ private:
     void Scroll();
     // Notes a paste marker; true when key is one.
     bool TakePasteMarker(int key);
+    void PrintWrapping(std::string_view text);
+    void PrintRepeatWrapping(std::uint8_t code, int count);
+    template <typename CodeAt>
+    void PrintRun(std::size_t count, CodeAt code);
 
     Display& display_;
     Keys& keys_;

@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,18 +16,27 @@ void TrimFraction(std::string& digits) {
 }
 }  // namespace
 
+std::size_t WholeNumberText(float x, char* out) {
+    const float magnitude = std::fabs(x);
+    if (!(magnitude >= 1.0f && magnitude < 10000000.0f && std::floor(magnitude) == magnitude)) return 0;
+    char digits[kWholeNumberTextMax];
+    std::size_t n = 0;
+    for (auto v = static_cast<std::uint32_t>(magnitude); v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    out[0] = x < 0 ? '-' : ' ';
+    for (std::size_t i = 0; i < n; ++i) out[i + 1] = digits[n - 1 - i];
+    return n + 1;
+}
+
 std::string NumberText(float x) {
     if (std::isnan(x)) return " NaN";
     if (std::isinf(x)) return x < 0 ? "-Inf" : " Inf";
     if (x == 0.0f) return " 0";
-    const std::string sign = x < 0 ? "-" : " ";
     const float magnitude = std::fabs(x);
 
-    // Whole numbers below ten million, by far the most common, are plain digits.
-    if (magnitude < 10000000.0f && std::floor(magnitude) == magnitude) {
-        return sign + std::to_string(static_cast<long>(magnitude));
-    }
+    char whole[kWholeNumberTextMax];
+    if (const std::size_t n = WholeNumberText(x, whole)) return std::string(whole, n);
 
+    const std::string sign = x < 0 ? "-" : " ";
     // Seven significant digits: d.dddddd and a decimal exponent.
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6E", static_cast<double>(magnitude));

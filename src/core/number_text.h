@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace quandril {
@@ -8,6 +9,12 @@ namespace quandril {
 // no zero before the point of a fraction, exponent form past 7 digits
 // (" 1.25E+07"). No trailing blank: printing a number adds that.
 std::string NumberText(float x);
+
+// The same text for the most common numbers, whole ones from 1 to 9999999
+// (either sign), written into out without building a string. Returns its
+// length, or 0 (out untouched) for any other number.
+constexpr std::size_t kWholeNumberTextMax = 9;
+std::size_t WholeNumberText(float x, char* out);
 
 // The decimal number at the start of a text, the way typed quantities and
 // saved numbers are read: optional sign, digits, point, exponent; blanks are

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/portable/seeded_random.h"
@@ -24,6 +24,14 @@ std::string Whole(float x) { return std::to_string(static_cast<long long>(x)); }
 std::string Buy(const Statement::Holding& h, float qty) { return h.code + "/B/" + Whole(std::min(qty, kMaxQuantity)); }
 std::string Sell(const Statement::Holding& h, float qty) { return h.code + "/S/" + Whole(std::min(qty, kMaxQuantity)); }
 std::string SellAll(const Statement::Holding& h) { return h.code + "/S/A"; }
+
+// Investment codes are three characters: compared in place, not by a call.
+bool SameCode(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // Smallest lot of the two real-estate investments (6 and 7).
 float Lot(int index) { return index == 5 ? 1000.0f : index == 6 ? 2500.0f : 0.0f; }
@@ -96,7 +104,7 @@ private:
     static constexpr int kAdviceRounds = 3;
 
     void NewTurn(const Statement& s) override {
-        tips_.clear();
+        tips_.fill(0);
         advice_ = 0;
         checked_ = false;
         rechecked_ = false;
@@ -114,7 +122,9 @@ private:
     }
 
     std::string Next(const Statement& s) override {
-        for (const Tip& tip : s.tips) tips_[tip.code] = tip.buy;
+        for (const Tip& tip : s.tips)
+            for (std::size_t k = 0; k < 10; ++k)
+                if (SameCode(s.inv[k].code, tip.code)) tips_[k] = tip.buy ? 1 : -1;
         if (expectMarks_) {
             LearnControl(s);
             expectMarks_ = false;
@@ -138,7 +148,7 @@ private:
             // The money market is where idle cash waits: it is sold to buy,
             // never on a tip (it rises either way).
             if (k == kMoneyMarket) continue;
-            if (h.shares <= 0 || sold_[static_cast<std::size_t>(k)] || Tipped(h.code) != -1) continue;
+            if (h.shares <= 0 || sold_[static_cast<std::size_t>(k)] || Tipped(k) != -1) continue;
             sold_[static_cast<std::size_t>(k)] = true;
             if (k < kStocks && controlled_[static_cast<std::size_t>(k)] && h.pct >= 0) continue;
             if (h.shares < Lot(k)) continue;
@@ -152,7 +162,7 @@ private:
             }
         }
         const auto& parked = s.inv[kMoneyMarket];
-        if (!unparked_ && parked.shares > 0 && HasBuyTip(s)) {
+        if (!unparked_ && parked.shares > 0 && HasBuyTip()) {
             unparked_ = true;
             return SellAll(parked);
         }
@@ -161,7 +171,7 @@ private:
             float bestScore = 0;
             for (int k = 0; k < 10; ++k) {
                 const auto& h = s.inv[static_cast<std::size_t>(k)];
-                if (k == kMoneyMarket || Tipped(h.code) != 1 || refused_[static_cast<std::size_t>(k)]) continue;
+                if (k == kMoneyMarket || Tipped(k) != 1 || refused_[static_cast<std::size_t>(k)]) continue;
                 const float qty = std::min(Affordable(s.cash, h.price), kMaxQuantity);
                 if (qty < std::max(1.0f, Lot(k))) continue;
                 const float score = Score(s, k, h.shares + qty);
@@ -196,25 +206,23 @@ private:
     // holding. Each further "F/A" costs the fee and another valuation, and
     // every valuation risks a random event on the cash.
     bool Informed(const Statement& s) const {
-        if (!HasBuyTip(s)) return false;
+        if (!HasBuyTip()) return false;
         for (int k = 0; k < kMoneyMarket; ++k) {
             const auto& h = s.inv[static_cast<std::size_t>(k)];
-            if (h.shares > 0 && Tipped(h.code) == 0) return false;
+            if (h.shares > 0 && Tipped(k) == 0) return false;
         }
         return true;
     }
 
-    bool HasBuyTip(const Statement& s) const {
+    bool HasBuyTip() const {
         for (int k = 0; k < kMoneyMarket; ++k)
-            if (Tipped(s.inv[static_cast<std::size_t>(k)].code) == 1) return true;
+            if (Tipped(k) == 1) return true;
         return false;
     }
 
-    // 1 for a buy tip this turn, -1 for a sell tip, 0 when nothing was said.
-    int Tipped(const std::string& code) const {
-        const auto it = tips_.find(code);
-        return it == tips_.end() ? 0 : it->second ? 1 : -1;
-    }
+    // 1 for a buy tip this turn on investment index k, -1 for a sell tip,
+    // 0 when nothing was said.
+    int Tipped(int k) const { return tips_[static_cast<std::size_t>(k)]; }
 
     static bool HoldsStock(const Statement& s) {
         for (int k = 0; k < kStocks; ++k)
@@ -254,7 +262,7 @@ private:
         return best;
     }
 
-    std::map<std::string, bool> tips_;
+    std::array<std::int8_t, 10> tips_{};
     int advice_ = 0;
     bool checked_ = false;
     bool rechecked_ = false;

@@ -84,7 +84,7 @@ private:
             case Prompt::TransferWho: Line("1"); return;
             case Prompt::TransferAmount: Line("0"); return;
             case Prompt::Transaction: {
-                const Statement st = ReadStatement(screen);
+                const Statement& st = statements_.Read(screen);
                 const int seat = st.initials.size() == 2 && st.initials[0] == 'T' ? st.initials[1] - '0' : 0;
                 if (seat < 1 || seat > traders) throw SimError("a statement of nobody's:\n" + screen.Dump());
                 Line(bots_[static_cast<std::size_t>(seat - 1)]->Command(st));
@@ -100,6 +100,7 @@ private:
     GameResult& result_;
     std::vector<std::unique_ptr<Bot>> bots_;
     std::deque<int> pending_;
+    StatementReader statements_;
     const ScreenText* screen_ = nullptr;  // the screen being answered
 };
 

@@ -1,99 +1,278 @@
 #include "sim/screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/number_text.h"
-#include "platform/headless/headless.h"
 
 namespace quandril::sim {
 
-ScreenText::ScreenText(const Frame& frame) {
-    for (int r = 1; r <= kRows; ++r) rows[static_cast<std::size_t>(r - 1)] = FrameText(frame, r, 1, kCols);
+std::string_view ScreenText::Row(int r) const {
+    const auto i = static_cast<std::size_t>(r - 1);
+    char* row = text_.data() + i * kCols;
+    if (!(made_ & (1u << i))) {
+        const Cell* cell = &frame_.cells[i * kCols];
+        for (int c = 0; c < kCols; ++c) row[c] = static_cast<char>(cell[c].ch | (cell[c].ch == 0 ? ' ' : 0));
+        made_ |= 1u << i;
+    }
+    return {row, static_cast<std::size_t>(kCols)};
+}
+
+bool ScreenText::Shows(int r, int c, std::string_view text) const {
+    if (c - 1 + static_cast<int>(text.size()) > kCols) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (Char(r, c + static_cast<int>(i)) != text[i]) return false;
+    return true;
 }
 
 std::string ScreenText::Dump() const {
     std::string out;
-    for (const auto& r : rows) out += r + "|\n";
+    for (int r = 1; r <= kRows; ++r) {
+        out += Row(r);
+        out += "|\n";
+    }
     return out;
 }
 
 namespace {
 
-int NumberAfter(const std::string& text, const char* word) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Powers of ten that a float holds exactly (5^10 < 2^24).
+constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+int NumberAfter(std::string_view text, std::string_view word) {
     const auto at = text.find(word);
-    if (at == std::string::npos) return 0;
-    return static_cast<int>(ReadLeadingNumber(text, at + std::char_traits<char>::length(word)));
+    if (at == std::string_view::npos) return 0;
+    return static_cast<int>(ScreenNumber(text.substr(at + word.size())));
 }
 
 }  // namespace
 
+float ScreenNumber(std::string_view text, bool* ok) {
+    // The grammar of the game's own reader, with the digits gathered into a
+    // whole number and a power of ten. When both fit a float exactly, one
+    // multiplication or division rounds as the library's conversion does;
+    // anything else is left to the game's reader.
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text[i] == ' ') ++i;
+    };
+    skipBlanks();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint64_t mantissa = 0;
+    int scale = 0;  // power of ten of the mantissa's last digit
+    int exponent = 0;
+    bool exponentNegative = false;
+    bool anyDigit = false, point = false, inExponent = false, plain = true;
+    for (;;) {
+        skipBlanks();
+        if (i >= n) break;
+        const char c = text[i];
+        if (IsDigit(c)) {
+            const int d = c - '0';
+            if (inExponent) {
+                if (exponent < 1000) exponent = exponent * 10 + d;
+            } else {
+                anyDigit = true;
+                if (mantissa < (1ull << 40)) {
+                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(d);
+                    if (point) --scale;
+                } else {
+                    plain = false;
+                }
+            }
+            ++i;
+        } else if (c == '.' && !point && !inExponent) {
+            point = true;
+            ++i;
+        } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && anyDigit && !inExponent) {
+            // An exponent only counts once digits follow it.
+            std::size_t j = i + 1;
+            while (j < n && text[j] == ' ') ++j;
+            bool sign = false;
+            if (j < n && (text[j] == '+' || text[j] == '-')) {
+                sign = text[j] == '-';
+                ++j;
+            }
+            while (j < n && text[j] == ' ') ++j;
+            if (j < n && IsDigit(text[j])) {
+                exponentNegative = sign;
+                inExponent = true;
+                i = j;
+            } else {
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    if (ok) *ok = anyDigit;
+    if (!anyDigit) return 0.0f;
+    const int power = scale + (exponentNegative ? -exponent : exponent);
+    if (plain && mantissa <= (1u << 24) && power >= -10 && power <= 10) {
+        float v = static_cast<float>(mantissa);
+        if (mantissa != 0) v = power >= 0 ? v * kPow10[power] : v / kPow10[-power];
+        return negative ? -v : v;
+    }
+    return ReadLeadingNumber(std::string(text));
+}
+
 PromptAt Classify(const ScreenText& s) {
     // Rows 21-24 first: they hold the prompts of the statement and the boards.
-    if (s.Row(23).rfind("ENTER AMOUNT?(000)", 0) == 0) return {Prompt::TransferAmount};
-    if (s.Row(22).rfind("WHO TO TRANSFER $ TO?", 0) == 0) return {Prompt::TransferWho};
-    if (s.Row(23).rfind("ENTER TRANSACTION?(INV/B<>S/SHRS)", 0) == 0 && s.Row(24).rfind("? ", 0) == 0)
-        return {Prompt::Transaction};
-    if (s.Row(24).rfind("ARE YOU USING A COLOR MONITOR ?(Y/N)", 0) == 0) return {Prompt::ColourQuestion};
+    if (s.RowStarts(23, "ENTER AMOUNT?(000)")) return {Prompt::TransferAmount};
+    if (s.RowStarts(22, "WHO TO TRANSFER $ TO?")) return {Prompt::TransferWho};
+    if (s.RowStarts(23, "ENTER TRANSACTION?(INV/B<>S/SHRS)") && s.RowStarts(24, "? ")) return {Prompt::Transaction};
+    if (s.RowStarts(24, "ARE YOU USING A COLOR MONITOR ?(Y/N)")) return {Prompt::ColourQuestion};
     if (s.RowHas(24, "PRESS -C- TO CONTINUE OR S TO SAVE GAME")) return {Prompt::ContinueOrSave};
     if (s.RowHas(24, "PRESS -C- TO CONTINUE")) return {Prompt::PressToContinue};
     // Otherwise the news screen: the question is in the ticker window.
-    if (s.Row(24).rfind("? ", 0) != 0) return {};
-    const std::string ticker = s.At(22, 4, 33);
-    if (ticker.find("saved game?(Y/N)") != std::string::npos) return {Prompt::ContinuationQuestion};
-    if (ticker.find("traders will there be?") != std::string::npos) return {Prompt::TraderCount};
-    if (ticker.find("initials for trader") != std::string::npos)
-        return {Prompt::Initials, NumberAfter(ticker, "trader")};
-    if (ticker.find("name for trader") != std::string::npos) return {Prompt::Name, NumberAfter(ticker, "trader")};
+    if (!s.RowStarts(24, "? ")) return {};
+    const std::string_view ticker = s.At(22, 4, 33);
+    auto has = [&](std::string_view text) { return ticker.find(text) != std::string_view::npos; };
+    if (has("saved game?(Y/N)")) return {Prompt::ContinuationQuestion};
+    if (has("traders will there be?")) return {Prompt::TraderCount};
+    if (has("initials for trader")) return {Prompt::Initials, NumberAfter(ticker, "trader")};
+    if (has("name for trader")) return {Prompt::Name, NumberAfter(ticker, "trader")};
     return {};
 }
 
 std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last) {
-    const std::string field = s.At(row, first, last - first + 1);
+    // Most figures are blanks, a minus, digits and a point: read those
+    // straight from the cells. Anything else goes through the whole grammar.
+    const int n = std::min(last, kCols) - first + 1;
+    const Cell* cell = s.Cells(row, first);
+    auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0; };
+    int i = 0;
+    while (i < n && blank(cell[i].ch)) ++i;
+    if (i == n) return std::nullopt;
+    const bool negative = cell[i].ch == '-';
+    i += negative ? 1 : 0;
+    std::uint32_t mantissa = 0;
+    int digits = 0, places = 0;
+    bool point = false, general = false;
+    for (; i < n; ++i) {
+        const std::uint8_t ch = cell[i].ch;
+        const unsigned d = static_cast<unsigned>(ch) - '0';
+        if (d < 10) {
+            mantissa = mantissa * 10 + d;
+            ++digits;
+            places += point ? 1 : 0;
+        } else if (blank(ch)) {
+        } else if (ch == '.' && !point) {
+            point = true;
+        } else {
+            // An exponent or a plus sign needs the whole grammar; anything
+            // else ends the number.
+            general = ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd' || ch == '+';
+            break;
+        }
+        if (digits > 8) {
+            general = true;
+            break;
+        }
+    }
+    if (!general && digits == 0) return std::nullopt;
+    if (!general && mantissa <= (1u << 24) && places <= 10) {
+        float v = static_cast<float>(mantissa);
+        if (places > 0) v /= kPow10[places];
+        return negative ? -v : v;
+    }
+    char field[kCols];
+    for (int c = 0; c < n; ++c) field[c] = s.Char(row, first + c);
     bool ok = false;
-    const float v = ReadLeadingNumber(field, 0, &ok);
+    const float v = ScreenNumber({field, static_cast<std::size_t>(n)}, &ok);
     if (!ok) return std::nullopt;
     return v;
 }
 
-int Statement::Find(const std::string& code) const {
+int Statement::Find(std::string_view code) const {
     for (int i = 0; i < 10; ++i)
         if (inv[static_cast<std::size_t>(i)].code == code) return i;
     return -1;
 }
 
-Statement ReadStatement(const ScreenText& s) {
-    Statement st;
-    const std::string& top = s.Row(1);
-    const auto open = top.find('(');
-    const auto close = top.find(')', open == std::string::npos ? 0 : open);
-    if (open != std::string::npos && close != std::string::npos) st.initials = top.substr(open + 1, close - open - 1);
-    st.year = NumberAfter(top, "YR>");
-    st.quarter = NumberAfter(top, "QTR>");
-    st.counter = NumberAfter(s.At(20, 8, 8), "(");
+namespace {
+
+Statement::Holding ReadHolding(const ScreenText& s, int row) {
+    Statement::Holding h;
+    h.code.assign({s.Char(row, 2), s.Char(row, 3), s.Char(row, 4)});
+    h.price = NumberIn(s, row, 6, 11).value_or(0);
+    h.shares = NumberIn(s, row, 12, 20).value_or(0);
+    h.value = NumberIn(s, row, 24, 29).value_or(0);
+    h.pct = NumberIn(s, row, 30, 34).value_or(0);
+    return h;
+}
+
+}  // namespace
+
+Statement ReadStatement(const ScreenText& s) { return StatementReader().Read(s); }
+
+// Rows are compared as raw cells.
+static_assert(sizeof(Cell) == 3);
+
+const Statement& StatementReader::Read(const ScreenText& s) {
+    std::uint32_t changed = 0;
+    for (int r = 1; r <= kLastRow; ++r) {
+        if (r == 2 || r == 3) continue;  // nothing to read there
+        auto& seen = rows_[static_cast<std::size_t>(r - 1)];
+        const Cell* cells = s.Cells(r, 1);
+        if (!any_ || std::memcmp(cells, seen.data(), sizeof seen) != 0) {
+            std::memcpy(seen.data(), cells, sizeof seen);
+            changed |= 1u << (r - 1);
+        }
+    }
+    any_ = true;
+    auto moved = [&](int r) { return (changed & (1u << (r - 1))) != 0; };
+    Statement& st = last_;
+
+    if (moved(1)) {
+        const std::string_view top = s.Row(1);
+        const auto open = top.find('(');
+        const auto close = top.find(')', open == std::string_view::npos ? 0 : open);
+        st.initials.clear();
+        if (open != std::string_view::npos && close != std::string_view::npos) st.initials = top.substr(open + 1, close - open - 1);
+        // The figure after a word of the top row, up to the row's end.
+        auto after = [&](std::string_view word) {
+            const auto at = top.find(word);
+            return at == std::string_view::npos ? 0 : static_cast<int>(NumberIn(s, 1, static_cast<int>(at + word.size()) + 1, kCols).value_or(0));
+        };
+        st.year = after("YR>");
+        st.quarter = after("QTR>");
+    }
     for (int k = 1; k <= 10; ++k) {
-        auto& h = st.inv[static_cast<std::size_t>(k - 1)];
-        const int row = k + 3;
-        h.code = s.At(row, 2, 3);
-        h.price = NumberIn(s, row, 6, 11).value_or(0);
-        h.shares = NumberIn(s, row, 12, 20).value_or(0);
-        h.value = NumberIn(s, row, 24, 29).value_or(0);
-        h.pct = NumberIn(s, row, 30, 34).value_or(0);
-        h.annual = NumberIn(s, row, 35, 39).value_or(0);
+        if (!moved(k + 3)) continue;
+        st.inv[static_cast<std::size_t>(k - 1)] = ReadHolding(s, k + 3);
+        if (k <= 5) st.controlMark[static_cast<std::size_t>(k - 1)] = s.Char(k + 3, 5);
     }
-    for (int j = 1; j <= 5; ++j) st.controlMark[static_cast<std::size_t>(j - 1)] = s.Row(j + 3)[4];
-    st.cash = NumberIn(s, 18, 15, 21).value_or(0);
-    st.total = NumberIn(s, 20, 15, 21).value_or(0);
-    st.adviceFee = NumberIn(s, 15, 32, 40).value_or(0) / 1000.0f;
-    st.specialOffered = s.At(14, 35, 5) == "*SPE*";
-    for (int r = 16; r <= 20; ++r) {
-        const std::string word = s.At(r, 31, 5);
-        if (word == "Buy  " || word == "Sell ") st.tips.push_back({word == "Buy  ", s.At(r, 36, 3)});
+    if (moved(14)) st.specialOffered = s.Shows(14, 35, "*SPE*");
+    if (moved(15)) st.adviceFee = NumberIn(s, 15, 32, 40).value_or(0) / 1000.0f;
+    if (changed & (0x1fu << 15)) {  // rows 16-20
+        st.tips.clear();
+        for (int r = 16; r <= 20; ++r) {
+            const bool buy = s.Shows(r, 31, "Buy  ");
+            if (buy || s.Shows(r, 31, "Sell ")) st.tips.push_back({buy, std::string{s.Char(r, 36), s.Char(r, 37), s.Char(r, 38)}});
+        }
     }
-    st.message = s.Row(21);
-    st.notice = s.Row(22);
+    if (moved(18)) st.cash = NumberIn(s, 18, 15, 21).value_or(0);
+    if (moved(20)) {
+        st.counter = 0;
+        for (int c = 8; c < 15; ++c)
+            if (s.Char(20, c) == '(') {
+                st.counter = static_cast<int>(NumberIn(s, 20, c + 1, 15).value_or(0));
+                break;
+            }
+        st.total = NumberIn(s, 20, 15, 21).value_or(0);
+    }
+    if (moved(21)) st.message = s.Row(21);
+    if (moved(22)) st.notice = s.Row(22);
     return st;
 }
 
 std::optional<std::vector<float>> ReadFinalTotals(const ScreenText& s, int traders) {
-    if (!s.RowHas(22, "GAME OVER") || s.Row(20).rfind(" CASH VAL", 0) != 0) return std::nullopt;
+    if (!s.RowHas(22, "GAME OVER") || !s.RowStarts(20, " CASH VAL")) return std::nullopt;
     // Columns of the four traders' figures: right-aligned to 18, 25, 32, 39.
     static constexpr int kFirst[4] = {10, 19, 26, 33};
     static constexpr int kLast[4] = {18, 25, 32, 39};

@@ -3,23 +3,45 @@
 // at, and the figures of the statement and the final summary read back from
 // their places on the screen. Nothing here looks at the game state.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ports.h"
 
 namespace quandril::sim {
 
-struct ScreenText {
-    explicit ScreenText(const Frame& frame);
-    // Row r (1-25) as 40 characters; code 0 shows as a blank.
-    const std::string& Row(int r) const { return rows[static_cast<std::size_t>(r - 1)]; }
-    std::string At(int r, int c, int len) const { return Row(r).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(len)); }
-    bool RowHas(int r, const char* text) const { return Row(r).find(text) != std::string::npos; }
+// A view of a frame as text, read straight from its cells: a whole row is
+// turned into characters only when asked for as text. The frame must stay as
+// it is while the view is in use.
+class ScreenText {
+public:
+    explicit ScreenText(const Frame& frame) : frame_(frame) {}
+    ScreenText(const ScreenText&) = delete;
+    ScreenText& operator=(const ScreenText&) = delete;
+
+    // The character at row r, column c; code 0 shows as a blank.
+    char Char(int r, int c) const {
+        const std::uint8_t ch = frame_.at(r, c).ch;
+        return ch == 0 ? ' ' : static_cast<char>(ch);
+    }
+    const Cell* Cells(int r, int c) const { return &frame_.at(r, c); }
+    // Whether the text stands at row r from column c.
+    bool Shows(int r, int c, std::string_view text) const;
+    bool RowStarts(int r, std::string_view text) const { return Shows(r, 1, text); }
+    // Row r (1-25) as 40 characters.
+    std::string_view Row(int r) const;
+    // len characters of row r from column c (cut at the row's end).
+    std::string_view At(int r, int c, int len) const { return Row(r).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(len)); }
+    bool RowHas(int r, std::string_view text) const { return Row(r).find(text) != std::string_view::npos; }
     std::string Dump() const;
 
-    std::array<std::string, kRows> rows;
+private:
+    const Frame& frame_;
+    mutable std::array<char, kRows * kCols> text_;
+    mutable std::uint32_t made_ = 0;  // bit r-1: row r is in text_
 };
 
 // The places where the game waits for a key.
@@ -44,6 +66,11 @@ struct PromptAt {
 
 PromptAt Classify(const ScreenText& s);
 
+// The number at the start of a text, read as the game reads typed and saved
+// numbers (blanks ignored, stops at the first character that cannot go on),
+// giving the very same float. ok tells whether any digit was read.
+float ScreenNumber(std::string_view text, bool* ok = nullptr);
+
 // A number printed so that its last digit is in column last, read from the
 // columns first..last (blanks around it are ignored). nullopt when there is
 // no number there.
@@ -52,6 +79,7 @@ std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last)
 struct Tip {
     bool buy = false;
     std::string code;
+    bool operator==(const Tip&) const = default;
 };
 
 // The trader's statement as shown at the transaction prompt.
@@ -62,7 +90,8 @@ struct Statement {
     int counter = 0;
     struct Holding {
         std::string code;
-        float price = 0, shares = 0, value = 0, pct = 0, annual = 0;
+        float price = 0, shares = 0, value = 0, pct = 0;
+        bool operator==(const Holding&) const = default;
     };
     std::array<Holding, 10> inv{};  // investment k at index k-1
     float cash = 0;
@@ -75,11 +104,27 @@ struct Statement {
     std::string notice;     // row 22
 
     bool Has(const char* text) const { return message.find(text) != std::string::npos; }
+    bool operator==(const Statement&) const = default;
     // Index 0-9 of the investment with this code on the statement, -1 if none.
-    int Find(const std::string& code) const;
+    int Find(std::string_view code) const;
 };
 
 Statement ReadStatement(const ScreenText& s);
+
+// Reads the statements of a game one after another. Only the rows that
+// changed since the last statement are read again: within a turn most of
+// the screen stays as it is.
+class StatementReader {
+public:
+    // The statement on the screen; valid until the next Read.
+    const Statement& Read(const ScreenText& s);
+
+private:
+    static constexpr int kLastRow = 22;  // the statement's last row read
+    std::array<std::array<Cell, kCols>, kLastRow> rows_{};
+    bool any_ = false;  // rows_ holds a screen
+    Statement last_;
+};
 
 // The final summary after the game-over line: each trader's total assets
 // in thousands of dollars, from row 20 ("CASH VAL").

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "core/number_text.h"
+#include "platform/portable/seeded_random.h"
+#include "sim/game_runner.h"
+#include "sim/screen.h"
+
+namespace quandril::sim {
+namespace {
+
+void Put(Frame& f, int row, int col, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) f.at(row, col + static_cast<int>(i)).ch = static_cast<std::uint8_t>(text[i]);
+}
+
+// The screen reader must give the very float the game's own reader gives
+// for the same text (bits compared, so that -0 and 0 differ).
+void ExpectReadsAsTheGameDoes(const std::string& text) {
+    Frame f;
+    Put(f, 5, 1, text);
+    const ScreenText s(f);
+    bool ok = false;
+    const float game = ReadLeadingNumber(text, 0, &ok);
+    const auto read = NumberIn(s, 5, 1, static_cast<int>(text.size()));
+    ASSERT_EQ(read.has_value(), ok) << "'" << text << "'";
+    if (ok) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*read), std::bit_cast<std::uint32_t>(game)) << "'" << text << "'";
+    }
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(ScreenNumber(text)), std::bit_cast<std::uint32_t>(game)) << "'" << text << "'";
+}
+
+TEST(ScreenReaderTest, NumbersReadAsTheGameReadsThem) {
+    for (const char* text : {"     ", "  12", " -12", "-0", " 12.5", ".5", "-.25", "1 2 3", "- 7", "12-3", "1.2.3",
+                             "3X", "+4", "-+4", " 1.25E+07", "1.5e-3", "2D3", "7E", "7E+", "E5", ".", "-", "1234567",
+                             "16777217", "123456789", "99999999999", "0.1234567", "1E-12", "3E+38", "4E+39",
+                             " 0.000001", "12345.67", " 1 E 2"})
+        ExpectReadsAsTheGameDoes(text);
+}
+
+TEST(ScreenReaderTest, EveryNumberTheScreenShowsReadsBackExactly) {
+    SeededRandom random(99);
+    for (int i = 0; i < 20000; ++i) {
+        // Magnitudes from 1e-9 to 1e12, whole and fractional, either sign.
+        const float mantissa = random.draw() * 10.0f;
+        float v = mantissa;
+        for (int e = static_cast<int>(random.draw() * 21.0f) - 9; e != 0; e += e > 0 ? -1 : 1) v = e > 0 ? v * 10.0f : v / 10.0f;
+        if (random.draw() < 0.4f) v = std::floor(v);
+        if (random.draw() < 0.3f) v = -v;
+        const std::string shown = NumberText(v);
+        ExpectReadsAsTheGameDoes("   " + shown);
+    }
+}
+
+TEST(ScreenReaderTest, CellsOfCodeZeroAreBlanks) {
+    Frame f;
+    Put(f, 2, 1, "  4 5");
+    f.at(2, 4).ch = 0;
+    const ScreenText s(f);
+    EXPECT_EQ(NumberIn(s, 2, 1, 5), 45.0f);
+    EXPECT_EQ(s.Row(2).substr(0, 6), "  4 5 ");
+}
+
+// Rereading only the rows that changed gives the statement a fresh read
+// gives, at every prompt of whole games of four traders.
+TEST(ScreenReaderTest, TheStatementReaderKeepsUpWithEveryScreen) {
+    std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    GameSetup setup;
+    setup.data = bytes.str();
+    setup.bots = {"trend", "random", "money", "trend"};
+    setup.seed = 5;
+    StatementReader reader;
+    long compared = 0;
+    setup.onAnswer = [&](const ScreenText& screen, const std::string&) {
+        if (Classify(screen).prompt != Prompt::Transaction) return;
+        ++compared;
+        const Statement fresh = ReadStatement(screen);
+        EXPECT_TRUE(reader.Read(screen) == fresh) << screen.Dump();
+    };
+    PlayGame(setup);
+    EXPECT_GT(compared, 240);
+}
+
+}  // namespace
+}  // namespace quandril::sim
