@@ -11,3 +11,5 @@ quandril_layer(quandril_statement statement DEPS quandril_game)
 quandril_layer(quandril_transactions transactions DEPS quandril_statement)
 quandril_layer(quandril_cycle cycle DEPS quandril_game)
 quandril_layer(quandril_endgame endgame DEPS quandril_game)
+# The computer traders: they read the screen and type, as a player does.
+quandril_layer(quandril_computer computer DEPS quandril_core)

@@ -9,9 +9,9 @@
 #include "core/number_text.h"
 #include "platform/portable/seeded_random.h"
 #include "sim/game_runner.h"
-#include "sim/screen.h"
+#include "computer/screen.h"
 
-namespace quandril::sim {
+namespace quandril::computer {
 namespace {
 
 void Put(Frame& f, int row, int col, const std::string& text) {
@@ -71,7 +71,7 @@ TEST(ScreenReaderTest, TheStatementReaderKeepsUpWithEveryScreen) {
     std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    GameSetup setup;
+    sim::GameSetup setup;
     setup.data = bytes.str();
     setup.bots = {"trend", "random", "money", "trend"};
     setup.seed = 5;
@@ -83,9 +83,9 @@ TEST(ScreenReaderTest, TheStatementReaderKeepsUpWithEveryScreen) {
         const Statement fresh = ReadStatement(screen);
         EXPECT_TRUE(reader.Read(screen) == fresh) << screen.Dump();
     };
-    PlayGame(setup);
+    sim::PlayGame(setup);
     EXPECT_GT(compared, 240);
 }
 
 }  // namespace
-}  // namespace quandril::sim
+}  // namespace quandril::computer

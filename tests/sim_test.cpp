@@ -6,7 +6,7 @@
 
 #include "sim/balance.h"
 #include "sim/game_runner.h"
-#include "sim/screen.h"
+#include "computer/screen.h"
 
 namespace quandril::sim {
 namespace {

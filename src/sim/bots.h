@@ -1,22 +1,16 @@
 #pragma once
-// The simulated players. A bot sees only what a player sees (the statement
-// on the screen at the transaction prompt) and answers with the line a
-// player would type; it never touches the game state.
+// The simulator's line-up of players: the computer's trend follower and two
+// bots of the simulator's own to measure it against.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "sim/screen.h"
+#include "computer/bot.h"
 
 namespace quandril::sim {
 
-class Bot {
-public:
-    virtual ~Bot() = default;
-    // The line to type at the transaction prompt; "" is Enter alone.
-    virtual std::string Command(const Statement& s) = 0;
-};
+using computer::Bot;
 
 // "trend" (advice follower with control dividends), "money" (buy and hold
 // of the money market), "random" (random trades). seat is the trader's

@@ -7,11 +7,13 @@
 #include "platform/headless/headless.h"
 #include "platform/portable/seeded_random.h"
 #include "sim/bots.h"
-#include "sim/screen.h"
+#include "computer/screen.h"
 
 namespace quandril::sim {
 
 namespace {
+
+using namespace computer;
 
 // A game should end in well under this many answers; more means the bots
 // and the game are going round in circles.

@@ -9,9 +9,16 @@
 #include <vector>
 
 #include "game/game.h"
-#include "sim/screen.h"
+#include "computer/screen.h"
 
 namespace quandril::sim {
+
+// The simulator reads the screen as the computer traders do.
+using computer::Classify;
+using computer::Prompt;
+using computer::ReadStatement;
+using computer::ScreenText;
+using computer::Statement;
 
 // The game showed a screen the bots cannot answer, or never ended.
 struct SimError : std::runtime_error {

@@ -11,7 +11,7 @@
 
 #include "core/ports.h"
 
-namespace quandril::sim {
+namespace quandril::computer {
 
 // A view of a frame as text, read straight from its cells: a whole row is
 // turned into characters only when asked for as text. The frame must stay as
@@ -130,4 +130,4 @@ private:
 // in thousands of dollars, from row 20 ("CASH VAL").
 std::optional<std::vector<float>> ReadFinalTotals(const ScreenText& s, int traders);
 
-}  // namespace quandril::sim
+}  // namespace quandril::computer

@@ -1,11 +1,11 @@
-#include "sim/screen.h"
+#include "computer/screen.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/number_text.h"
 
-namespace quandril::sim {
+namespace quandril::computer {
 
 std::string_view ScreenText::Row(int r) const {
     const auto i = static_cast<std::size_t>(r - 1);
@@ -285,4 +285,4 @@ std::optional<std::vector<float>> ReadFinalTotals(const ScreenText& s, int trade
     return totals;
 }
 
-}  // namespace quandril::sim
+}  // namespace quandril::computer

@@ -1,0 +1,61 @@
+#pragma once
+// The computer's players. A bot sees only what a player sees (the statement
+// on the screen at the transaction prompt) and answers with the line a
+// player would type; it never touches the game state.
+#include <string>
+
+#include "computer/screen.h"
+
+namespace quandril::computer {
+
+class Bot {
+public:
+    virtual ~Bot() = default;
+    // The line to type at the transaction prompt; "" is Enter alone.
+    virtual std::string Command(const Statement& s) = 0;
+};
+
+// What every bot does: notice a new turn, switch the news off once (as a
+// player may with "*"), sell when the game refuses to end the turn on debt,
+// and never type on for ever. seat is the trader's number in the game (its
+// digit in the control marks).
+class TurnBot : public Bot {
+public:
+    explicit TurnBot(int seat) : seat_(seat) {}
+
+    std::string Command(const Statement& s) final;
+
+protected:
+    virtual void NewTurn(const Statement& s) = 0;
+    virtual std::string Next(const Statement& s) = 0;
+
+    static std::string SellLargest(const Statement& s);
+
+    int seat_;
+
+private:
+    int year_ = -1;
+    int quarter_ = -1;
+    int commands_ = 0;
+    bool newsOff_ = false;
+};
+
+// Statement indexes (0-9) of the investment groups a bot cares about.
+inline constexpr int kStocks = 5;        // indexes 0-4
+inline constexpr int kMoneyMarket = 9;   // investment 10
+inline constexpr float kMaxQuantity = 999999.0f;  // six digits fill the command line
+
+// Command texts as a player types them.
+std::string Whole(float x);
+std::string Buy(const Statement::Holding& h, float qty);
+std::string Sell(const Statement::Holding& h, float qty);
+std::string SellAll(const Statement::Holding& h);
+
+// Smallest lot of the two real-estate investments (indexes 5 and 6).
+inline float Lot(int index) { return index == 5 ? 1000.0f : index == 6 ? 2500.0f : 0.0f; }
+// Shares that cash (thousands) buys at a price, commission included.
+float Affordable(float cash, float price);
+// Shares to sell so that a sale brings at least this much cash (thousands).
+float SharesToRaise(float cash, float price);
+
+}  // namespace quandril::computer
