@@ -210,6 +210,14 @@ Statement::Holding ReadHolding(const ScreenText& s, int row) {
 
 Statement ReadStatement(const ScreenText& s) { return StatementReader().Read(s); }
 
+std::string StatementInitials(const ScreenText& s) {
+    const std::string_view top = s.Row(1);
+    const auto open = top.find('(');
+    const auto close = top.find(')', open == std::string_view::npos ? 0 : open);
+    if (open == std::string_view::npos || close == std::string_view::npos) return {};
+    return std::string(top.substr(open + 1, close - open - 1));
+}
+
 // Rows are compared as raw cells.
 static_assert(sizeof(Cell) == 3);
 
@@ -230,10 +238,7 @@ const Statement& StatementReader::Read(const ScreenText& s) {
 
     if (moved(1)) {
         const std::string_view top = s.Row(1);
-        const auto open = top.find('(');
-        const auto close = top.find(')', open == std::string_view::npos ? 0 : open);
-        st.initials.clear();
-        if (open != std::string_view::npos && close != std::string_view::npos) st.initials = top.substr(open + 1, close - open - 1);
+        st.initials = StatementInitials(s);
         // The figure after a word of the top row, up to the row's end.
         auto after = [&](std::string_view word) {
             const auto at = top.find(word);

@@ -110,6 +110,8 @@ struct Statement {
 };
 
 Statement ReadStatement(const ScreenText& s);
+// The initials on a statement's top row, between the parentheses.
+std::string StatementInitials(const ScreenText& s);
 
 // Reads the statements of a game one after another. Only the rows that
 // changed since the last statement are read again: within a turn most of

@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "app/driver.h"
+#include "computer/computer_player.h"
+#include "computer/screen.h"
 #include "platform/headless/headless.h"
 #include "platform/portable/seeded_random.h"
 #include "sim/bots.h"
-#include "computer/screen.h"
 
 namespace quandril::sim {
 
@@ -42,7 +43,7 @@ public:
         : display_(display), setup_(setup), result_(result) {
         for (std::size_t i = 0; i < setup.bots.size(); ++i) {
             const int seat = static_cast<int>(i) + 1;
-            bots_.push_back(MakeBot(setup.bots[i], seat, setup.seed * 4 + i + 0x5eed));
+            players_.emplace_back(MakeBot(setup.bots[i], seat, setup.seed * 4 + i + 0x5eed));
         }
     }
 
@@ -74,35 +75,40 @@ private:
         const ScreenText screen(*display_.shown);
         screen_ = &screen;
         const PromptAt at = Classify(screen);
-        const int traders = static_cast<int>(bots_.size());
+        const int traders = static_cast<int>(players_.size());
         switch (at.prompt) {
             case Prompt::ColourQuestion: Key('n'); return;
             case Prompt::ContinuationQuestion: Key('n'); return;
             case Prompt::TraderCount: Line(std::to_string(traders)); return;
             case Prompt::Initials: Line("T" + std::to_string(at.trader)); return;
             case Prompt::Name: Line(setup_.bots.at(static_cast<std::size_t>(at.trader - 1)) + " " + std::to_string(at.trader)); return;
-            case Prompt::PressToContinue:
-            case Prompt::ContinueOrSave: Key('c'); return;
-            case Prompt::TransferWho: Line("1"); return;
-            case Prompt::TransferAmount: Line("0"); return;
             case Prompt::Transaction: {
-                const Statement& st = statements_.Read(screen);
-                const int seat = st.initials.size() == 2 && st.initials[0] == 'T' ? st.initials[1] - '0' : 0;
+                const std::string initials = StatementInitials(screen);
+                const int seat = initials.size() == 2 && initials[0] == 'T' ? initials[1] - '0' : 0;
                 if (seat < 1 || seat > traders) throw SimError("a statement of nobody's:\n" + screen.Dump());
-                Line(bots_[static_cast<std::size_t>(seat - 1)]->Command(st));
+                Type(players_[static_cast<std::size_t>(seat - 1)].AnswerTo(screen, at.prompt), screen);
                 return;
             }
+            case Prompt::PressToContinue:
+            case Prompt::ContinueOrSave:
+            case Prompt::TransferWho:
+            case Prompt::TransferAmount: Type(PlainAnswer(at.prompt), screen); return;
             case Prompt::Unknown: break;
         }
         throw SimError("no bot knows what to type here:\n" + screen.Dump());
     }
 
+    void Type(const std::optional<computer::Answer>& answer, const ScreenText& screen) {
+        if (!answer) throw SimError("no bot knows what to type here:\n" + screen.Dump());
+        if (answer->enter) Line(answer->keys);
+        else for (char c : answer->keys) Key(c);
+    }
+
     SimDisplay& display_;
     const GameSetup& setup_;
     GameResult& result_;
-    std::vector<std::unique_ptr<Bot>> bots_;
+    std::vector<ComputerPlayer> players_;
     std::deque<int> pending_;
-    StatementReader statements_;
     const ScreenText* screen_ = nullptr;  // the screen being answered
 };
 
