@@ -8,8 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <stdexcept>
 #include <string>
@@ -41,21 +43,29 @@ struct sigaction g_previousFault[sizeof kFaultSignals / sizeof kFaultSignals[0]]
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h";
 constexpr std::string_view kLeave = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-void WriteRaw(std::string_view s) {
+// A line for standard error once the terminal is back (see SayAfterRestore):
+// kept ready for the signal handlers, which only write it out.
+char g_note[1024];
+std::size_t g_noteLength = 0;
+volatile std::sig_atomic_t g_noteReady = 0;
+
+void WriteTo(int fd, std::string_view s) {
     while (!s.empty()) {
-        const ssize_t n = ::write(g_out, s.data(), s.size());
+        const ssize_t n = ::write(fd, s.data(), s.size());
         if (n > 0) {
             s.remove_prefix(static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{g_out, POLLOUT, 0};
+            pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
             return;  // the terminal is gone; nothing more to do
         }
     }
 }
+
+void WriteRaw(std::string_view s) { WriteTo(g_out, s); }
 
 void Poke() {
     const char b = 1;
@@ -173,6 +183,24 @@ void RestoreTerminalNow() {
     if (!g_active) return;
     g_active = 0;
     PhysicalLeave();
+    if (g_noteReady) {
+        g_noteReady = 0;
+        WriteTo(STDERR_FILENO, std::string_view(g_note, g_noteLength));
+    }
+}
+
+void SayAfterRestore(std::string_view line) {
+    if (!g_active) {
+        WriteTo(STDERR_FILENO, line);
+        WriteTo(STDERR_FILENO, "\n");
+        return;
+    }
+    g_noteReady = 0;
+    const std::size_t n = std::min(line.size(), sizeof g_note - 1);
+    std::memcpy(g_note, line.data(), n);
+    g_note[n] = '\n';
+    g_noteLength = n + 1;
+    g_noteReady = 1;
 }
 
 void PosixTerminal::start() {

@@ -69,4 +69,9 @@ private:
 // for the terminate handler and crash paths.
 void RestoreTerminalNow();
 
+// A line for standard error that must not be lost under the game's screen:
+// written when the terminal is restored, however the program ends (at once
+// when the terminal is not in use). Keeps the last line given.
+void SayAfterRestore(std::string_view line);
+
 }  // namespace quandril

@@ -1,0 +1,139 @@
+#include "platform/portable/score_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace quandril {
+
+namespace {
+
+constexpr const char* kVersionLine = "quandril scores 1";
+constexpr char kSeparator = '|';
+
+// Texts go into one field of one line: no separator, no line end, no
+// control byte.
+std::string Field(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out += (c < 32 || c == 127 || c == static_cast<unsigned char>(kSeparator)) ? '?' : static_cast<char>(c);
+    return out;
+}
+
+// Names as a terminal shows them safely: printable ASCII only.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
+    return out;
+}
+
+template <typename T>
+bool Whole(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && stop == end && !text.empty();
+}
+
+bool IsDate(const std::string& d) {
+    if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (d[i] < '0' || d[i] > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScoreEntry>> ParseScores(const std::string& text, std::string& problem) {
+    std::vector<ScoreEntry> table;
+    std::size_t pos = 0;
+    int line = 0;
+    auto fail = [&](const std::string& what) {
+        problem = "line " + std::to_string(line) + ": " + what;
+        return std::nullopt;
+    };
+    while (pos < text.size()) {
+        ++line;
+        const std::size_t lf = text.find('\n', pos);
+        if (lf == std::string::npos) return fail("the line is not ended: the file is cut short");
+        const std::string row = text.substr(pos, lf - pos);
+        pos = lf + 1;
+        if (line == 1) {
+            if (row != kVersionLine) return fail("\"" + Printable(row) + "\" is not \"" + kVersionLine + "\"");
+            continue;
+        }
+        // dollars|traders|P or C|date|initials|name (the name takes the rest)
+        std::vector<std::string> f;
+        std::size_t start = 0;
+        while (f.size() < 5) {
+            const std::size_t bar = row.find(kSeparator, start);
+            if (bar == std::string::npos) return fail("a result needs six fields");
+            f.push_back(row.substr(start, bar - start));
+            start = bar + 1;
+        }
+        f.push_back(row.substr(start));
+        ScoreEntry e;
+        if (!Whole(f[0], e.dollars)) return fail("\"" + Printable(f[0]) + "\" is no amount of dollars");
+        if (!Whole(f[1], e.traders) || e.traders < 1 || e.traders > 4) return fail("\"" + Printable(f[1]) + "\" is no number of traders");
+        if (f[2] != "P" && f[2] != "C") return fail("\"" + Printable(f[2]) + "\" is neither P (person) nor C (computer)");
+        e.computer = f[2] == "C";
+        if (!IsDate(f[3])) return fail("\"" + Printable(f[3]) + "\" is no date");
+        e.date = f[3];
+        e.initials = f[4];
+        e.name = f[5];
+        table.push_back(std::move(e));
+        if (table.size() > kScoreTableSize) return fail("more than " + std::to_string(kScoreTableSize) + " results");
+    }
+    if (line == 0) return fail("the file is empty");
+    return table;
+}
+
+std::string FormatScores(const std::vector<ScoreEntry>& table) {
+    std::string out = std::string(kVersionLine) + "\n";
+    for (const ScoreEntry& e : table) {
+        out += std::to_string(e.dollars) + kSeparator + std::to_string(e.traders) + kSeparator + (e.computer ? "C" : "P") +
+               kSeparator + Field(e.date) + kSeparator + Field(e.initials) + kSeparator + Field(e.name) + "\n";
+    }
+    return out;
+}
+
+std::vector<ScoreEntry> WithResults(std::vector<ScoreEntry> table, const std::vector<ScoreEntry>& results) {
+    table.insert(table.end(), results.begin(), results.end());
+    std::stable_sort(table.begin(), table.end(), [](const ScoreEntry& a, const ScoreEntry& b) { return a.dollars > b.dollars; });
+    if (table.size() > kScoreTableSize) table.resize(kScoreTableSize);
+    return table;
+}
+
+std::string DollarsText(std::int64_t dollars) {
+    const bool negative = dollars < 0;
+    std::string digits = std::to_string(negative ? -static_cast<std::uint64_t>(dollars) : static_cast<std::uint64_t>(dollars));
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return (negative ? "-$" : "$") + out;
+}
+
+std::string PrintedScores(const std::vector<ScoreEntry>& table) {
+    if (table.empty()) return "The hall of fame is empty: no game has ended yet.\n";
+    std::string out = "Rank          Assets  Name                  Date\n";
+    int rank = 0;
+    for (const ScoreEntry& e : table) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%4d  %14s  %-20s  %s%s\n", ++rank, DollarsText(e.dollars).c_str(),
+                      Printable(e.name).c_str(), Printable(e.date).c_str(), e.computer ? "  (computer)" : "");
+        out += line;
+    }
+    return out;
+}
+
+ScoreUpdate UpdateScores(const std::optional<std::string>& old, const std::vector<ScoreEntry>& results) {
+    ScoreUpdate update;
+    std::vector<ScoreEntry> table;
+    if (old) {
+        if (auto parsed = ParseScores(*old, update.problem)) table = std::move(*parsed);
+    }
+    update.text = FormatScores(WithResults(std::move(table), results));
+    return update;
+}
+
+}  // namespace quandril

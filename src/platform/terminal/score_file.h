@@ -1,0 +1,34 @@
+#pragma once
+// The hall of fame on disk: $XDG_DATA_HOME/quandril/scores (by default
+// ~/.local/share/quandril/scores), replaced as a whole the way the saved
+// game is, under an advisory lock so that games ending at the same moment
+// all get in.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/portable/score_table.h"
+
+namespace quandril {
+
+// The file's path from the environment; "" when neither variable is set.
+std::string ScoresPath(const char* xdgDataHome, const char* home);
+
+class ScoreFile final : public ScoreKeeper {
+public:
+    explicit ScoreFile(std::string path);
+    // Makes the directory if it is missing. A file that is no table is kept
+    // beside as scores.bad and a fresh table started.
+    std::string Record(const std::vector<ScoreEntry>& results) override;
+    // The table as it is (empty when there is no file yet); nullopt when the
+    // file cannot be read or is no table, with the reason in problem.
+    std::optional<std::vector<ScoreEntry>> Read(std::string& problem) const;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string dir_;
+    std::string name_;
+};
+
+}  // namespace quandril
