@@ -1,0 +1,231 @@
+#include "platform/portable/key_recording.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace quandril {
+
+namespace {
+
+constexpr const char* kVersionLine = "quandril recording 1";
+// How often the person's keyboard is looked at while a replay waits.
+constexpr std::int64_t kWatchMs = 25;
+
+template <typename T>
+bool Whole(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && stop == end && !text.empty();
+}
+
+// The fields of a line, split at single blanks.
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = line.find(' ', start);
+        out.push_back(line.substr(start, blank - start));
+        if (blank == std::string::npos) return out;
+        start = blank + 1;
+    }
+}
+
+// A line of the file as it may be shown: printable ASCII, not too long.
+std::string Shown(const std::string& line) {
+    std::string out;
+    for (unsigned char c : line.substr(0, 40)) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
+    return line.size() > 40 ? out + "..." : out;
+}
+
+bool IsColourAnswer(int key) { return key == 'y' || key == 'Y' || key == 'n' || key == 'N'; }
+
+}  // namespace
+
+std::uint64_t ReferenceChecksum(const std::string& bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string ChecksumText(std::uint64_t checksum) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(checksum));
+    return buf;
+}
+
+std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int computers) {
+    return std::string(kVersionLine) + "\nseed " + std::to_string(seed) + "\nreference " + ChecksumText(reference) +
+           "\ncomputer " + std::to_string(computers) + "\n";
+}
+
+std::optional<Recording> ParseRecording(const std::string& text, std::string& problem) {
+    Recording rec;
+    std::size_t pos = 0;
+    int line = 0;
+    std::int64_t last = 0;
+    auto fail = [&](const std::string& what) {
+        problem = "line " + std::to_string(line) + ": " + what;
+        return std::nullopt;
+    };
+    // The header, in its order.
+    const char* const kHeader[] = {"version", "seed", "reference", "computer", "colour"};
+    while (pos < text.size()) {
+        ++line;
+        const std::size_t lf = text.find('\n', pos);
+        if (lf == std::string::npos) return fail("the line is not ended: the file is cut short");
+        const std::string row = text.substr(pos, lf - pos);
+        pos = lf + 1;
+        const std::vector<std::string> f = Fields(row);
+        const int item = line - 1;
+        if (item < 5) {
+            const std::string bad = "\"" + Shown(row) + "\" is not the " + kHeader[item] + " line";
+            if (item == 0) {
+                if (row != kVersionLine) return fail("\"" + Shown(row) + "\" is not \"" + kVersionLine + "\"");
+            } else if (f.size() != 2 || f[0] != kHeader[item]) {
+                return fail(bad);
+            } else if (item == 1) {
+                if (!Whole(f[1], rec.seed)) return fail(bad);
+            } else if (item == 2) {
+                if (f[1].size() != 16 || f[1].find_first_not_of("0123456789abcdef") != std::string::npos) return fail(bad);
+                std::from_chars(f[1].data(), f[1].data() + 16, rec.reference, 16);
+            } else if (item == 3) {
+                if (!Whole(f[1], rec.computers) || rec.computers < 0 || rec.computers > 3) return fail(bad);
+            } else if (!Whole(f[1], rec.colour) || !IsColourAnswer(rec.colour)) {
+                return fail(bad);
+            }
+            continue;
+        }
+        KeyEvent e;
+        const bool kindOk = f[0] == "r" || f[0] == "p" || f[0] == "f";
+        if (!kindOk || f.size() != (f[0] == "f" ? 2u : 3u) || !Whole(f[1], e.ms) || e.ms < last)
+            return fail("\"" + Shown(row) + "\" is no key event in time order");
+        e.kind = static_cast<KeyEvent::Kind>(f[0][0]);
+        if (e.kind != KeyEvent::Flush) {
+            const int lowest = e.kind == KeyEvent::Poll ? kNoKey : 0;
+            if (!Whole(f[2], e.key) || e.key < lowest || e.key > kNonCharKey) return fail("\"" + Shown(row) + "\" has no key code");
+        }
+        last = e.ms;
+        rec.events.push_back(e);
+    }
+    if (line < 5) {
+        line = std::max(line, 0) + 1;
+        return fail("the file ends before its " + std::string(kHeader[line - 1]) + " line");
+    }
+    return rec;
+}
+
+KeyRecorder::KeyRecorder(Keys& inner, Clock& clock, std::function<void(const std::string&)> write)
+    : inner_(inner), clock_(clock), write_(std::move(write)), start_(clock.nowMs()) {}
+
+void KeyRecorder::Event(char kind, const int* key) {
+    std::string line(1, kind);
+    line += ' ' + std::to_string(clock_.nowMs() - start_);
+    if (key) line += ' ' + std::to_string(*key);
+    write_(line + "\n");
+}
+
+int KeyRecorder::read() {
+    const int key = inner_.read();
+    if (!colourSeen_) {
+        // The title screen asks until it gets one of these; the keys it
+        // passed over changed nothing.
+        if (IsColourAnswer(key)) {
+            colourSeen_ = true;
+            write_("colour " + std::to_string(key) + "\n");
+        }
+        return key;
+    }
+    Event('r', &key);
+    return key;
+}
+
+int KeyRecorder::poll() {
+    const int key = inner_.poll();
+    if (colourSeen_) Event('p', &key);
+    return key;
+}
+
+void KeyRecorder::flush() {
+    inner_.flush();
+    if (colourSeen_) Event('f', nullptr);
+}
+
+ReplayClock::ReplayClock(Clock& real, double speed) : real_(real), speed_(speed), realBase_(real.nowMs()) {}
+
+std::int64_t ReplayClock::nowMs() {
+    if (instant()) return virtualBase_;
+    return virtualBase_ + static_cast<std::int64_t>(static_cast<double>(real_.nowMs() - realBase_) * speed_);
+}
+
+std::int64_t ReplayClock::Span(std::int64_t realMs) const {
+    return instant() ? 0 : std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(realMs) * speed_));
+}
+
+void ReplayClock::sleepUntilMs(std::int64_t when) {
+    if (instant()) {
+        virtualBase_ = std::max(virtualBase_, when);
+        return;
+    }
+    const auto ahead = static_cast<double>(when - virtualBase_) / speed_;
+    real_.sleepUntilMs(realBase_ + static_cast<std::int64_t>(ahead + 0.999));
+}
+
+void ReplayClock::RealPace() {
+    virtualBase_ = nowMs();
+    realBase_ = real_.nowMs();
+    speed_ = 1.0;
+}
+
+KeyReplayer::KeyReplayer(const Recording& recording, Keys& live, Keys& watch, ReplayClock& clock)
+    : recording_(recording), live_(live), watch_(watch), clock_(clock) {}
+
+void KeyReplayer::HandOver() {
+    if (!replaying_) return;
+    replaying_ = false;
+    clock_.RealPace();
+}
+
+const KeyEvent* KeyReplayer::Next(KeyEvent::Kind kind) {
+    if (!replaying_) return nullptr;
+    if (next_ >= recording_.events.size() || recording_.events[next_].kind != kind) {
+        HandOver();
+        return nullptr;
+    }
+    const KeyEvent& e = recording_.events[next_];
+    for (;;) {
+        if (watch_.poll() != kNoKey) {  // the person takes over
+            HandOver();
+            return nullptr;
+        }
+        const std::int64_t now = clock_.nowMs();
+        if (now >= e.ms) break;
+        clock_.sleepUntilMs(clock_.instant() ? e.ms : std::min(e.ms, now + clock_.Span(kWatchMs)));
+    }
+    ++next_;
+    return &e;
+}
+
+int KeyReplayer::read() {
+    if (replaying_ && !colourGiven_) {
+        colourGiven_ = true;
+        return recording_.colour;
+    }
+    if (const KeyEvent* e = Next(KeyEvent::Read)) return e->key;
+    return live_.read();
+}
+
+int KeyReplayer::poll() {
+    if (const KeyEvent* e = Next(KeyEvent::Poll)) return e->key;
+    return live_.poll();
+}
+
+void KeyReplayer::flush() {
+    if (Next(KeyEvent::Flush)) return;
+    live_.flush();
+}
+
+}  // namespace quandril

@@ -1,0 +1,122 @@
+#pragma once
+// A game recorded as the keys it read, and played again from them.
+//
+// The file is text, one item a line:
+//   quandril recording 1
+//   seed 1234
+//   reference 9f2c...          (checksum of the reference data, 16 hex digits)
+//   computer 0                 (computer traders asked for)
+//   colour 110                 (the key that answered the colour question)
+//   r 1520 110                 (a read: milliseconds since the start, key code)
+//   p 1533 -1                  (a poll and what it found; -1: no key)
+//   f 1534                     (a flush)
+// Every read, poll and flush of the game after the colour question is
+// there, in order, so a replay gives each one the same answer: polls that
+// found nothing find nothing again, and no flush can drop a key.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ports.h"
+
+namespace quandril {
+
+// FNV-1a, 64 bits, of the reference data file's bytes.
+std::uint64_t ReferenceChecksum(const std::string& bytes);
+std::string ChecksumText(std::uint64_t checksum);
+
+struct KeyEvent {
+    enum Kind : char { Read = 'r', Poll = 'p', Flush = 'f' };
+    Kind kind = Read;
+    std::int64_t ms = 0;  // since the start
+    int key = kNoKey;     // what a read or poll returned
+};
+
+struct Recording {
+    std::uint64_t seed = 0;
+    std::uint64_t reference = 0;
+    int computers = 0;
+    int colour = 'n';
+    std::vector<KeyEvent> events;
+};
+
+// nullopt for a text that is no recording; problem says where and what.
+std::optional<Recording> ParseRecording(const std::string& text, std::string& problem);
+// The lines before the colour answer.
+std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int computers);
+
+// Keeps every key the game reads. The text goes to write as the game goes,
+// a line at a time.
+class KeyRecorder final : public Keys {
+public:
+    // clock gives the times (real time, not a replay's); write takes lines.
+    KeyRecorder(Keys& inner, Clock& clock, std::function<void(const std::string&)> write);
+    int read() override;
+    int poll() override;
+    void flush() override;
+
+private:
+    void Event(char kind, const int* key);
+
+    Keys& inner_;
+    Clock& clock_;
+    std::function<void(const std::string&)> write_;
+    std::int64_t start_;
+    bool colourSeen_ = false;
+};
+
+// The game's clock during a replay: runs speed times faster than real time
+// (0: waits take no time at all) until the replay is over, then at the
+// real pace again, never going back.
+class ReplayClock final : public Clock {
+public:
+    ReplayClock(Clock& real, double speed);
+    std::int64_t nowMs() override;
+    void sleepUntilMs(std::int64_t when) override;
+    [[noreturn]] void holdForever() override {
+        for (;;) real_.holdForever();
+    }
+    void RealPace();
+    // Waits take no time: the game runs as fast as it draws.
+    bool instant() const { return speed_ <= 0.0; }
+    // Virtual milliseconds in this many real ones.
+    std::int64_t Span(std::int64_t realMs) const;
+
+private:
+    Clock& real_;
+    double speed_;
+    std::int64_t virtualBase_ = 0;
+    std::int64_t realBase_;
+};
+
+// Gives the game the recorded answers, each at its recorded time on the
+// replay clock. At the end of the recording, at a key pressed meanwhile
+// (which is taken as that and nothing else), or where the game asks what
+// the recording does not hold, it hands over to the live keyboard.
+class KeyReplayer final : public Keys {
+public:
+    // watch: the person's keyboard, looked at for the key that ends the
+    // replay; live: the keys after it.
+    KeyReplayer(const Recording& recording, Keys& live, Keys& watch, ReplayClock& clock);
+    int read() override;
+    int poll() override;
+    void flush() override;
+    bool replaying() const { return replaying_; }
+
+private:
+    // The next event if it is of this kind, once its time has come.
+    const KeyEvent* Next(KeyEvent::Kind kind);
+    void HandOver();
+
+    const Recording& recording_;
+    Keys& live_;
+    Keys& watch_;
+    ReplayClock& clock_;
+    std::size_t next_ = 0;
+    bool colourGiven_ = false;
+    bool replaying_ = true;
+};
+
+}  // namespace quandril
