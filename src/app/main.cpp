@@ -5,19 +5,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/options.h"
+#include "app/play.h"
 #include "app/run_game.h"
+#include "app/terminal_play.h"
 #include "core/visible_text.h"
 #include "platform/sound/native_speaker.h"
 #include "platform/terminal/posix_clock.h"
 #include "platform/terminal/posix_files.h"
 #include "platform/terminal/posix_terminal.h"
 #include "platform/terminal/program_files.h"
+#include "platform/terminal/score_file.h"
 #include "platform/portable/seeded_random.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
@@ -77,6 +83,13 @@ int main(int argc, char** argv) {
         Put(stdout, VersionText());
         return 0;
     }
+    if (options.scores) {
+        std::string table, problem;
+        const int status = PrintScores(table, problem);
+        Put(stdout, table);
+        if (!problem.empty()) Put(stderr, "quandril: " + VisibleText(problem) + '\n');
+        return status;
+    }
     // Before any escape is written: never hang on a pipe or fill a file with escapes.
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         Put(stderr, "quandril: standard input and output must be a terminal\n");
@@ -87,8 +100,38 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    SeededRandom random = options.seed ? SeededRandom(*options.seed) : SeededRandom();
     PosixFiles files;
+    // A recording is refused before anything is drawn; one is made with the
+    // game's seed, so a random one is drawn here when none was given.
+    std::optional<Recording> replay;
+    std::optional<std::uint64_t> seed = options.seed;
+    const ColourAnswer colour = ColourAnswerFrom(options, std::getenv("NO_COLOR"));
+    std::function<void(const std::string&)> record;
+    std::string error;
+    if (options.replay) {
+        replay = LoadRecording(*options.replay, files, error);
+        if (!replay) {
+            Put(stderr, "quandril: " + VisibleText(error) + '\n');
+            return 1;
+        }
+        seed = replay->seed;
+    }
+    if (options.record) {
+        std::string where;
+        const auto reference = ShippedReferenceChecksum(files, where);
+        if (!reference) {
+            Put(stderr, "quandril: " + VisibleText(UnreadableReference(where)) + '\n');
+            return 1;
+        }
+        if (!seed) seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+        record = OpenRecordingFile(*options.record, error);
+        if (!record) {
+            Put(stderr, "quandril: " + VisibleText(error) + '\n');
+            return 1;
+        }
+        record(RecordingHeader(*seed, *reference, replay ? replay->computers : options.computers));
+    }
+    SeededRandom random = seed ? SeededRandom(*seed) : SeededRandom();
 
     PosixTerminal terminal;
     std::set_terminate(OnUncaughtException);
@@ -109,9 +152,23 @@ int main(int argc, char** argv) {
     std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(options.mute, &clock);
     Platform platform{display, keys, *speaker, random, clock, files};
 
+    PlayOptions play;
+    play.guidePath = LocateProgramFiles(ProgramDirectory()).guide;
+    play.colour = colour;
+    play.computers = options.computers;
+    play.speed = options.replaySpeed;
+    play.replay = replay ? &*replay : nullptr;
+    play.record = record;
+    const std::string scoresPath = ScoresPathFromEnvironment();
+    std::optional<ScoreFile> scores;
+    if (!scoresPath.empty()) scores.emplace(scoresPath);
+    play.scores = scores ? &*scores : nullptr;
+    play.today = Today;
+    // Said under the game's screen it would be lost: said once it is gone.
+    play.scoresProblem = [](const std::string& problem) { SayAfterRestore("quandril: " + problem); };
+
     try {
-        RunGame(platform, LocateProgramFiles(ProgramDirectory()).guide,
-                ColourAnswerFrom(options, std::getenv("NO_COLOR")));
+        Play(platform, play);
     } catch (const StartupFailure& e) {
         terminal.restore();
         Put(stderr, "quandril: " + VisibleText(e.what()) + '\n');

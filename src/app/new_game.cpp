@@ -1,5 +1,6 @@
 #include "app/new_game.h"
 
+#include "app/computer_traders.h"
 #include "console/keyboard.h"
 #include "console/news.h"
 #include "core/number_text.h"
@@ -15,20 +16,26 @@ Step NewGameSetup(Game& game) {
     Console& con = game.con;
     GameState& st = game.st;
 
-    con.NewsMessage += ".................How many traders will there be?(1-4)...";
+    // Computer traders join after the people: then the question asks for
+    // the people only, and none at all is an answer.
+    const int computers = st.ComputerTraders;
+    const char fewest = computers > 0 ? '0' : '1';
+    const char most = static_cast<char>('0' + kTraders - computers);
+    con.NewsMessage += computers > 0 ? PeopleCountQuestion(computers) : ".................How many traders will there be?(1-4)...";
     ShowNews(con);
     std::string count;
     for (;;) {
         count = ReadLine(con, kCountLimit);
         const unsigned char first = static_cast<unsigned char>(count[0]);
-        if (count != kEmptyEntryMark && first >= '1' && first <= '4') break;
+        if (count != kEmptyEntryMark && first >= fewest && first <= most) break;
     }
-    const int traders = count[0] - '0';
-    OpenAccounts(st, traders);
+    const int people = count[0] - '0';
+    OpenAccounts(st, people + computers);
+    NameComputerTraders(st, people + 1);
     con.Locate(24, 1, false);
     con.Print("    ");
 
-    for (int t = 1; t <= traders; ++t) {
+    for (int t = 1; t <= people; ++t) {
         const std::string number = NumberText(static_cast<float>(t));
         con.NewsMessage += ".....Input initials for trader " + number + " ?....";
         ShowNews(con);

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "core/visible_text.h"
 
@@ -22,13 +23,52 @@ std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     return value;
 }
 
+std::optional<double> ParseSpeed(const std::string& text) {
+    if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(value >= 0) || value > 1e6) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
+        // The value of "--name V" or "--name=V"; nullopt when arg is not that option.
+        std::string error;
+        auto valueOf = [&](const std::string& name) -> std::optional<std::string> {
+            if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+            if (arg != name) return std::nullopt;
+            if (i + 1 == args.size()) {
+                error = "option '" + name + "' needs a value";
+                return std::string();
+            }
+            return args[++i];
+        };
+        if (auto v = valueOf("--computer")) {
+            if (!error.empty()) return {std::nullopt, error};
+            if (*v != "1" && *v != "2" && *v != "3")
+                return {std::nullopt, "option '--computer' needs 1, 2 or 3, not '" + VisibleText(*v) + "'"};
+            opt.computers = (*v)[0] - '0';
+        } else if (auto v = valueOf("--record")) {
+            if (!error.empty()) return {std::nullopt, error};
+            if (v->empty()) return {std::nullopt, "option '--record' needs a file"};
+            opt.record = *v;
+        } else if (auto v = valueOf("--replay")) {
+            if (!error.empty()) return {std::nullopt, error};
+            if (v->empty()) return {std::nullopt, "option '--replay' needs a file"};
+            opt.replay = *v;
+        } else if (auto v = valueOf("--replay-speed")) {
+            if (!error.empty()) return {std::nullopt, error};
+            const auto speed = ParseSpeed(*v);
+            if (!speed) return {std::nullopt, "option '--replay-speed' needs a number of 0 or more, not '" + VisibleText(*v) + "'"};
+            opt.replaySpeed = *speed;
+        } else if (arg == "--scores") {
+            opt.scores = true;
+        } else if (arg == "--help" || arg == "-h") {
             opt.help = true;
         } else if (arg == "--version" || arg == "-V") {
             opt.version = true;
@@ -56,6 +96,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             return {std::nullopt, "unexpected argument '" + VisibleText(arg) + "'"};
         }
     }
+    // A replay is the recorded game: its seed, its computer traders, its colours.
+    if (opt.replay && (opt.seed || opt.computers > 0 || opt.colour != ColourAnswer::Ask))
+        return {std::nullopt, "option '--replay' plays the recorded game, which brings its own '--seed', '--computer' and colours"};
     return {opt, {}};
 }
 
@@ -65,8 +108,10 @@ ColourAnswer ColourAnswerFrom(const Options& options, const char* noColor) {
 }
 
 std::string UsageText(const std::string& shippedData, const std::string& guide) {
-    return "Usage: quandril [--seed N] [--mute] [--mono | --colour]\n"
-           "       quandril -h | --help | -V | --version\n"
+    return "Usage: quandril [--seed N] [--mute] [--mono | --colour] [--computer N]\n"
+           "                [--record FILE]\n"
+           "       quandril --replay FILE [--replay-speed X] [--mute] [--record FILE]\n"
+           "       quandril --scores | -h | --help | -V | --version\n"
            "\n"
            "Quandril, an investment game for one to four traders on a 40x25 text\n"
            "screen. Every trader starts with $1,000,000; the goal is $10 million\n"
@@ -78,6 +123,15 @@ std::string UsageText(const std::string& shippedData, const std::string& guide) 
            "  --mute         no sound at all\n"
            "  --mono         answer the colour monitor question with N, unasked\n"
            "  --colour       answer it with Y (also --color)\n"
+           "  --computer N   add N computer traders (1 to 3) after the people; the\n"
+           "                 game then asks how many people play (none: watch the\n"
+           "                 computer play)\n"
+           "  --record FILE  write every key the game reads to FILE, to replay it\n"
+           "  --replay FILE  play a recorded game again, then hand over the keyboard\n"
+           "                 (a key pressed meanwhile hands it over at once)\n"
+           "  --replay-speed X  replay X times faster (0: as fast as the screens\n"
+           "                 draw); without --replay, the computer traders' pace\n"
+           "  --scores       print the hall of fame, the 20 best results, and exit\n"
            "  -h, --help     show this text and exit\n"
            "  -V, --version  show the version and exit\n"
            "\n"
@@ -90,6 +144,8 @@ std::string UsageText(const std::string& shippedData, const std::string& guide) 
            "                 directory, else the copy shipped with the program:\n"
            "                 " + shippedData + "\n"
            "  QUANSAVE.DAT   the saved game, written and read in the working directory\n"
+           "  $XDG_DATA_HOME/quandril/scores  the hall of fame (by default in\n"
+           "                 ~/.local/share)\n"
            "\n"
            "The terminal must be at least 40 columns by 25 rows. \"?\" at the\n"
            "transaction prompt shows the commands. Ctrl-C ends the program at any\n"

@@ -16,6 +16,11 @@ struct Options {
     bool mute = false;
     std::optional<std::uint64_t> seed;  // fixed random sequence for a replay
     ColourAnswer colour = ColourAnswer::Ask;  // --mono, --colour
+    int computers = 0;                  // computer traders after the people (1-3)
+    bool scores = false;                // print the hall of fame and exit
+    std::optional<std::string> record;  // file to record the keys in
+    std::optional<std::string> replay;  // recording to play again
+    double replaySpeed = 1.0;           // times faster; 0: as fast as the screens draw
 };
 
 struct ParsedOptions {

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/driver.h"
+#include "app/play.h"
 #include "app/run_game.h"
 #include "console/keyboard.h"
 #include "console/news.h"
@@ -71,10 +72,10 @@ Step ContinuationQuestion(Game& game) {
 }
 
 void RunGame(Platform& platform, const std::string& guidePath, ColourAnswer colour) {
-    Game game(platform);
-    game.guidePath = guidePath;
-    game.colourAnswer = colour;
-    RunFrom(game, Step::TitleScreen);
+    PlayOptions options;
+    options.guidePath = guidePath;
+    options.colour = colour;
+    Play(platform, options);
 }
 
 }  // namespace quandril

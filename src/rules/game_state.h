@@ -87,9 +87,11 @@ struct GameState {
     float StatementCount = 0;
     float LotWaiver = 0;
     float CreditLine = 0;
+    int TurnOf = 0;  // the trader whose turn it is; 0 between the turns
 
     // Values of the program run (not saved).
     float SkipNewsReport = 0;
+    int ComputerTraders = 0;  // added after the people by a new game (an option)
 
     // Where the quarter start was re-entered after a save or a load: that pass
     // levies no tax, charges no interest and shows no outcome (a save must not

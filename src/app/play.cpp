@@ -1,0 +1,96 @@
+#include "app/play.h"
+
+#include <cmath>
+#include <optional>
+
+#include "app/computer_traders.h"
+#include "app/driver.h"
+#include "computer/computer_keys.h"
+
+namespace quandril {
+
+namespace {
+
+// The game's clock, which hears of the end of the game: the final screen
+// holds for good, the moment to enter the results.
+class GameEndClock final : public Clock {
+public:
+    GameEndClock(Clock& inner, std::function<void()> atEnd) : inner_(inner), atEnd_(std::move(atEnd)) {}
+    std::int64_t nowMs() override { return inner_.nowMs(); }
+    void sleepUntilMs(std::int64_t when) override { inner_.sleepUntilMs(when); }
+    [[noreturn]] void holdForever() override {
+        if (atEnd_) {
+            auto atEnd = std::move(atEnd_);
+            atEnd_ = nullptr;
+            atEnd();
+        }
+        for (;;) inner_.holdForever();
+    }
+
+private:
+    Clock& inner_;
+    std::function<void()> atEnd_;
+};
+
+}  // namespace
+
+std::vector<ScoreEntry> FinalResults(const GameState& st, const std::string& date) {
+    std::vector<ScoreEntry> results;
+    const int traders = static_cast<int>(st.TraderCount);
+    for (int t = 1; t <= traders; ++t) {
+        ScoreEntry e;
+        // Thousands of dollars, IRA cashed in by the final evaluation.
+        e.dollars = std::llround(static_cast<double>(st.TotalAssets(t)) * 1000.0);
+        e.name = PlainName(st, t);
+        e.initials = st.TraderInitials(t);
+        e.computer = IsComputerTrader(st, t);
+        e.date = date;
+        e.traders = traders;
+        results.push_back(std::move(e));
+    }
+    return results;
+}
+
+void Play(Platform& platform, const PlayOptions& options) {
+    const Game* game = nullptr;
+    computer::ScreenWatcher screen(platform.display);
+
+    std::optional<ReplayClock> replayClock;
+    if (options.replay) replayClock.emplace(platform.clock, options.speed);
+    Clock& clock = replayClock ? static_cast<Clock&>(*replayClock) : platform.clock;
+
+    // In a replay the computer's keys are in the recording; once the
+    // keyboard is handed over the computer types at its readable pace.
+    computer::ComputerKeys computerKeys(
+        platform.keys, clock, screen, [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; },
+        static_cast<float>(options.replay ? 1.0 : options.speed));
+    Keys* keys = &computerKeys;
+    std::optional<KeyReplayer> replayer;
+    if (options.replay) {
+        replayer.emplace(*options.replay, computerKeys, platform.keys, *replayClock);
+        keys = &*replayer;
+    }
+    // Outermost: every key the game reads, the computer's ones too.
+    std::optional<KeyRecorder> recorder;
+    if (options.record) {
+        recorder.emplace(*keys, platform.clock, options.record);
+        keys = &*recorder;
+    }
+
+    GameEndClock endClock(clock, [&] {
+        if (!options.scores || !game || game->st.GameEnded != 1.0f) return;
+        if (replayer && replayer->replaying()) return;
+        const std::string problem = options.scores->Record(FinalResults(game->st, options.today ? options.today() : ""));
+        if (!problem.empty() && options.scoresProblem) options.scoresProblem(problem);
+    });
+
+    Platform played{screen, *keys, platform.speaker, platform.random, endClock, platform.files};
+    Game playing(played);
+    playing.guidePath = options.guidePath;
+    playing.colourAnswer = options.colour;
+    playing.st.ComputerTraders = options.replay ? options.replay->computers : options.computers;
+    game = &playing;
+    RunFrom(playing, Step::TitleScreen);
+}
+
+}  // namespace quandril

@@ -1,0 +1,101 @@
+#include "app/terminal_play.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "platform/terminal/posix_files.h"
+#include "platform/terminal/score_file.h"
+
+namespace quandril {
+
+namespace {
+constexpr const char* kReferenceFile = "QUANDAT1.DAT";
+}  // namespace
+
+std::string ScoresPathFromEnvironment() { return ScoresPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
+
+int PrintScores(std::string& out, std::string& problem) {
+    const std::string path = ScoresPathFromEnvironment();
+    if (path.empty()) {
+        problem = "no place for the hall of fame: neither XDG_DATA_HOME nor HOME is set";
+        return 1;
+    }
+    const auto table = ScoreFile(path).Read(problem);
+    if (!table) return 1;
+    out = PrintedScores(*table);
+    return 0;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) == nullptr) return "1970-01-01";
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    return buf;
+}
+
+std::optional<std::uint64_t> ShippedReferenceChecksum(Files& files, std::string& where) {
+    const auto bytes = files.readShipped(kReferenceFile, where);
+    if (!bytes) return std::nullopt;
+    return ReferenceChecksum(*bytes);
+}
+
+std::string UnreadableReference(const std::string& where) { return where + ": cannot be read (the game's reference data)"; }
+
+std::optional<Recording> LoadRecording(const std::string& path, Files& files, std::string& error) {
+    PosixFiles here;
+    const auto text = here.read(path);
+    if (!text) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::string problem;
+    auto recording = ParseRecording(*text, problem);
+    if (!recording) {
+        error = path + ": not a recording of a game (" + problem + ")";
+        return std::nullopt;
+    }
+    std::string where;
+    const auto found = ShippedReferenceChecksum(files, where);
+    if (!found) {
+        error = UnreadableReference(where);
+        return std::nullopt;
+    }
+    if (*found != recording->reference) {
+        error = path + ": recorded with other reference data (checksum " + ChecksumText(recording->reference) +
+                ") than " + where + " (checksum " + ChecksumText(*found) + ")";
+        return std::nullopt;
+    }
+    return recording;
+}
+
+std::function<void(const std::string&)> OpenRecordingFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = path + ": cannot be written: " + std::strerror(errno);
+        return nullptr;
+    }
+    // Each line in one write: a game cut short leaves whole lines behind.
+    auto file = std::shared_ptr<int>(new int(fd), [](int* f) {
+        ::close(*f);
+        delete f;
+    });
+    return [file](const std::string& line) {
+        std::size_t done = 0;
+        while (done < line.size()) {
+            const ssize_t n = ::write(*file, line.data() + done, line.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;  // a full disk ends the recording, not the game
+            done += static_cast<std::size_t>(n);
+        }
+    };
+}
+
+}  // namespace quandril

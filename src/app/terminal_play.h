@@ -1,0 +1,38 @@
+#pragma once
+// What the terminal program keeps on disk beside the game: the hall of fame
+// and recordings of games.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/ports.h"
+#include "platform/portable/key_recording.h"
+
+namespace quandril {
+
+// --scores: the table for standard output, or what is wrong with it. The
+// exit status.
+int PrintScores(std::string& out, std::string& problem);
+
+// The path of the hall of fame from the environment ("" without a home).
+std::string ScoresPathFromEnvironment();
+
+// Today's local date, YYYY-MM-DD.
+std::string Today();
+
+// A recording read and checked against the reference data the game will
+// read, before anything is drawn; nullopt with the reason (naming the file)
+// in error.
+std::optional<Recording> LoadRecording(const std::string& path, Files& files, std::string& error);
+
+// The checksum of the reference data the game will read, and where it is;
+// nullopt when it cannot be read.
+std::optional<std::uint64_t> ShippedReferenceChecksum(Files& files, std::string& where);
+std::string UnreadableReference(const std::string& where);
+
+// A file a recording is written to, a line at a time as the game goes;
+// nullptr when it cannot be made (error says why).
+std::function<void(const std::string&)> OpenRecordingFile(const std::string& path, std::string& error);
+
+}  // namespace quandril
