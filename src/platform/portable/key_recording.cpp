@@ -8,6 +8,14 @@ namespace quandril {
 
 namespace {
 
+// A text in double quotes, for messages.
+std::string Quoted(const std::string& text) {
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
+}
+
 constexpr const char* kVersionLine = "quandril recording 1";
 // How often the person's keyboard is looked at while a replay waits.
 constexpr std::int64_t kWatchMs = 25;
@@ -37,8 +45,6 @@ std::string Shown(const std::string& line) {
     for (unsigned char c : line.substr(0, 40)) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
     return line.size() > 40 ? out + "..." : out;
 }
-
-bool IsColourAnswer(int key) { return key == 'y' || key == 'Y' || key == 'n' || key == 'N'; }
 
 }  // namespace
 
@@ -82,9 +88,9 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& pr
         const std::vector<std::string> f = Fields(row);
         const int item = line - 1;
         if (item < 5) {
-            const std::string bad = "\"" + Shown(row) + "\" is not the " + kHeader[item] + " line";
+            const std::string bad = Quoted(Shown(row)) + " is not the " + kHeader[item] + " line";
             if (item == 0) {
-                if (row != kVersionLine) return fail("\"" + Shown(row) + "\" is not \"" + kVersionLine + "\"");
+                if (row != kVersionLine) return fail(Quoted(Shown(row)) + " is not \"" + kVersionLine + "\"");
             } else if (f.size() != 2 || f[0] != kHeader[item]) {
                 return fail(bad);
             } else if (item == 1) {
@@ -94,7 +100,7 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& pr
                 std::from_chars(f[1].data(), f[1].data() + 16, rec.reference, 16);
             } else if (item == 3) {
                 if (!Whole(f[1], rec.computers) || rec.computers < 0 || rec.computers > 3) return fail(bad);
-            } else if (!Whole(f[1], rec.colour) || !IsColourAnswer(rec.colour)) {
+            } else if (!Whole(f[1], rec.colour) || rec.colour < 0 || rec.colour > kNonCharKey) {
                 return fail(bad);
             }
             continue;
@@ -102,11 +108,11 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& pr
         KeyEvent e;
         const bool kindOk = f[0] == "r" || f[0] == "p" || f[0] == "f";
         if (!kindOk || f.size() != (f[0] == "f" ? 2u : 3u) || !Whole(f[1], e.ms) || e.ms < last)
-            return fail("\"" + Shown(row) + "\" is no key event in time order");
+            return fail(Quoted(Shown(row)) + " is no key event in time order");
         e.kind = static_cast<KeyEvent::Kind>(f[0][0]);
         if (e.kind != KeyEvent::Flush) {
             const int lowest = e.kind == KeyEvent::Poll ? kNoKey : 0;
-            if (!Whole(f[2], e.key) || e.key < lowest || e.key > kNonCharKey) return fail("\"" + Shown(row) + "\" has no key code");
+            if (!Whole(f[2], e.key) || e.key < lowest || e.key > kNonCharKey) return fail(Quoted(Shown(row)) + " has no key code");
         }
         last = e.ms;
         rec.events.push_back(e);
@@ -131,12 +137,10 @@ void KeyRecorder::Event(char kind, const int* key) {
 int KeyRecorder::read() {
     const int key = inner_.read();
     if (!colourSeen_) {
-        // The title screen asks until it gets one of these; the keys it
-        // passed over changed nothing.
-        if (IsColourAnswer(key)) {
-            colourSeen_ = true;
-            write_("colour " + std::to_string(key) + "\n");
-        }
+        // The first key of all answers the colour question (or, when it is
+        // neither y nor n, has it asked again).
+        colourSeen_ = true;
+        write_("colour " + std::to_string(key) + "\n");
         return key;
     }
     Event('r', &key);

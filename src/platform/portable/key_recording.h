@@ -6,12 +6,12 @@
 //   seed 1234
 //   reference 9f2c...          (checksum of the reference data, 16 hex digits)
 //   computer 0                 (computer traders asked for)
-//   colour 110                 (the key that answered the colour question)
+//   colour 110                 (the first key: the colour question's answer)
 //   r 1520 110                 (a read: milliseconds since the start, key code)
 //   p 1533 -1                  (a poll and what it found; -1: no key)
 //   f 1534                     (a flush)
-// Every read, poll and flush of the game after the colour question is
-// there, in order, so a replay gives each one the same answer: polls that
+// Every read, poll and flush of the game after that first key is there, in
+// order, so a replay gives each one the same answer: polls that
 // found nothing find nothing again, and no flush can drop a key.
 #include <cstdint>
 #include <functional>

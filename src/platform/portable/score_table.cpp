@@ -8,14 +8,25 @@ namespace quandril {
 
 namespace {
 
+// A text in double quotes, for messages.
+std::string Quoted(const std::string& text) {
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
+}
+
 constexpr const char* kVersionLine = "quandril scores 1";
 constexpr char kSeparator = '|';
 
-// Texts go into one field of one line: no separator, no line end, no
-// control byte.
-std::string Field(const std::string& text) {
+// Texts go into one field of one line: no line end, no control byte, and
+// no separator but in the name, the last field.
+std::string Field(const std::string& text, bool last = false) {
     std::string out;
-    for (unsigned char c : text) out += (c < 32 || c == 127 || c == static_cast<unsigned char>(kSeparator)) ? '?' : static_cast<char>(c);
+    for (unsigned char c : text) {
+        const bool bad = c < 32 || c == 127 || (!last && c == static_cast<unsigned char>(kSeparator));
+        out += bad ? '?' : static_cast<char>(c);
+    }
     return out;
 }
 
@@ -57,7 +68,7 @@ std::optional<std::vector<ScoreEntry>> ParseScores(const std::string& text, std:
         const std::string row = text.substr(pos, lf - pos);
         pos = lf + 1;
         if (line == 1) {
-            if (row != kVersionLine) return fail("\"" + Printable(row) + "\" is not \"" + kVersionLine + "\"");
+            if (row != kVersionLine) return fail(Quoted(Printable(row)) + " is not \"" + kVersionLine + "\"");
             continue;
         }
         // dollars|traders|P or C|date|initials|name (the name takes the rest)
@@ -71,11 +82,11 @@ std::optional<std::vector<ScoreEntry>> ParseScores(const std::string& text, std:
         }
         f.push_back(row.substr(start));
         ScoreEntry e;
-        if (!Whole(f[0], e.dollars)) return fail("\"" + Printable(f[0]) + "\" is no amount of dollars");
-        if (!Whole(f[1], e.traders) || e.traders < 1 || e.traders > 4) return fail("\"" + Printable(f[1]) + "\" is no number of traders");
-        if (f[2] != "P" && f[2] != "C") return fail("\"" + Printable(f[2]) + "\" is neither P (person) nor C (computer)");
+        if (!Whole(f[0], e.dollars)) return fail(Quoted(Printable(f[0])) + " is no amount of dollars");
+        if (!Whole(f[1], e.traders) || e.traders < 1 || e.traders > 4) return fail(Quoted(Printable(f[1])) + " is no number of traders");
+        if (f[2] != "P" && f[2] != "C") return fail(Quoted(Printable(f[2])) + " is neither P (person) nor C (computer)");
         e.computer = f[2] == "C";
-        if (!IsDate(f[3])) return fail("\"" + Printable(f[3]) + "\" is no date");
+        if (!IsDate(f[3])) return fail(Quoted(Printable(f[3])) + " is no date");
         e.date = f[3];
         e.initials = f[4];
         e.name = f[5];
@@ -90,7 +101,7 @@ std::string FormatScores(const std::vector<ScoreEntry>& table) {
     std::string out = std::string(kVersionLine) + "\n";
     for (const ScoreEntry& e : table) {
         out += std::to_string(e.dollars) + kSeparator + std::to_string(e.traders) + kSeparator + (e.computer ? "C" : "P") +
-               kSeparator + Field(e.date) + kSeparator + Field(e.initials) + kSeparator + Field(e.name) + "\n";
+               kSeparator + Field(e.date) + kSeparator + Field(e.initials) + kSeparator + Field(e.name, true) + "\n";
     }
     return out;
 }

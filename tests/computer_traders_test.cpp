@@ -1,0 +1,264 @@
+// Computer traders in the real game: the setup, the pace of their typing,
+// a person hurrying them, and their play, which is the simulator's trend
+// follower on the game's own random sequence.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/computer_traders.h"
+#include "app/driver.h"
+#include "app/new_game.h"
+#include "app/play.h"
+#include "computer/computer_keys.h"
+#include "data/save_file_format.h"
+#include "platform/headless/headless.h"
+#include "platform/portable/seeded_random.h"
+#include "sim/game_runner.h"
+#include "support/fixture.h"
+
+namespace quandril {
+namespace {
+
+std::string ShippedData() {
+    std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Keeps the results instead of a file.
+struct ResultsKept final : ScoreKeeper {
+    std::string Record(const std::vector<ScoreEntry>& results) override {
+        kept.insert(kept.end(), results.begin(), results.end());
+        return {};
+    }
+    std::vector<ScoreEntry> kept;
+};
+
+// The clock of a test that presses a person's key at a moment of its own.
+struct KeyAtTime final : Clock {
+    KeyAtTime(VirtualClock& inner, ScriptedKeys& keys) : inner(inner), keys(keys) {}
+    std::int64_t nowMs() override { return inner.nowMs(); }
+    void sleepUntilMs(std::int64_t when) override {
+        inner.sleepUntilMs(when);
+        if (pressAt >= 0 && inner.now >= pressAt) {
+            keys.TypeAhead("x");
+            pressAt = -1;
+        }
+    }
+    [[noreturn]] void holdForever() override { inner.holdForever(); }
+    VirtualClock& inner;
+    ScriptedKeys& keys;
+    std::int64_t pressAt = -1;
+};
+
+// The whole program on the headless ports, with the shipped reference data
+// and the seeded random source of a real run.
+struct HeadlessRun {
+    explicit HeadlessRun(std::uint64_t seed) : random(seed) { files.files["QUANDAT1.DAT"] = ShippedData(); }
+
+    // True when the game reached its final hold, false when the keys ran out.
+    bool Play(PlayOptions options) {
+        try {
+            quandril::Play(platform, options);
+        } catch (const GameHeld&) {
+            return true;
+        } catch (const ScriptEnded&) {
+        }
+        return false;
+    }
+
+    HeadlessDisplay display;
+    ScriptedKeys keys;
+    RecordingSpeaker speaker;
+    SeededRandom random;
+    VirtualClock virtualClock;
+    KeyAtTime clock{virtualClock, keys};
+    MemoryFiles files;
+    Platform platform{display, keys, speaker, random, clock, files};
+};
+
+// A game the computer plays alone is the simulator's game of as many trend
+// followers with the same seed: the same draws in the same order, the same
+// decisions, the same totals.
+TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsTrendFollowerGame) {
+    for (const auto& [seed, computers] : {std::pair<std::uint64_t, int>{42, 1}, {7, 3}}) {
+        HeadlessRun run(seed);
+        run.keys.Press("nn");
+        run.keys.Line("0");
+        ResultsKept results;
+        PlayOptions options;
+        options.computers = computers;
+        options.scores = &results;
+        options.today = [] { return std::string("2024-06-01"); };
+        ASSERT_TRUE(run.Play(options)) << run.display.Dump();
+
+        sim::GameSetup setup;
+        setup.data = ShippedData();
+        setup.bots = std::vector<std::string>(static_cast<std::size_t>(computers), "trend");
+        setup.seed = seed;
+        const std::vector<float> totals = sim::PlayGame(setup).totals;
+        ASSERT_EQ(results.kept.size(), totals.size());
+        for (std::size_t i = 0; i < totals.size(); ++i) {
+            const ScoreEntry& e = results.kept[i];
+            EXPECT_EQ(e.dollars, std::llround(static_cast<double>(totals[i]) * 1000.0)) << "trader " << i + 1;
+            EXPECT_EQ(e.name, "COMPUTER " + std::to_string(i + 1));
+            EXPECT_EQ(e.initials, "C" + std::to_string(i + 1));
+            EXPECT_TRUE(e.computer);
+            EXPECT_EQ(e.traders, computers);
+            EXPECT_EQ(e.date, "2024-06-01");
+        }
+    }
+}
+
+// One person and one computer: the computer types its commands a key at a
+// time, a tenth of a second apart, with a pause before Enter and before
+// each command. A key of the person's ends the pauses for the rest of the
+// turn, and only for that turn; the person's key reaches no one.
+TEST(ComputerTradersTest, TheComputerTypesAtAReadablePaceAndAKeyHurriesItsTurn) {
+    for (bool hurry : {false, true}) {
+        HeadlessRun run(3);
+        run.keys.Press("nn");
+        for (const char* line : {"1", "AB", "ALICE"}) run.keys.Line(line);
+        run.keys.Press("cc");  // the board and the summary
+        run.keys.Press(13);    // the person's turn: Enter ends it
+        std::vector<std::pair<std::int64_t, int>> typed;  // the computer's keys and when
+        PlayOptions options;
+        options.computers = 1;
+        options.record = [&](const std::string& line) {
+            std::istringstream in(line);
+            char kind = 0;
+            std::int64_t ms = 0;
+            int key = 0;
+            if (in >> kind >> ms >> key && kind == 'r') typed.emplace_back(ms, key);
+        };
+        std::int64_t turnStart = -1;
+        std::size_t firstTyped = 0;
+        run.keys.onRead = [&] {
+            if (run.keys.reads == 16) {  // the person's Enter: the computer's turn comes next
+                turnStart = run.virtualClock.now;
+                firstTyped = typed.size() + 1;
+                if (hurry) run.clock.pressAt = turnStart + 3000;
+            }
+        };
+        EXPECT_FALSE(run.Play(options));
+        ASSERT_GE(turnStart, 0);
+        // The computer's keys: from its first to the person's next read.
+        std::vector<std::pair<std::int64_t, int>> turn(typed.begin() + static_cast<long>(firstTyped), typed.end());
+        ASSERT_GT(turn.size(), 8u);
+        EXPECT_EQ(turn.back().second, 13) << "the turn ends with Enter";
+        std::int64_t last = turnStart;
+        int lines = 0;
+        for (std::size_t i = 0; i < turn.size(); ++i) {
+            const auto [at, key] = turn[i];
+            const std::int64_t gap = at - last;
+            const bool hurried = hurry && last >= turnStart + 3000;
+            last = at;
+            if (hurried) {
+                EXPECT_EQ(gap, 0) << "key " << i << " after the person's key";
+                continue;
+            }
+            const bool first = i == 0 || turn[i - 1].second == 13;
+            if (first) {
+                ++lines;
+                EXPECT_GE(gap, 900) << "key " << i << " starts a command";
+            } else if (key == 13) {
+                EXPECT_GE(gap, 500) << "key " << i << ": Enter";
+            } else {
+                EXPECT_GE(gap, 100) << "key " << i;
+                EXPECT_LT(gap, 200) << "key " << i;
+            }
+        }
+        EXPECT_GE(lines, 2);
+        // The person's next key is theirs again: the board of quarter 2.
+        EXPECT_NE(run.display.Dump().find("BIG BOARD-YR 1 QTR 2"), std::string::npos) << run.display.Dump();
+        if (hurry) {
+            EXPECT_LT(last, turnStart + 3100) << "the rest of the turn took no time";
+        }
+    }
+}
+
+TEST(ComputerTradersTest, WhoIsAtTheKeyboard) {
+    GameState st;
+    EXPECT_EQ(AtKeyboard(st), computer::kPersonAtKeyboard) << "before the setup";
+    st.TraderCount = 3;
+    st.TraderName(1) = "ALICE";
+    NameComputerTraders(st, 2);
+    EXPECT_EQ(st.TraderInitials(3), "C2");
+    EXPECT_EQ(PlainName(st, 3), "COMPUTER 2");
+    EXPECT_FALSE(IsComputerTrader(st, 1));
+    EXPECT_TRUE(IsComputerTrader(st, 2));
+    EXPECT_EQ(AtKeyboard(st), computer::kPersonAtKeyboard) << "between the turns a person answers";
+    st.TurnOf = 1;
+    EXPECT_EQ(AtKeyboard(st), computer::kPersonAtKeyboard);
+    st.TurnOf = 3;
+    EXPECT_EQ(AtKeyboard(st), 3);
+    st.TurnOf = 0;
+    st.TraderName(1) = "COMPUTER 9";
+    st.TraderName(1) += kComputerMark;
+    EXPECT_EQ(AtKeyboard(st), computer::kAnyComputer) << "no person plays";
+}
+
+class ComputerSetupTest : public test::GameTest {};
+
+// The count question asks for the people only: more than four traders in
+// all is refused, none is an answer; the computers come after the people.
+TEST_F(ComputerSetupTest, TheCountQuestionAsksForThePeopleOnly) {
+    LoadReference();
+    game.st.ComputerTraders = 2;
+    h.keys.Line("3");  // five traders in all: refused
+    h.keys.Line("1");
+    h.keys.Line("AB");
+    h.keys.Line("ALICE");
+    h.keys.onRead = [&] {
+        if (h.keys.reads == 1) {
+            EXPECT_NE(At(22, 4, 33).find("people will play?(0-2)"), std::string::npos) << Screen();
+        }
+    };
+    // Ends without a read more: the computers' initials and names are not asked.
+    EXPECT_EQ(RunStep(game, Step::NewGameSetup), Step::QuarterStart);
+    EXPECT_EQ(h.keys.reads, 13);
+    EXPECT_EQ(game.st.TraderCount, 3.0f);
+    EXPECT_EQ(game.st.TraderName(1), "ALICE");
+    EXPECT_EQ(game.st.TraderInitials(2), "C1");
+    EXPECT_TRUE(IsComputerTrader(game.st, 3));
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(game.st.Cash(t), 1000.0f);
+    EXPECT_EQ(game.st.Cash(4), 0.0f);
+}
+
+TEST_F(ComputerSetupTest, WithNoPeopleNothingMoreIsAsked) {
+    LoadReference();
+    game.st.ComputerTraders = 3;
+    h.keys.Line("2");  // five in all
+    h.keys.Line("0");
+    EXPECT_EQ(RunStep(game, Step::NewGameSetup), Step::QuarterStart);
+    EXPECT_EQ(game.st.TraderCount, 3.0f);
+    for (int t = 1; t <= 3; ++t) EXPECT_TRUE(IsComputerTrader(game.st, t)) << t;
+    EXPECT_EQ(h.keys.reads, 4) << "two entries of a key and Enter";
+}
+
+// The saved game keeps its layout; the computer's mark travels in the name.
+TEST_F(ComputerSetupTest, AComputerTraderStaysOneAcrossASaveAndALoad) {
+    SetUpTraders(2);
+    game.st.Quarter = 1;
+    NameComputerTraders(game.st, 2);
+    const std::string saved = WriteSaveFile(game.st);
+    GameState asPerson = game.st;
+    asPerson.TraderName(2) = "COMPUTER 1";
+    const std::string personSaved = WriteSaveFile(asPerson);
+    EXPECT_EQ(saved.size(), personSaved.size() + 1) << "one byte more: the mark";
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(personSaved.begin(), personSaved.end(), '\n'));
+
+    GameState loaded;
+    std::string problem;
+    ASSERT_TRUE(ReadSaveFile(saved, loaded, problem)) << problem;
+    EXPECT_FALSE(IsComputerTrader(loaded, 1));
+    EXPECT_TRUE(IsComputerTrader(loaded, 2));
+    loaded.TurnOf = 2;
+    EXPECT_EQ(AtKeyboard(loaded), 2);
+}
+
+}  // namespace
+}  // namespace quandril

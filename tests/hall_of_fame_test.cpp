@@ -1,0 +1,171 @@
+// The hall of fame: its text, its order, and the file that games ending at
+// the same moment all get into.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/portable/score_table.h"
+#include "platform/terminal/score_file.h"
+
+namespace quandril {
+namespace {
+
+namespace fs = std::filesystem;
+
+ScoreEntry Result(std::int64_t dollars, const std::string& name, const std::string& date = "2024-01-02") {
+    return {dollars, name, name.substr(0, 2), name.rfind("COMPUTER", 0) == 0, date, 2};
+}
+
+TEST(ScoreTableTest, TheTextReadsBackAsWritten) {
+    const std::vector<ScoreEntry> table = {Result(12345678, "ALICE"), Result(-5000, "COMPUTER 1"),
+                                           {0, "A|B", "X|", false, "2023-12-31", 4}};
+    const std::string text = FormatScores(table);
+    EXPECT_EQ(text.rfind("quandril scores 1\n12345678|2|P|2024-01-02|AL|ALICE\n-5000|2|C|", 0), 0u) << text;
+    std::string problem;
+    const auto back = ParseScores(text, problem);
+    ASSERT_TRUE(back) << problem;
+    ASSERT_EQ(back->size(), 3u);
+    EXPECT_EQ((*back)[1], table[1]);
+    EXPECT_EQ((*back)[2].name, "A|B") << "the name takes the rest of its line";
+    EXPECT_EQ((*back)[2].initials, "X?") << "no separator inside the other fields";
+}
+
+TEST(ScoreTableTest, TwentyBestFirstAndOfEqualResultsTheOlder) {
+    std::vector<ScoreEntry> table;
+    for (int i = 0; i < 20; ++i) table.push_back(Result(1000 * (20 - i), "OLD " + std::to_string(i)));
+    table = WithResults(table, {Result(15000, "NEW"), Result(500, "LOW"), Result(30000, "TOP")});
+    ASSERT_EQ(table.size(), kScoreTableSize);
+    EXPECT_EQ(table[0].name, "TOP");
+    EXPECT_EQ(table[6].name, "OLD 5") << "15000 is the sixth old result: it stays before the new one";
+    EXPECT_EQ(table[7].name, "NEW");
+    EXPECT_EQ(table.back().name, "OLD 17");
+}
+
+TEST(ScoreTableTest, ATextThatIsNoTableSaysWhere) {
+    const std::string head = "quandril scores 1\n";
+    const struct {
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"", "empty"},
+        {"quandril scores 9\n", "line 1"},
+        {head + "12|2|P|2024-01-02|AB", "line 2"},         // cut short
+        {head + "12|2|P|2024-01-02\n", "six fields"},
+        {head + "1.5|2|P|2024-01-02|AB|ALICE\n", "dollars"},
+        {head + "12|5|P|2024-01-02|AB|ALICE\n", "traders"},
+        {head + "12|2|X|2024-01-02|AB|ALICE\n", "neither"},
+        {head + "12|2|P|2024-1-2|AB|ALICE\n", "date"},
+        {head + std::string(21, '\0'), "line 2"},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_FALSE(ParseScores(c.text, problem)) << c.says;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    }
+    std::string many = head;
+    for (int i = 0; i < 21; ++i) many += "1|1|P|2024-01-02|A|B\n";
+    std::string problem;
+    EXPECT_FALSE(ParseScores(many, problem));
+}
+
+TEST(ScoreTableTest, PrintedWithThousandsSeparators) {
+    EXPECT_EQ(DollarsText(0), "$0");
+    EXPECT_EQ(DollarsText(999), "$999");
+    EXPECT_EQ(DollarsText(1000), "$1,000");
+    EXPECT_EQ(DollarsText(12345678), "$12,345,678");
+    EXPECT_EQ(DollarsText(-1234567), "-$1,234,567");
+    const std::string printed = PrintedScores({Result(12345678, "ALICE"), Result(-900, "COMPUTER 2\x01")});
+    EXPECT_NE(printed.find("   1     $12,345,678  ALICE                 2024-01-02\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("   2           -$900  COMPUTER 2?           2024-01-02  (computer)\n"), std::string::npos) << printed;
+    EXPECT_NE(PrintedScores({}).find("empty"), std::string::npos);
+}
+
+class ScoreFileTest : public ::testing::Test {
+protected:
+    ~ScoreFileTest() override { fs::remove_all(root); }
+    static std::string Get(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path root = fs::temp_directory_path() / ("quandril-scores-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path = root / "data" / "quandril" / "scores";
+};
+
+TEST_F(ScoreFileTest, TheDirectoryIsMadeAndTheTableKept) {
+    EXPECT_EQ(ScoresPath("/x/data", "/home/u"), "/x/data/quandril/scores");
+    EXPECT_EQ(ScoresPath(nullptr, "/home/u"), "/home/u/.local/share/quandril/scores");
+    EXPECT_EQ(ScoresPath("relative", "/home/u"), "/home/u/.local/share/quandril/scores");
+    EXPECT_EQ(ScoresPath(nullptr, nullptr), "");
+
+    ScoreFile file(path.string());
+    std::string problem;
+    EXPECT_EQ(file.Read(problem), std::vector<ScoreEntry>{}) << "no file yet: an empty table";
+    EXPECT_EQ(file.Record({Result(2000, "BOB"), Result(3000, "ALICE")}), "");
+    EXPECT_EQ(file.Record({Result(2500, "CAROL")}), "");
+    const auto table = file.Read(problem);
+    ASSERT_TRUE(table) << problem;
+    ASSERT_EQ(table->size(), 3u);
+    EXPECT_EQ((*table)[1].name, "CAROL");
+    for (const auto& e : fs::directory_iterator(path.parent_path()))
+        EXPECT_TRUE(e.path().filename() == "scores" || e.path().filename() == "scores.lock") << e.path();
+}
+
+TEST_F(ScoreFileTest, ADamagedTableIsSetAsideAndAFreshOneStarted) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "my shopping list\n";
+    ScoreFile file(path.string());
+    std::string problem;
+    EXPECT_FALSE(file.Read(problem));
+    EXPECT_NE(problem.find("not a hall of fame"), std::string::npos) << problem;
+
+    const std::string said = file.Record({Result(2000, "BOB")});
+    EXPECT_NE(said.find(path.string() + ": damaged (line 1:"), std::string::npos) << said;
+    EXPECT_NE(said.find("kept as " + path.string() + ".bad"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(Get(path.string() + ".bad"), "my shopping list\n");
+    const auto table = file.Read(problem);
+    ASSERT_TRUE(table) << problem;
+    EXPECT_EQ(*table, std::vector<ScoreEntry>{Result(2000, "BOB")});
+}
+
+// Games that end at the same moment each read the table, add their results
+// and replace it: under the lock none of them is lost.
+TEST_F(ScoreFileTest, GamesEndingAtOnceAllGetIn) {
+    constexpr int kGames = 4, kEach = 5;  // twenty results: exactly a full table
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> games;
+    for (int g = 0; g < kGames; ++g) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char start;
+            if (::read(go[0], &start, 1) != 0) ::_exit(3);  // all start when the pipe closes
+            ScoreFile file(path.string());
+            for (int i = 0; i < kEach; ++i)
+                if (!file.Record({Result(1000 + 10 * g + i, "GAME " + std::to_string(g) + " " + std::to_string(i))}).empty()) ::_exit(2);
+            ::_exit(0);
+        }
+        games.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : games) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::string problem;
+    const auto table = ScoreFile(path.string()).Read(problem);
+    ASSERT_TRUE(table) << problem;
+    EXPECT_EQ(table->size(), static_cast<std::size_t>(kGames * kEach));
+}
+
+}  // namespace
+}  // namespace quandril

@@ -1,0 +1,195 @@
+// Recordings: the file's text, and a replay that gives the game every read,
+// poll and flush exactly as the recorded run had them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/play.h"
+#include "platform/headless/headless.h"
+#include "platform/portable/key_recording.h"
+#include "platform/portable/seeded_random.h"
+
+namespace quandril {
+namespace {
+
+std::string ShippedData() {
+    std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+const std::string kHeader = "quandril recording 1\nseed 12\nreference 00000000000000ff\ncomputer 1\ncolour 89\n";
+
+TEST(KeyRecordingTest, ReadsWhatItWrites) {
+    EXPECT_EQ(RecordingHeader(12, 255, 1) + "colour 89\n", kHeader);
+    std::string problem;
+    const auto rec = ParseRecording(kHeader + "r 5 110\np 7 -1\np 7 256\nf 9\n", problem);
+    ASSERT_TRUE(rec) << problem;
+    EXPECT_EQ(rec->seed, 12u);
+    EXPECT_EQ(rec->reference, 255u);
+    EXPECT_EQ(rec->computers, 1);
+    EXPECT_EQ(rec->colour, 'Y');
+    ASSERT_EQ(rec->events.size(), 4u);
+    EXPECT_EQ(rec->events[0].kind, KeyEvent::Read);
+    EXPECT_EQ(rec->events[0].key, 'n');
+    EXPECT_EQ(rec->events[1].key, kNoKey);
+    EXPECT_EQ(rec->events[2].key, kNonCharKey);
+    EXPECT_EQ(rec->events[3].kind, KeyEvent::Flush);
+    EXPECT_EQ(rec->events[3].ms, 9);
+    EXPECT_EQ(ChecksumText(ReferenceChecksum("a")), "af63dc4c8601ec8c");  // FNV-1a of "a"
+}
+
+TEST(KeyRecordingTest, RefusesADamagedFileAndSaysWhere) {
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const std::string h = kHeader;
+    const Case cases[] = {
+        {"", "line 1"},
+        {"quandril recording 2\n", "line 1"},
+        {"quandril recording 1\nseed x\n", "line 2"},
+        {"quandril recording 1\nseed 1\nreference 12\n", "line 3"},
+        {"quandril recording 1\nseed 1\nreference 00000000000000ff\ncomputer 4\n", "line 4"},
+        {"quandril recording 1\nseed 1\nreference 00000000000000ff\ncomputer 0\ncolour -1\n", "line 5"},
+        {"quandril recording 1\nseed 1\n", "reference line"},
+        {h + "r 5 110", "line 6"},           // cut short
+        {h + "r 5 257\n", "line 6"},          // no key
+        {h + "r 5 -1\n", "line 6"},           // a read always finds a key
+        {h + "r 9 110\nf 5\n", "line 7"},     // time runs backwards
+        {h + "x 5 110\n", "line 6"},
+        {h + "f 5 3\n", "line 6"},
+        {h + "r 5 110\r\n", "line 6"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        EXPECT_FALSE(ParseRecording(c.text, problem)) << c.text;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    }
+}
+
+// Every event of a replay at its turn, then the live keys; a key of the
+// person's ends the replay at once and goes nowhere; so does a call that
+// the recording does not hold.
+TEST(KeyRecordingTest, TheReplayGivesBackEachCallAndThenHandsOver) {
+    std::string problem;
+    const auto rec = ParseRecording(kHeader + "r 0 97\np 10 -1\np 20 98\nf 30\nr 1000 99\n", problem);
+    ASSERT_TRUE(rec) << problem;
+    {
+        VirtualClock real;
+        ReplayClock clock(real, 2.0);
+        ScriptedKeys live, watch;
+        live.Press("L");
+        KeyReplayer replay(*rec, live, watch, clock);
+        EXPECT_EQ(replay.read(), 'Y');
+        EXPECT_EQ(replay.read(), 'a');
+        EXPECT_EQ(replay.poll(), kNoKey);
+        EXPECT_EQ(replay.poll(), 'b');
+        replay.flush();
+        EXPECT_EQ(replay.read(), 'c');
+        EXPECT_EQ(real.now, 500) << "twice as fast";
+        EXPECT_TRUE(replay.replaying());
+        EXPECT_EQ(replay.read(), 'L');
+        EXPECT_FALSE(replay.replaying());
+    }
+    {
+        VirtualClock real;
+        ReplayClock clock(real, 1.0);
+        ScriptedKeys live, watch;
+        live.Press("L");
+        KeyReplayer replay(*rec, live, watch, clock);
+        EXPECT_EQ(replay.read(), 'Y');
+        EXPECT_EQ(replay.read(), 'a');
+        EXPECT_EQ(replay.read(), 'L') << "the recording has a poll here";
+        EXPECT_FALSE(replay.replaying());
+    }
+    {
+        VirtualClock real;
+        ReplayClock clock(real, 0.0);
+        ScriptedKeys live, watch;
+        live.Press("L");
+        KeyReplayer replay(*rec, live, watch, clock);
+        EXPECT_EQ(replay.read(), 'Y');
+        EXPECT_EQ(replay.read(), 'a');
+        watch.TypeAhead("q");
+        EXPECT_EQ(replay.poll(), kNoKey) << "live: nothing typed";
+        EXPECT_FALSE(replay.replaying());
+        EXPECT_TRUE(watch.typeAhead.empty());
+        EXPECT_EQ(replay.read(), 'L');
+        EXPECT_EQ(real.now, 0) << "no time taken at speed 0";
+        EXPECT_GE(clock.nowMs(), 0);
+    }
+}
+
+// Every frame the game presents, in order.
+struct FrameLog final : Display {
+    void present(const Frame& f) override { frames.push_back(f); }
+    std::vector<Frame> frames;
+};
+
+struct GameRun {
+    explicit GameRun(std::uint64_t seed) : random(seed) { files.files["QUANDAT1.DAT"] = ShippedData(); }
+    void Play(const PlayOptions& options) {
+        try {
+            quandril::Play(platform, options);
+        } catch (const ScriptEnded&) {
+        }
+    }
+    FrameLog display;
+    ScriptedKeys keys;
+    RecordingSpeaker speaker;
+    SeededRandom random;
+    VirtualClock clock;
+    MemoryFiles files;
+    Platform platform{display, keys, speaker, random, clock, files};
+};
+
+// A game with a person and a computer trader, keys typed ahead that the
+// game throws away and keys a pause takes in: the replay at speed 0 draws
+// the very frames of the recorded run, every one of them.
+TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
+    std::string recorded = RecordingHeader(77, ReferenceChecksum(ShippedData()), 1);
+    GameRun original(77);
+    auto& k = original.keys;
+    k.Press("xN");   // the colour question: a key it passes over, then no colour
+    k.Press("y");    // a saved game, but there is none: the disk error's pause
+    k.Press("c");
+    k.Press("n");
+    k.Line("1");
+    k.Line("AB");
+    k.Line("ALICE");
+    k.Press("cc");
+    k.Line("MMF/B/100");
+    k.Line("F/A");
+    k.Press(13);
+    k.Press("c");
+    k.onRead = [&] {
+        // Typed ahead: polled by the pause after the disk error, discarded
+        // by every line entry.
+        if (k.reads == 4 || k.reads == 12 || k.reads == 20) k.TypeAhead("zz");
+    };
+    PlayOptions options;
+    options.computers = 1;
+    options.record = [&](const std::string& line) { recorded += line; };
+    original.Play(options);
+    ASSERT_NE(recorded.find(" 122\n"), std::string::npos) << "a poll that found a key:\n" << recorded;
+    ASSERT_NE(recorded.find(" -1\n"), std::string::npos) << "a poll that found none";
+
+    std::string problem;
+    const auto rec = ParseRecording(recorded, problem);
+    ASSERT_TRUE(rec) << problem;
+    GameRun replayed(77);
+    PlayOptions replay;
+    replay.replay = &*rec;
+    replay.speed = 0.0;
+    replayed.Play(replay);
+    ASSERT_EQ(replayed.display.frames.size(), original.display.frames.size());
+    for (std::size_t i = 0; i < original.display.frames.size(); ++i)
+        ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
+    EXPECT_EQ(replayed.keys.reads, 1) << "the keyboard handed over where the recording ends";
+}
+
+}  // namespace
+}  // namespace quandril
