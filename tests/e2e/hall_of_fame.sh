@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Two games that the computer plays alone, as fast as the screens draw, end
+# at about the same moment: both reach GAME OVER unattended and both get
+# into the hall of fame, whose damaged file is set aside with a message
+# once the terminal is restored. --scores prints the table.
+source "$(dirname "$0")/tmux_helpers.bash" "$@"
+
+mkdir -p "$WORK/data/quandril"
+printf 'not a table\n' >"$WORK/data/quandril/scores"
+
+for game in 1 2; do
+    cat >"$WORK/run$game.sh" <<SCRIPT
+trap : INT
+export XDG_DATA_HOME="\$PWD/data"
+"\$QUANDRIL_BIN" --mute --seed $((40 + game)) --computer 2 --replay-speed 0 2>err$game
+echo "exit=\$?" >status$game
+exec sleep 60
+SCRIPT
+done
+start "bash $WORK/run1.sh"
+tm new-session -d -s second -x 40 -y 25 -c "$WORK" -e LANG=C.UTF-8 -e "QUANDRIL_BIN=$BIN" "bash $WORK/run2.sh" ||
+    fail "tmux would not start the second game"
+
+in_both() {
+    local s
+    for s in "$SESSION" second; do SESSION=$s "$@" || return 1; done
+}
+send_both() { tm send-keys -t "$SESSION" "$@" && tm send-keys -t second "$@"; }
+
+wait_for 10 "both colour questions" in_both eval 'row_matches 24 "^ARE YOU USING A COLOR MONITOR"'
+send_both -l n
+wait_for 20 "both continuation questions" in_both eval 'row_matches 22 "saved game\\?\\(Y/N\\)" && prompt_ready'
+send_both -l n
+wait_for 20 "both count questions" in_both eval 'row_matches 22 "people will play\\?\\(0-2\\)" && prompt_ready'
+send_both -l 0
+wait_for 5 "the zeros" in_both eval 'row_matches 24 "^\\? 0"'
+send_both Enter
+
+# Nobody plays: the computers answer every question to the end.
+wait_for 240 "both games over" in_both eval 'row_matches 22 "GAME OVER" && row_matches 20 "^ CASH VAL"'
+[[ -s $WORK/err1 || -s $WORK/err2 ]] && fail "said something while the game was on: $(cat "$WORK"/err?)"
+send_both C-c
+wait_for 5 "both games to end" eval 'test -s "$WORK/status1" && test -s "$WORK/status2"'
+
+scores=$WORK/data/quandril/scores
+said=$(cat "$WORK/err1" "$WORK/err2")
+[[ $(grep -c . <<<"$said") == 1 ]] || fail "not one line about the damaged table: '$said'"
+[[ $said == "quandril: $scores: damaged ("*"); kept as $scores.bad, a fresh hall of fame is started" ]] ||
+    fail "the message: '$said'"
+[[ $(cat "$scores.bad") == "not a table" ]] || fail "the damaged table was not kept"
+
+table=$(XDG_DATA_HOME="$WORK/data" "$BIN" --scores) || fail "--scores failed"
+[[ $(grep -c "COMPUTER [12] .*(computer)" <<<"$table") == 4 ]] || fail "not four results:
+$table"
+[[ $(sed -n 2p <<<"$table") =~ ^"   1 "" "+\$[0-9]{1,3}(,[0-9]{3})+"  COMPUTER "[12]" "+[0-9]{4}-[0-9]{2}-[0-9]{2}"  (computer)"$ ]] ||
+    fail "the first rank: $(sed -n 2p <<<"$table")"
+finish
