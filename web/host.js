@@ -30,6 +30,30 @@
 
   // Working files share the page's storage with whatever else the site keeps.
   const STORAGE_PREFIX = 'quandril/';
+  const SCORES_NAME = 'scores';
+
+  // The hall of fame's text (src/platform/portable/score_table.h) as rows
+  // to show: rank, assets with thousands separators, name, date, computer.
+  // null for a text that is no table.
+  function scoresRows(text) {
+    const lines = text.split('\n');
+    if (lines[0] !== 'quandril scores 1' || lines.pop() !== '') return null;
+    const rows = [];
+    for (const line of lines.slice(1)) {
+      const f = line.split('|');
+      if (f.length < 6 || !/^-?\d+$/.test(f[0])) return null;
+      const dollars = BigInt(f[0]);
+      const digits = (dollars < 0n ? -dollars : dollars).toString().replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+      rows.push({
+        rank: rows.length + 1,
+        assets: (dollars < 0n ? '-$' : '$') + digits,
+        name: f.slice(5).join('|'),
+        date: f[3],
+        computer: f[2] === 'C',
+      });
+    }
+    return rows;
+  }
 
   // Sound: a square wave at full scale is harsh; clicks that arrive while
   // much is still queued are dropped, so they cannot pile up.
@@ -359,6 +383,8 @@
     // getItem/setItem; default the page's localStorage), audioContext (a
     // function making an AudioContext; null: silent), seed (a whole number
     // for the same game every time; default the browser's random source),
+    // computers (computer traders after the people, 0-3: the page's
+    // ?computer=N), onScores(text) (the hall of fame was written),
     // onFailure(message).
     constructor(options = {}) {
       this.cells = new Uint8Array(ROWS * COLS * 3);
@@ -394,8 +420,22 @@
         }
       }
 
+      const computers = Number(options.computers);
+      this.computers = Number.isInteger(computers) && computers >= 1 && computers <= 3 ? computers : 0;
+      this.onScores = options.onScores || null;
+
       this.failure = null;
       this.onFailure = options.onFailure || null;
+    }
+
+    computerTraders() {
+      return this.computers;
+    }
+
+    // The hall of fame as the game keeps it in the storage ('' when none).
+    scoresText() {
+      const bytes = this.storageRead(SCORES_NAME);
+      return bytes === null ? '' : bytesToText(bytes);
     }
 
     static pageStorage() {
@@ -582,6 +622,7 @@
       try {
         if (!this.storage) return false;
         this.storage.setItem(STORAGE_PREFIX + name, bytesToText(bytes));
+        if (name === SCORES_NAME && this.onScores) this.onScores(bytesToText(bytes));
         return true;
       } catch (e) {
         return false;  // full, or switched off
@@ -605,7 +646,7 @@
 
   return {
     QuandrilHost, CanvasScreen, boxCentre, BOX, keyFromEvent, browserKeepsDefault, bytesToText, textToBytes,
-    PALETTE, ROWS, COLS, NO_KEY, NO_CHARACTER, STORAGE_PREFIX,
+    scoresRows, PALETTE, ROWS, COLS, NO_KEY, NO_CHARACTER, STORAGE_PREFIX, SCORES_NAME,
     CELL_WIDTH, CELL_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT,
   };
 });

@@ -51,6 +51,10 @@ mergeInto(LibraryManager.library, {
     return Module.quandrilHost.storageWrite(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)) ? 1 : 0;
   },
 
+  quandril_host_computer_traders: function () {
+    return Module.quandrilHost.computerTraders();
+  },
+
   quandril_host_failure: function (message) {
     Module.quandrilHost.showFailure(UTF8ToString(message));
   },

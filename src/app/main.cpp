@@ -23,7 +23,6 @@
 #include "platform/terminal/posix_files.h"
 #include "platform/terminal/posix_terminal.h"
 #include "platform/terminal/program_files.h"
-#include "platform/terminal/score_file.h"
 #include "platform/portable/seeded_random.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
@@ -160,12 +159,10 @@ int main(int argc, char** argv) {
     play.replay = replay ? &*replay : nullptr;
     play.record = record;
     const std::string scoresPath = ScoresPathFromEnvironment();
-    std::optional<ScoreFile> scores;
+    std::optional<TerminalScores> scores;
     if (!scoresPath.empty()) scores.emplace(scoresPath);
     play.scores = scores ? &*scores : nullptr;
-    play.today = Today;
-    // Said under the game's screen it would be lost: said once it is gone.
-    play.scoresProblem = [](const std::string& problem) { SayAfterRestore("quandril: " + problem); };
+    play.today = LocalDate;
 
     try {
         Play(platform, play);

@@ -1,6 +1,7 @@
 #include "app/play.h"
 
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 #include "app/computer_traders.h"
@@ -33,6 +34,15 @@ private:
 };
 
 }  // namespace
+
+std::string LocalDate() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr) return "1970-01-01";
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", local);
+    return buf;
+}
 
 std::vector<ScoreEntry> FinalResults(const GameState& st, const std::string& date) {
     std::vector<ScoreEntry> results;

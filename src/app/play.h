@@ -33,6 +33,9 @@ struct PlayOptions {
 // are not entered again. Throws StartupFailure.
 void Play(Platform& platform, const PlayOptions& options);
 
+// Today's local date, YYYY-MM-DD: the date of a result.
+std::string LocalDate();
+
 // The results of a finished game as the hall of fame keeps them.
 std::vector<ScoreEntry> FinalResults(const GameState& st, const std::string& date);
 

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 #include "platform/terminal/posix_files.h"
+#include "platform/terminal/posix_terminal.h"
 #include "platform/terminal/score_file.h"
 
 namespace quandril {
@@ -19,6 +19,13 @@ constexpr const char* kReferenceFile = "QUANDAT1.DAT";
 }  // namespace
 
 std::string ScoresPathFromEnvironment() { return ScoresPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
+
+std::string TerminalScores::Record(const std::vector<ScoreEntry>& results) {
+    const TerminationDeferred held;
+    const std::string said = ScoreFile(path_).Record(results);
+    if (!said.empty()) SayAfterRestore("quandril: " + said);
+    return said;
+}
 
 int PrintScores(std::string& out, std::string& problem) {
     const std::string path = ScoresPathFromEnvironment();
@@ -30,15 +37,6 @@ int PrintScores(std::string& out, std::string& problem) {
     if (!table) return 1;
     out = PrintedScores(*table);
     return 0;
-}
-
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (::localtime_r(&now, &local) == nullptr) return "1970-01-01";
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-    return buf;
 }
 
 std::optional<std::uint64_t> ShippedReferenceChecksum(Files& files, std::string& where) {

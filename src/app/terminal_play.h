@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ports.h"
 #include "platform/portable/key_recording.h"
+#include "platform/portable/score_table.h"
 
 namespace quandril {
 
@@ -18,8 +20,17 @@ int PrintScores(std::string& out, std::string& problem);
 // The path of the hall of fame from the environment ("" without a home).
 std::string ScoresPathFromEnvironment();
 
-// Today's local date, YYYY-MM-DD.
-std::string Today();
+// The hall of fame of the terminal program. Ctrl-C waits until the results
+// are in and anything wrong with the table is ready to be said on standard
+// error once the terminal is restored.
+class TerminalScores final : public ScoreKeeper {
+public:
+    explicit TerminalScores(std::string path) : path_(std::move(path)) {}
+    std::string Record(const std::vector<ScoreEntry>& results) override;
+
+private:
+    std::string path_;
+};
 
 // A recording read and checked against the reference data the game will
 // read, before anything is drawn; nullopt with the reason (naming the file)

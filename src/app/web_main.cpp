@@ -1,7 +1,9 @@
 // The game in a browser page.
+#include <cstdio>
 #include <exception>
 #include <string>
 
+#include "app/play.h"
 #include "app/run_game.h"
 #include "platform/portable/seeded_random.h"
 #include "platform/web/web_host.h"
@@ -23,9 +25,14 @@ int main() {
     WebClock clock;
     WebFiles files;
     Platform platform{display, keys, speaker, random, clock, files};
+    WebScores scores(files);
+    PlayOptions options;
+    options.computers = quandril_host_computer_traders();
+    options.scores = &scores;
+    options.today = LocalDate;
+    options.scoresProblem = [](const std::string& problem) { std::fprintf(stderr, "quandril: %s\n", problem.c_str()); };
     try {
-        // The guide is a page beside the game's, linked below the screen.
-        RunGame(platform, "guide.html, linked below the game");
+        Play(platform, options);
     } catch (const StartupFailure& e) {
         quandril_host_failure(e.what());
         return 1;

@@ -267,3 +267,25 @@ test('a damaged reference data file shows its message on the page', async () => 
     await page.evaluate(() => localStorage.removeItem('quandril/QUANDAT1.DAT'));
   }
 });
+
+test('the hall of fame in the page\'s storage shows beside the screen; ?computer=2 asks for the people only', async () => {
+  await page.evaluate(() => localStorage.setItem('quandril/scores',
+    'quandril scores 1\n12345678|2|P|2024-05-01|AB|ALICE\n-900|2|C|2024-05-02|C1|COMPUTER 1\n'));
+  try {
+    await page.setViewportSize({ width: 1400, height: 800 });
+    await page.goto(new URL('?computer=2', url).href);
+    await waitForScreen({ 24: /^ARE YOU USING A COLOR MONITOR/ }, 'the colour question');
+    const shown = await page.locator('#score-rows tr').allTextContents();
+    assert.deepEqual(shown, ['1$12,345,678ALICE2024-05-01', '2-$900COMPUTER 1 (computer)2024-05-02']);
+    const screen = await page.locator('#screen').boundingBox();
+    const scores = await page.locator('#scores').boundingBox();
+    assert.ok(scores.x >= screen.x + screen.width, 'beside the screen, on its right');
+    await press('n');
+    await waitForScreen({ 22: /saved game\?\(Y\/N\)/, 24: /^\? / }, 'the continuation question');
+    await press('n');
+    await waitForScreen({ 22: /people will play\?\(0-2\)/, 24: /^\? / }, 'the question for the people');
+  } finally {
+    await page.evaluate(() => localStorage.removeItem('quandril/scores'));
+    await page.setViewportSize({ width: 1000, height: 760 });
+  }
+});

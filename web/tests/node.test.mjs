@@ -11,7 +11,7 @@ import { startServer } from '../serve.mjs';
 
 import {
   MemoryStorage, RecordingAudio, STORAGE_PREFIX, NO_CHARACTER, browserKeepsDefault, buildDir, bytesToText,
-  keyFromEvent, startGame, startProbe, textToBytes,
+  keyFromEvent, scoresRows, startGame, startProbe, textToBytes,
 } from './node_game.mjs';
 
 const TICK_SECONDS = 1 / 18.2;
@@ -112,7 +112,35 @@ test('the server answers HEAD as GET, without the body', async () => {
 });
 
 // Each game runs in its own instance: let them run side by side.
+test('the hall of fame\'s text becomes the rows shown beside the screen', () => {
+  const text = 'quandril scores 1\n12345678|2|P|2024-05-01|AB|ALICE|B\n-900|2|C|2024-05-02|C1|COMPUTER 1\n';
+  assert.deepEqual(scoresRows(text), [
+    { rank: 1, assets: '$12,345,678', name: 'ALICE|B', date: '2024-05-01', computer: false },
+    { rank: 2, assets: '-$900', name: 'COMPUTER 1', date: '2024-05-02', computer: true },
+  ]);
+  assert.deepEqual(scoresRows('quandril scores 1\n'), []);
+  for (const bad of ['', 'not a table\n', 'quandril scores 1\n12|2|P\n', 'quandril scores 1\n1.5|2|P|d|i|n\n'])
+    assert.equal(scoresRows(bad), null, JSON.stringify(bad));
+});
+
 describe('the web build', { concurrency: true }, () => {
+  test('?computer=1: the count question asks for the people; the computer takes its turn and a key hurries it', async () => {
+    const game = await startGame({ computers: '1' });
+    await game.press('n', 'n');
+    await game.waitForKey();
+    assert.match(game.row(22), /people will play\?\(0-3\)/);
+    await game.line('1');
+    await game.line('AB');
+    await game.line('ALICE');
+    await game.press('c', 'c', 13);  // the board, the summary, the person's turn
+    await game.waitForScreen((rows) => /^COMPUTER 1.\(C1\)/.test(rows[0]) && /^\? ./.test(rows[23]));
+    game.host.pressKey('x'.codePointAt(0));
+    const hurried = Date.now();
+    await game.waitForKey();
+    assert.match(game.row(4), /BIG BOARD-YR 1 QTR 2/);
+    assert.ok(Date.now() - hurried < 2000, 'the rest of the turn without its pauses');
+  });
+
   test('page keys become the game\'s code page 437 keys', async () => {
     const probe = await startProbe();
     const sent = [[13, 13], [8, 8], [97, 97], [0xe9, 130], [0x2592, 177], [0x263a, 1], [0x20ac, 256],

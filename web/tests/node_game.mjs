@@ -14,7 +14,9 @@ const host = require(path.join(buildDir, 'host.js'));
 const createQuandril = require(path.join(buildDir, 'quandril.js'));
 const wasmBinary = fs.readFileSync(path.join(buildDir, 'quandril.wasm'));
 
-export const { QuandrilHost, keyFromEvent, browserKeepsDefault, bytesToText, textToBytes, NO_CHARACTER, STORAGE_PREFIX } = host;
+export const {
+  QuandrilHost, keyFromEvent, browserKeepsDefault, bytesToText, textToBytes, scoresRows, NO_CHARACTER, STORAGE_PREFIX,
+} = host;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -55,12 +57,13 @@ export class RecordingAudio {
   resume() { return Promise.resolve(); }
 }
 
-export async function startGame({ storage = new MemoryStorage(), audio = null, seed = 1 } = {}) {
+export async function startGame({ storage = new MemoryStorage(), audio = null, seed = 1, computers = null } = {}) {
   const failures = [];
   const h = new QuandrilHost({
     storage,
     audioContext: audio ? () => audio : null,
     seed,
+    computers,
     onFailure: (message) => failures.push(message),
   });
   if (audio) h.unlockAudio();
@@ -91,6 +94,15 @@ export async function startGame({ storage = new MemoryStorage(), audio = null, s
     },
     async line(text) {
       await game.press(...Array.from(text), 13);
+    },
+    // Until the screen shows what the test looks for, the game waiting or not.
+    async waitForScreen(matches, timeoutMs = 30000) {
+      const end = Date.now() + timeoutMs;
+      while (!matches(h.screenText())) {
+        if (failures.length) throw new Error('the game stopped: ' + failures[0]);
+        if (Date.now() > end) throw new Error('the screen never came:\n' + h.screenText().join('\n'));
+        await sleep(5);
+      }
     },
     async waitForFailure(timeoutMs = 30000) {
       const end = Date.now() + timeoutMs;

@@ -99,24 +99,17 @@ void RemoveStaleTemps(const std::string& target) {
     ::closedir(dir);
 }
 
-// Ctrl-C during a save waits until the file is whole or untouched.
-class TerminationDeferred {
-public:
-    TerminationDeferred() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
-        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-    }
-    ~TerminationDeferred() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-    TerminationDeferred(const TerminationDeferred&) = delete;
-    TerminationDeferred& operator=(const TerminationDeferred&) = delete;
-
-private:
-    sigset_t old_;
-};
 
 }  // namespace
+
+TerminationDeferred::TerminationDeferred() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+TerminationDeferred::~TerminationDeferred() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) { return ReadWhole(path); }
 

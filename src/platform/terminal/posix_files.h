@@ -2,6 +2,8 @@
 // The Files port on POSIX: the working directory, the shipped copy of the
 // reference data, and saves that replace a file whole or not at all. Only
 // regular files are read, without ever blocking.
+#include <signal.h>
+
 #include <cstddef>
 #include <string>
 
@@ -12,6 +14,19 @@ namespace quandril {
 // Far above any real saved game or reference data file. A larger file (a
 // device, a runaway file) cannot be read.
 inline constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+// Ctrl-C (and the other signals that end the program) wait while one of
+// these lives: a file being replaced ends up whole or untouched.
+class TerminationDeferred {
+public:
+    TerminationDeferred();
+    ~TerminationDeferred();
+    TerminationDeferred(const TerminationDeferred&) = delete;
+    TerminationDeferred& operator=(const TerminationDeferred&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 // The directory of the running executable, empty when it cannot be told.
 std::string ProgramDirectory();

@@ -32,6 +32,9 @@ std::uint32_t quandril_host_seed_word();
 std::uint8_t* quandril_host_storage_read(const char* name, int* length);
 int quandril_host_storage_write(const char* name, const std::uint8_t* bytes, int length);
 
+// Computer traders the page asks for (?computer=N): 0 to 3.
+int quandril_host_computer_traders();
+
 // The game cannot run: shows the reason on the page.
 void quandril_host_failure(const char* message);
 }

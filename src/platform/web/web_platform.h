@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ports.h"
+#include "platform/portable/score_table.h"
 
 namespace quandril {
 
@@ -53,6 +54,18 @@ public:
     std::optional<std::string> read(const std::string& name) override;
     std::optional<std::string> readShipped(const std::string& name, std::string& where) override;
     void writeReplacing(const std::string& name, const std::string& bytes) override;
+};
+
+// The hall of fame in the page's storage, the same text as on the desktop;
+// the page shows it beside the screen. A damaged table is kept as
+// "scores.bad" and a fresh one started.
+class WebScores final : public ScoreKeeper {
+public:
+    explicit WebScores(Files& files) : files_(files) {}
+    std::string Record(const std::vector<ScoreEntry>& results) override;
+
+private:
+    Files& files_;
 };
 
 // Where the build places the shipped copy of a file.
