@@ -50,6 +50,33 @@ TEST(Options, NoColourSetToAnythingAnswersMonoUnlessAnOptionSaysOtherwise) {
     EXPECT_EQ(ColourAnswerFrom(mono, nullptr), ColourAnswer::Mono);
 }
 
+TEST(Options, ParsesTheComputerTheRecordingsAndTheHallOfFame) {
+    struct Case {
+        std::vector<std::string> args;
+        int computers;
+        bool scores;
+        std::optional<std::string> record, replay;
+        double speed;
+    };
+    const Case cases[] = {
+        {{}, 0, false, std::nullopt, std::nullopt, 1.0},
+        {{"--computer", "3"}, 3, false, std::nullopt, std::nullopt, 1.0},
+        {{"--computer=1", "--replay-speed", "0"}, 1, false, std::nullopt, std::nullopt, 0.0},
+        {{"--scores"}, 0, true, std::nullopt, std::nullopt, 1.0},
+        {{"--record", "a.rec", "--seed", "4"}, 0, false, "a.rec", std::nullopt, 1.0},
+        {{"--replay=b.rec", "--replay-speed=2.5", "--record", "c.rec"}, 0, false, "c.rec", "b.rec", 2.5},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions p = ParseOptions(c.args);
+        ASSERT_TRUE(p.options) << p.error;
+        EXPECT_EQ(p.options->computers, c.computers);
+        EXPECT_EQ(p.options->scores, c.scores);
+        EXPECT_EQ(p.options->record, c.record);
+        EXPECT_EQ(p.options->replay, c.replay);
+        EXPECT_EQ(p.options->replaySpeed, c.speed);
+    }
+}
+
 TEST(Options, RefusesWhatItDoesNotKnow) {
     struct Case {
         std::vector<std::string> args;
@@ -67,6 +94,16 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
         {{"--seed="}, "--seed"},
         {{"--seed", "18446744073709551616"}, "18446744073709551616"},
         {{"--seed", "+5"}, "+5"},
+        {{"--computer", "0"}, "'0'"},
+        {{"--computer", "4"}, "'4'"},
+        {{"--computer"}, "--computer"},
+        {{"--record"}, "--record"},
+        {{"--replay="}, "--replay"},
+        {{"--replay-speed", "-1"}, "-1"},
+        {{"--replay-speed", "fast"}, "fast"},
+        {{"--replay-speed", "nan"}, "nan"},
+        {{"--replay", "a.rec", "--seed", "1"}, "--replay"},
+        {{"--computer", "1", "--replay", "a.rec"}, "--replay"},
     };
     for (const Case& c : cases) {
         const ParsedOptions p = ParseOptions(c.args);
@@ -79,7 +116,8 @@ TEST(Options, UsageNamesTheFilesAndTheDocuments) {
     const std::string usage = UsageText("/p/share/games/quandril/QUANDAT1.DAT", "/p/share/doc/quandril/guide.md");
     for (const char* needle : {"--seed", "--mute", "--mono", "--colour", "-h, --help", "-V, --version", "NO_COLOR",
                                "TERM", "QUANSAVE.DAT", "working directory", "/p/share/games/quandril/QUANDAT1.DAT",
-                               "/p/share/doc/quandril/guide.md", "quandril(6)"}) {
+                               "/p/share/doc/quandril/guide.md", "quandril(6)", "--computer", "--record", "--replay",
+                               "--replay-speed", "--scores", "quandril/scores"}) {
         EXPECT_NE(usage.find(needle), std::string::npos) << needle;
     }
     EXPECT_EQ(VersionText().rfind("quandril ", 0), 0u);
