@@ -18,7 +18,8 @@ exec sleep 60
 SCRIPT
 done
 start "bash $WORK/run1.sh"
-tm new-session -d -s second -x 40 -y 25 -c "$WORK" -e LANG=C.UTF-8 -e "QUANDRIL_BIN=$BIN" "bash $WORK/run2.sh" ||
+tm new-session -d -s second -x 40 -y 25 -c "$WORK" -e LANG=C.UTF-8 -e LC_ALL= -e COLORTERM= \
+    -e "QUANDRIL_BIN=$BIN" "bash $WORK/run2.sh" ||
     fail "tmux would not start the second game"
 
 in_both() {
