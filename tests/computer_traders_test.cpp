@@ -15,7 +15,6 @@
 #include "data/save_file_format.h"
 #include "platform/headless/headless.h"
 #include "platform/portable/seeded_random.h"
-#include "sim/game_runner.h"
 #include "support/fixture.h"
 
 namespace quandril {
@@ -27,15 +26,6 @@ std::string ShippedData() {
     bytes << in.rdbuf();
     return bytes.str();
 }
-
-// Keeps the results instead of a file.
-struct ResultsKept final : ScoreKeeper {
-    std::string Record(const std::vector<ScoreEntry>& results) override {
-        kept.insert(kept.end(), results.begin(), results.end());
-        return {};
-    }
-    std::vector<ScoreEntry> kept;
-};
 
 // The clock of a test that presses a person's key at a moment of its own.
 struct KeyAtTime final : Clock {
@@ -79,39 +69,6 @@ struct HeadlessRun {
     MemoryFiles files;
     Platform platform{display, keys, speaker, random, clock, files};
 };
-
-// A game the computer plays alone is the simulator's game of as many trend
-// followers with the same seed: the same draws in the same order, the same
-// decisions, the same totals.
-TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsTrendFollowerGame) {
-    for (const auto& [seed, computers] : {std::pair<std::uint64_t, int>{42, 1}, {7, 3}}) {
-        HeadlessRun run(seed);
-        run.keys.Press("nn");
-        run.keys.Line("0");
-        ResultsKept results;
-        PlayOptions options;
-        options.computers = computers;
-        options.scores = &results;
-        options.today = [] { return std::string("2024-06-01"); };
-        ASSERT_TRUE(run.Play(options)) << run.display.Dump();
-
-        sim::GameSetup setup;
-        setup.data = ShippedData();
-        setup.bots = std::vector<std::string>(static_cast<std::size_t>(computers), "trend");
-        setup.seed = seed;
-        const std::vector<float> totals = sim::PlayGame(setup).totals;
-        ASSERT_EQ(results.kept.size(), totals.size());
-        for (std::size_t i = 0; i < totals.size(); ++i) {
-            const ScoreEntry& e = results.kept[i];
-            EXPECT_EQ(e.dollars, std::llround(static_cast<double>(totals[i]) * 1000.0)) << "trader " << i + 1;
-            EXPECT_EQ(e.name, "COMPUTER " + std::to_string(i + 1));
-            EXPECT_EQ(e.initials, "C" + std::to_string(i + 1));
-            EXPECT_TRUE(e.computer);
-            EXPECT_EQ(e.traders, computers);
-            EXPECT_EQ(e.date, "2024-06-01");
-        }
-    }
-}
 
 // One person and one computer: the computer types its commands a key at a
 // time, a tenth of a second apart, with a pause before Enter and before

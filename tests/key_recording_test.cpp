@@ -20,10 +20,11 @@ std::string ShippedData() {
     return bytes.str();
 }
 
-const std::string kHeader = "quandril recording 1\nseed 12\nreference 00000000000000ff\ncomputer 1\ncolour 89\n";
+const std::string kHeader = "quandril recording 1\nseed 12\nreference 00000000000000ff\ncomputer 1\ncolour Y\n";
 
 TEST(KeyRecordingTest, ReadsWhatItWrites) {
-    EXPECT_EQ(RecordingHeader(12, 255, 1) + "colour 89\n", kHeader);
+    EXPECT_EQ(RecordingHeader(12, 255, 1, 'Y'), kHeader);
+    EXPECT_EQ(RecordingHeader(3, 1, 0, 0), "quandril recording 1\nseed 3\nreference 0000000000000001\ncomputer 0\ncolour asked\n");
     std::string problem;
     const auto rec = ParseRecording(kHeader + "r 5 110\np 7 -1\np 7 256\nf 9\n", problem);
     ASSERT_TRUE(rec) << problem;
@@ -31,6 +32,8 @@ TEST(KeyRecordingTest, ReadsWhatItWrites) {
     EXPECT_EQ(rec->reference, 255u);
     EXPECT_EQ(rec->computers, 1);
     EXPECT_EQ(rec->colour, 'Y');
+    std::string asked;
+    ASSERT_TRUE(ParseRecording(RecordingHeader(1, 1, 0, 0), asked)) << asked;
     ASSERT_EQ(rec->events.size(), 4u);
     EXPECT_EQ(rec->events[0].kind, KeyEvent::Read);
     EXPECT_EQ(rec->events[0].key, 'n');
@@ -53,7 +56,7 @@ TEST(KeyRecordingTest, RefusesADamagedFileAndSaysWhere) {
         {"quandril recording 1\nseed x\n", "line 2"},
         {"quandril recording 1\nseed 1\nreference 12\n", "line 3"},
         {"quandril recording 1\nseed 1\nreference 00000000000000ff\ncomputer 4\n", "line 4"},
-        {"quandril recording 1\nseed 1\nreference 00000000000000ff\ncomputer 0\ncolour -1\n", "line 5"},
+        {"quandril recording 1\nseed 1\nreference 00000000000000ff\ncomputer 0\ncolour y\n", "line 5"},
         {"quandril recording 1\nseed 1\n", "reference line"},
         {h + "r 5 110", "line 6"},           // cut short
         {h + "r 5 257\n", "line 6"},          // no key
@@ -83,7 +86,6 @@ TEST(KeyRecordingTest, TheReplayGivesBackEachCallAndThenHandsOver) {
         ScriptedKeys live, watch;
         live.Press("L");
         KeyReplayer replay(*rec, live, watch, clock);
-        EXPECT_EQ(replay.read(), 'Y');
         EXPECT_EQ(replay.read(), 'a');
         EXPECT_EQ(replay.poll(), kNoKey);
         EXPECT_EQ(replay.poll(), 'b');
@@ -100,7 +102,6 @@ TEST(KeyRecordingTest, TheReplayGivesBackEachCallAndThenHandsOver) {
         ScriptedKeys live, watch;
         live.Press("L");
         KeyReplayer replay(*rec, live, watch, clock);
-        EXPECT_EQ(replay.read(), 'Y');
         EXPECT_EQ(replay.read(), 'a');
         EXPECT_EQ(replay.read(), 'L') << "the recording has a poll here";
         EXPECT_FALSE(replay.replaying());
@@ -111,7 +112,6 @@ TEST(KeyRecordingTest, TheReplayGivesBackEachCallAndThenHandsOver) {
         ScriptedKeys live, watch;
         live.Press("L");
         KeyReplayer replay(*rec, live, watch, clock);
-        EXPECT_EQ(replay.read(), 'Y');
         EXPECT_EQ(replay.read(), 'a');
         watch.TypeAhead("q");
         EXPECT_EQ(replay.poll(), kNoKey) << "live: nothing typed";
@@ -150,45 +150,52 @@ struct GameRun {
 // game throws away and keys a pause takes in: the replay at speed 0 draws
 // the very frames of the recorded run, every one of them.
 TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
-    std::string recorded = RecordingHeader(77, ReferenceChecksum(ShippedData()), 1);
-    GameRun original(77);
-    auto& k = original.keys;
-    k.Press("xN");   // the colour question: a key it passes over, then no colour
-    k.Press("y");    // a saved game, but there is none: the disk error's pause
-    k.Press("c");
-    k.Press("n");
-    k.Line("1");
-    k.Line("AB");
-    k.Line("ALICE");
-    k.Press("cc");
-    k.Line("MMF/B/100");
-    k.Line("F/A");
-    k.Press(13);
-    k.Press("c");
-    k.onRead = [&] {
-        // Typed ahead: polled by the pause after the disk error, discarded
-        // by every line entry.
-        if (k.reads == 4 || k.reads == 12 || k.reads == 20) k.TypeAhead("zz");
-    };
-    PlayOptions options;
-    options.computers = 1;
-    options.record = [&](const std::string& line) { recorded += line; };
-    original.Play(options);
-    ASSERT_NE(recorded.find(" 122\n"), std::string::npos) << "a poll that found a key:\n" << recorded;
-    ASSERT_NE(recorded.find(" -1\n"), std::string::npos) << "a poll that found none";
+    // The colour question asked (and first passed over), or answered in advance.
+    for (const ColourAnswer colour : {ColourAnswer::Ask, ColourAnswer::Colour}) {
+        const bool asked = colour == ColourAnswer::Ask;
+        std::string recorded = RecordingHeader(77, ReferenceChecksum(ShippedData()), 1, asked ? 0 : 'Y');
+        GameRun original(77);
+        auto& k = original.keys;
+        if (asked) k.Press("xN");  // a key the question passes over, then no colour
+        k.Press("y");              // a saved game, but there is none: the disk error's pause
+        k.Press("c");
+        k.Press("n");
+        k.Line("1");
+        k.Line("AB");
+        k.Line("ALICE");
+        k.Press("cc");
+        k.Line("MMF/B/100");
+        k.Line("F/A");
+        k.Press(13);
+        k.Press("c");
+        const long offset = asked ? 0 : 2;
+        k.onRead = [&] {
+            // Typed ahead: polled by the pause after the disk error, discarded
+            // by every line entry.
+            const long read = k.reads + offset;
+            if (read == 4 || read == 12 || read == 20) k.TypeAhead("zz");
+        };
+        PlayOptions options;
+        options.computers = 1;
+        options.colour = colour;
+        options.record = [&](const std::string& line) { recorded += line; };
+        original.Play(options);
+        ASSERT_NE(recorded.find(" 122\n"), std::string::npos) << "a poll that found a key:\n" << recorded;
+        ASSERT_NE(recorded.find(" -1\n"), std::string::npos) << "a poll that found none";
 
-    std::string problem;
-    const auto rec = ParseRecording(recorded, problem);
-    ASSERT_TRUE(rec) << problem;
-    GameRun replayed(77);
-    PlayOptions replay;
-    replay.replay = &*rec;
-    replay.speed = 0.0;
-    replayed.Play(replay);
-    ASSERT_EQ(replayed.display.frames.size(), original.display.frames.size());
-    for (std::size_t i = 0; i < original.display.frames.size(); ++i)
-        ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
-    EXPECT_EQ(replayed.keys.reads, 1) << "the keyboard handed over where the recording ends";
+        std::string problem;
+        const auto rec = ParseRecording(recorded, problem);
+        ASSERT_TRUE(rec) << problem;
+        GameRun replayed(77);
+        PlayOptions replay;
+        replay.replay = &*rec;
+        replay.speed = 0.0;
+        replayed.Play(replay);
+        ASSERT_EQ(replayed.display.frames.size(), original.display.frames.size());
+        for (std::size_t i = 0; i < original.display.frames.size(); ++i)
+            ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
+        EXPECT_EQ(replayed.keys.reads, 1) << "the keyboard handed over where the recording ends";
+    }
 }
 
 }  // namespace

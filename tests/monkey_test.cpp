@@ -19,7 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/portable/seeded_random.h"
 #include "platform/terminal/key_decoder.h"
-#include "sim/screen.h"
+#include "computer/screen.h"
 #include "support/game_invariants.h"
 
 namespace quandril {
@@ -187,12 +187,12 @@ private:
         for (char& c : s) c = static_cast<char>('A' + dice_.Below(26));
         return s;
     }
-    std::string Command(const sim::ScreenText& screen) {
+    std::string Command(const computer::ScreenText& screen) {
         const std::string code = dice_.Pick(kCodes);
         const std::string count = dice_.Pick(kCounts);
         // In debt the turn cannot end: sell the largest holding, as a player would.
         if (screen.RowHas(21, "SELL ASSETS") && dice_.Chance(70)) {
-            const sim::Statement statement = sim::ReadStatement(screen);
+            const computer::Statement statement = computer::ReadStatement(screen);
             const auto largest = std::max_element(statement.inv.begin(), statement.inv.end(),
                                                   [](const auto& a, const auto& b) { return a.value < b.value; });
             return largest->code + "/S/" + std::to_string(static_cast<long>(largest->shares));
@@ -215,26 +215,26 @@ private:
 
     // What a player types at this screen.
     std::string Answer() {
-        const sim::ScreenText screen(display_.shown);
-        const sim::PromptAt at = sim::Classify(screen);
+        const computer::ScreenText screen(display_.shown);
+        const computer::PromptAt at = computer::Classify(screen);
         switch (at.prompt) {
-            case sim::Prompt::ColourQuestion: return dice_.Pick(std::vector<std::string>{"y", "n", "Y", "N"});
-            case sim::Prompt::ContinuationQuestion:
+            case computer::Prompt::ColourQuestion: return dice_.Pick(std::vector<std::string>{"y", "n", "Y", "N"});
+            case computer::Prompt::ContinuationQuestion:
                 if (!dice_.Chance(40)) return "n";
                 if (files_.files.count(kSaveFileName) && dice_.Chance(50) && onDamage)
                     onDamage(Damaged(files_.files[kSaveFileName], dice_));
                 return "y";
-            case sim::Prompt::TraderCount: return Line(std::to_string(dice_.Below(6)));
-            case sim::Prompt::Initials: return Line(Letters(4));
-            case sim::Prompt::Name: return Line(Letters(dice_.Chance(20) ? 24 : 8));
-            case sim::Prompt::PressToContinue: return "c";
-            case sim::Prompt::ContinueOrSave:
+            case computer::Prompt::TraderCount: return Line(std::to_string(dice_.Below(6)));
+            case computer::Prompt::Initials: return Line(Letters(4));
+            case computer::Prompt::Name: return Line(Letters(dice_.Chance(20) ? 24 : 8));
+            case computer::Prompt::PressToContinue: return "c";
+            case computer::Prompt::ContinueOrSave:
                 files_.failWrites = dice_.Chance(40);
                 return dice_.Chance(25) ? "S" : "c";
-            case sim::Prompt::Transaction: return Line(Command(screen));
-            case sim::Prompt::TransferWho: return Line(std::to_string(dice_.Below(6)));
-            case sim::Prompt::TransferAmount: return Line(dice_.Pick(kCounts));
-            case sim::Prompt::Unknown: break;
+            case computer::Prompt::Transaction: return Line(Command(screen));
+            case computer::Prompt::TransferWho: return Line(std::to_string(dice_.Below(6)));
+            case computer::Prompt::TransferAmount: return Line(dice_.Pick(kCounts));
+            case computer::Prompt::Unknown: break;
         }
         return dice_.Pick(std::vector<std::string>{"c", "\r", "y", "n", Letters(1)});
     }
@@ -312,7 +312,7 @@ TEST(Monkey, GamesOfRandomKeysKeepTheirInvariantsAndEndOrListen) {
         };
         const auto where = [&] {
             return "game " + std::to_string(g) + " (seed " + std::to_string(seed) + "), key " +
-                   std::to_string(keys.keys) + ":\n" + sim::ScreenText(display.shown).Dump();
+                   std::to_string(keys.keys) + ":\n" + computer::ScreenText(display.shown).Dump();
         };
         try {
             RunFrom(game, Step::TitleScreen);

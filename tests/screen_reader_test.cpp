@@ -3,13 +3,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
+#include "computer/screen.h"
 #include "core/number_text.h"
 #include "platform/portable/seeded_random.h"
-#include "sim/game_runner.h"
-#include "computer/screen.h"
 
 namespace quandril::computer {
 namespace {
@@ -63,28 +60,6 @@ TEST(ScreenReaderTest, CellsOfCodeZeroAreBlanks) {
     const ScreenText s(f);
     EXPECT_EQ(NumberIn(s, 2, 1, 5), 45.0f);
     EXPECT_EQ(s.Row(2).substr(0, 6), "  4 5 ");
-}
-
-// Rereading only the rows that changed gives the statement a fresh read
-// gives, at every prompt of whole games of four traders.
-TEST(ScreenReaderTest, TheStatementReaderKeepsUpWithEveryScreen) {
-    std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    sim::GameSetup setup;
-    setup.data = bytes.str();
-    setup.bots = {"trend", "random", "money", "trend"};
-    setup.seed = 5;
-    StatementReader reader;
-    long compared = 0;
-    setup.onAnswer = [&](const ScreenText& screen, const std::string&) {
-        if (Classify(screen).prompt != Prompt::Transaction) return;
-        ++compared;
-        const Statement fresh = ReadStatement(screen);
-        EXPECT_TRUE(reader.Read(screen) == fresh) << screen.Dump();
-    };
-    sim::PlayGame(setup);
-    EXPECT_GT(compared, 240);
 }
 
 }  // namespace

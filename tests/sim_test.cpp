@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "app/play.h"
+#include "computer/screen.h"
+#include "platform/headless/headless.h"
+#include "platform/portable/seeded_random.h"
 #include "sim/balance.h"
 #include "sim/game_runner.h"
-#include "computer/screen.h"
 
 namespace quandril::sim {
 namespace {
@@ -116,6 +120,89 @@ TEST(SimulatorTest, TheReportGivesEachTradersDistribution) {
     EXPECT_EQ(d.min, 1);
     EXPECT_EQ(d.max, 5);
     EXPECT_FLOAT_EQ(d.mean, 3);
+}
+
+// Keeps the results instead of a file.
+struct ResultsKept final : ScoreKeeper {
+    std::string Record(const std::vector<ScoreEntry>& results) override {
+        kept.insert(kept.end(), results.begin(), results.end());
+        return {};
+    }
+    std::vector<ScoreEntry> kept;
+};
+
+// The whole program on the headless ports, with the shipped reference data
+// and the seeded random source of a real run.
+struct HeadlessRun {
+    explicit HeadlessRun(std::uint64_t seed) : random(seed) { files.files["QUANDAT1.DAT"] = ShippedData(); }
+    bool Play(const PlayOptions& options) {
+        try {
+            quandril::Play(platform, options);
+        } catch (const GameHeld&) {
+            return true;
+        } catch (const ScriptEnded&) {
+        }
+        return false;
+    }
+    HeadlessDisplay display;
+    ScriptedKeys keys;
+    RecordingSpeaker speaker;
+    SeededRandom random;
+    VirtualClock clock;
+    MemoryFiles files;
+    Platform platform{display, keys, speaker, random, clock, files};
+};
+
+// Rereading only the rows that changed gives the statement a fresh read
+// gives, at every prompt of whole games of four traders.
+TEST(ScreenReaderTest, TheStatementReaderKeepsUpWithEveryScreen) {
+    GameSetup setup;
+    setup.data = ShippedData();
+    setup.bots = {"trend", "random", "money", "trend"};
+    setup.seed = 5;
+    computer::StatementReader reader;
+    long compared = 0;
+    setup.onAnswer = [&](const ScreenText& screen, const std::string&) {
+        if (Classify(screen).prompt != Prompt::Transaction) return;
+        ++compared;
+        const Statement fresh = ReadStatement(screen);
+        EXPECT_TRUE(reader.Read(screen) == fresh) << screen.Dump();
+    };
+    PlayGame(setup);
+    EXPECT_GT(compared, 240);
+}
+
+// A game the computer plays alone is the simulator's game of as many trend
+// followers with the same seed: the same draws in the same order, the same
+// decisions, the same totals.
+TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsTrendFollowerGame) {
+    for (const auto& [seed, computers] : {std::pair<std::uint64_t, int>{42, 1}, {7, 3}}) {
+        HeadlessRun run(seed);
+        run.keys.Press("nn");
+        run.keys.Line("0");
+        ResultsKept results;
+        PlayOptions options;
+        options.computers = computers;
+        options.scores = &results;
+        options.today = [] { return std::string("2024-06-01"); };
+        ASSERT_TRUE(run.Play(options)) << run.display.Dump();
+
+        GameSetup setup;
+        setup.data = ShippedData();
+        setup.bots = std::vector<std::string>(static_cast<std::size_t>(computers), "trend");
+        setup.seed = seed;
+        const std::vector<float> totals = PlayGame(setup).totals;
+        ASSERT_EQ(results.kept.size(), totals.size());
+        for (std::size_t i = 0; i < totals.size(); ++i) {
+            const ScoreEntry& e = results.kept[i];
+            EXPECT_EQ(e.dollars, std::llround(static_cast<double>(totals[i]) * 1000.0)) << "trader " << i + 1;
+            EXPECT_EQ(e.name, "COMPUTER " + std::to_string(i + 1));
+            EXPECT_EQ(e.initials, "C" + std::to_string(i + 1));
+            EXPECT_TRUE(e.computer);
+            EXPECT_EQ(e.traders, computers);
+            EXPECT_EQ(e.date, "2024-06-01");
+        }
+    }
 }
 
 }  // namespace

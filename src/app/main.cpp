@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
             Put(stderr, "quandril: " + VisibleText(error) + '\n');
             return 1;
         }
-        record(RecordingHeader(*seed, *reference, replay ? replay->computers : options.computers));
+        const char answered = colour == ColourAnswer::Colour ? 'Y' : colour == ColourAnswer::Mono ? 'N' : 0;
+        record(RecordingHeader(*seed, *reference, replay ? replay->computers : options.computers,
+                               replay ? replay->colour : answered));
     }
     SeededRandom random = seed ? SeededRandom(*seed) : SeededRandom();
 

@@ -98,6 +98,10 @@ void Play(Platform& platform, const PlayOptions& options) {
     Game playing(played);
     playing.guidePath = options.guidePath;
     playing.colourAnswer = options.colour;
+    if (options.replay) {
+        const char c = options.replay->colour;
+        playing.colourAnswer = c == 'Y' ? ColourAnswer::Colour : c == 'N' ? ColourAnswer::Mono : ColourAnswer::Ask;
+    }
     playing.st.ComputerTraders = options.replay ? options.replay->computers : options.computers;
     game = &playing;
     RunFrom(playing, Step::TitleScreen);

@@ -63,9 +63,9 @@ std::string ChecksumText(std::uint64_t checksum) {
     return buf;
 }
 
-std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int computers) {
+std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int computers, char colour) {
     return std::string(kVersionLine) + "\nseed " + std::to_string(seed) + "\nreference " + ChecksumText(reference) +
-           "\ncomputer " + std::to_string(computers) + "\n";
+           "\ncomputer " + std::to_string(computers) + "\ncolour " + (colour ? std::string(1, colour) : "asked") + "\n";
 }
 
 std::optional<Recording> ParseRecording(const std::string& text, std::string& problem) {
@@ -100,7 +100,9 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& pr
                 std::from_chars(f[1].data(), f[1].data() + 16, rec.reference, 16);
             } else if (item == 3) {
                 if (!Whole(f[1], rec.computers) || rec.computers < 0 || rec.computers > 3) return fail(bad);
-            } else if (!Whole(f[1], rec.colour) || rec.colour < 0 || rec.colour > kNonCharKey) {
+            } else if (f[1] == "Y" || f[1] == "N") {
+                rec.colour = f[1][0];
+            } else if (f[1] != "asked") {
                 return fail(bad);
             }
             continue;
@@ -136,26 +138,19 @@ void KeyRecorder::Event(char kind, const int* key) {
 
 int KeyRecorder::read() {
     const int key = inner_.read();
-    if (!colourSeen_) {
-        // The first key of all answers the colour question (or, when it is
-        // neither y nor n, has it asked again).
-        colourSeen_ = true;
-        write_("colour " + std::to_string(key) + "\n");
-        return key;
-    }
     Event('r', &key);
     return key;
 }
 
 int KeyRecorder::poll() {
     const int key = inner_.poll();
-    if (colourSeen_) Event('p', &key);
+    Event('p', &key);
     return key;
 }
 
 void KeyRecorder::flush() {
     inner_.flush();
-    if (colourSeen_) Event('f', nullptr);
+    Event('f', nullptr);
 }
 
 ReplayClock::ReplayClock(Clock& real, double speed) : real_(real), speed_(speed), realBase_(real.nowMs()) {}
@@ -214,10 +209,6 @@ const KeyEvent* KeyReplayer::Next(KeyEvent::Kind kind) {
 }
 
 int KeyReplayer::read() {
-    if (replaying_ && !colourGiven_) {
-        colourGiven_ = true;
-        return recording_.colour;
-    }
     if (const KeyEvent* e = Next(KeyEvent::Read)) return e->key;
     return live_.read();
 }

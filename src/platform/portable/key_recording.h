@@ -6,13 +6,15 @@
 //   seed 1234
 //   reference 9f2c...          (checksum of the reference data, 16 hex digits)
 //   computer 0                 (computer traders asked for)
-//   colour 110                 (the first key: the colour question's answer)
+//   colour asked               (or Y, N: the colour question answered in
+//                               advance; when asked, the first key read is
+//                               its answer)
 //   r 1520 110                 (a read: milliseconds since the start, key code)
 //   p 1533 -1                  (a poll and what it found; -1: no key)
 //   f 1534                     (a flush)
-// Every read, poll and flush of the game after that first key is there, in
-// order, so a replay gives each one the same answer: polls that
-// found nothing find nothing again, and no flush can drop a key.
+// Every read, poll and flush of the game is there, in order, so a replay
+// gives each one the same answer: polls that found nothing find nothing
+// again, and no flush can drop a key.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,14 +40,14 @@ struct Recording {
     std::uint64_t seed = 0;
     std::uint64_t reference = 0;
     int computers = 0;
-    int colour = 'n';
+    char colour = 0;  // 'Y' or 'N' when answered in advance, 0 when asked
     std::vector<KeyEvent> events;
 };
 
 // nullopt for a text that is no recording; problem says where and what.
 std::optional<Recording> ParseRecording(const std::string& text, std::string& problem);
-// The lines before the colour answer.
-std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int computers);
+// The lines before the first key.
+std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int computers, char colour);
 
 // Keeps every key the game reads. The text goes to write as the game goes,
 // a line at a time.
@@ -64,7 +66,6 @@ private:
     Clock& clock_;
     std::function<void(const std::string&)> write_;
     std::int64_t start_;
-    bool colourSeen_ = false;
 };
 
 // The game's clock during a replay: runs speed times faster than real time
@@ -115,7 +116,6 @@ private:
     Keys& watch_;
     ReplayClock& clock_;
     std::size_t next_ = 0;
-    bool colourGiven_ = false;
     bool replaying_ = true;
 };
 
