@@ -11,6 +11,7 @@
 #include "app/driver.h"
 #include "app/new_game.h"
 #include "app/play.h"
+#include "app/recorded_play.h"
 #include "computer/computer_keys.h"
 #include "data/save_file_format.h"
 #include "platform/headless/headless.h"
@@ -84,13 +85,14 @@ TEST(ComputerTradersTest, TheComputerTypesAtAReadablePaceAndAKeyHurriesItsTurn) 
         std::vector<std::pair<std::int64_t, int>> typed;  // the computer's keys and when
         PlayOptions options;
         options.computers = 1;
-        options.record = [&](const std::string& line) {
+        RecordedPlay recording(nullptr, 1.0, [&](const std::string& line) {
             std::istringstream in(line);
             char kind = 0;
             std::int64_t ms = 0;
             int key = 0;
             if (in >> kind >> ms >> key && kind == 'r') typed.emplace_back(ms, key);
-        };
+        });
+        options.around = &recording;
         std::int64_t turnStart = -1;
         std::size_t firstTyped = 0;
         run.keys.onRead = [&] {

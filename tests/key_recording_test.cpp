@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/play.h"
+#include "app/recorded_play.h"
 #include "platform/headless/headless.h"
 #include "platform/portable/key_recording.h"
 #include "platform/portable/seeded_random.h"
@@ -178,7 +179,8 @@ TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
         PlayOptions options;
         options.computers = 1;
         options.colour = colour;
-        options.record = [&](const std::string& line) { recorded += line; };
+        RecordedPlay recording(nullptr, 1.0, [&](const std::string& line) { recorded += line; });
+        options.around = &recording;
         original.Play(options);
         ASSERT_NE(recorded.find(" 122\n"), std::string::npos) << "a poll that found a key:\n" << recorded;
         ASSERT_NE(recorded.find(" -1\n"), std::string::npos) << "a poll that found none";
@@ -188,8 +190,9 @@ TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
         ASSERT_TRUE(rec) << problem;
         GameRun replayed(77);
         PlayOptions replay;
-        replay.replay = &*rec;
-        replay.speed = 0.0;
+        TakeRecordedGame(*rec, replay);
+        RecordedPlay replaying(&*rec, 0.0, nullptr);
+        replay.around = &replaying;
         replayed.Play(replay);
         ASSERT_EQ(replayed.display.frames.size(), original.display.frames.size());
         for (std::size_t i = 0; i < original.display.frames.size(); ++i)

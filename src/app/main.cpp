@@ -15,6 +15,7 @@
 
 #include "app/options.h"
 #include "app/play.h"
+#include "app/recorded_play.h"
 #include "app/run_game.h"
 #include "app/terminal_play.h"
 #include "core/visible_text.h"
@@ -157,9 +158,10 @@ int main(int argc, char** argv) {
     play.guidePath = LocateProgramFiles(ProgramDirectory()).guide;
     play.colour = colour;
     play.computers = options.computers;
-    play.speed = options.replaySpeed;
-    play.replay = replay ? &*replay : nullptr;
-    play.record = record;
+    play.speed = options.replaySpeed;  // without a replay, the computer traders' pace
+    if (replay) TakeRecordedGame(*replay, play);
+    RecordedPlay recorded(replay ? &*replay : nullptr, options.replaySpeed, record);
+    if (replay || record) play.around = &recorded;
     const std::string scoresPath = ScoresPathFromEnvironment();
     std::optional<TerminalScores> scores;
     if (!scoresPath.empty()) scores.emplace(scoresPath);

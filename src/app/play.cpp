@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <ctime>
-#include <optional>
 
 #include "app/computer_traders.h"
 #include "app/driver.h"
@@ -64,45 +63,24 @@ std::vector<ScoreEntry> FinalResults(const GameState& st, const std::string& dat
 void Play(Platform& platform, const PlayOptions& options) {
     const Game* game = nullptr;
     computer::ScreenWatcher screen(platform.display);
-
-    std::optional<ReplayClock> replayClock;
-    if (options.replay) replayClock.emplace(platform.clock, options.speed);
-    Clock& clock = replayClock ? static_cast<Clock&>(*replayClock) : platform.clock;
-
-    // In a replay the computer's keys are in the recording; once the
-    // keyboard is handed over the computer types at its readable pace.
+    Clock& clock = options.around ? options.around->GameClock(platform.clock) : platform.clock;
     computer::ComputerKeys computerKeys(
         platform.keys, clock, screen, [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; },
-        static_cast<float>(options.replay ? 1.0 : options.speed));
-    Keys* keys = &computerKeys;
-    std::optional<KeyReplayer> replayer;
-    if (options.replay) {
-        replayer.emplace(*options.replay, computerKeys, platform.keys, *replayClock);
-        keys = &*replayer;
-    }
-    // Outermost: every key the game reads, the computer's ones too.
-    std::optional<KeyRecorder> recorder;
-    if (options.record) {
-        recorder.emplace(*keys, platform.clock, options.record);
-        keys = &*recorder;
-    }
+        static_cast<float>(options.speed));
+    Keys& keys = options.around ? options.around->GameKeys(computerKeys, platform.keys, platform.clock) : computerKeys;
 
     GameEndClock endClock(clock, [&] {
         if (!options.scores || !game || game->st.GameEnded != 1.0f) return;
-        if (replayer && replayer->replaying()) return;
+        if (options.around && options.around->Replaying()) return;
         const std::string problem = options.scores->Record(FinalResults(game->st, options.today ? options.today() : ""));
         if (!problem.empty() && options.scoresProblem) options.scoresProblem(problem);
     });
 
-    Platform played{screen, *keys, platform.speaker, platform.random, endClock, platform.files};
+    Platform played{screen, keys, platform.speaker, platform.random, endClock, platform.files};
     Game playing(played);
     playing.guidePath = options.guidePath;
     playing.colourAnswer = options.colour;
-    if (options.replay) {
-        const char c = options.replay->colour;
-        playing.colourAnswer = c == 'Y' ? ColourAnswer::Colour : c == 'N' ? ColourAnswer::Mono : ColourAnswer::Ask;
-    }
-    playing.st.ComputerTraders = options.replay ? options.replay->computers : options.computers;
+    playing.st.ComputerTraders = options.computers;
     game = &playing;
     RunFrom(playing, Step::TitleScreen);
 }

@@ -8,22 +8,34 @@
 
 #include "core/ports.h"
 #include "game/game.h"
-#include "platform/portable/key_recording.h"
 #include "platform/portable/score_table.h"
 #include "rules/game_state.h"
 
 namespace quandril {
 
+// What a replay or a recording puts around the game's keys and clock (the
+// terminal's --replay and --record, app/recorded_play.h).
+class KeysAround {
+public:
+    virtual ~KeysAround() = default;
+    // The game's clock, made from the platform's.
+    virtual Clock& GameClock(Clock& platformClock) = 0;
+    // The game's keys around the computer traders' keyboard; person is the
+    // person's keyboard, realClock the platform's clock.
+    virtual Keys& GameKeys(Keys& computerKeys, Keys& person, Clock& realClock) = 0;
+    // The keys still come from a recording.
+    virtual bool Replaying() const = 0;
+};
+
 struct PlayOptions {
     std::string guidePath;                    // the investors guide, named by the help screen
     ColourAnswer colour = ColourAnswer::Ask;  // the colour question answered in advance
     int computers = 0;  // computer traders a new game adds after the people (0-3)
-    // How many times faster than at the readable pace a replay runs, or,
-    // without one, the computer traders type; 0: no pauses at all.
+    // How many times faster than at the readable pace the computer traders
+    // type; 0: no pauses at all.
     double speed = 1.0;
-    const Recording* replay = nullptr;                 // played before the keyboard
-    std::function<void(const std::string&)> record;    // takes each line of a recording
-    ScoreKeeper* scores = nullptr;                     // where the results of a finished game go
+    KeysAround* around = nullptr;             // a replay, a recording
+    ScoreKeeper* scores = nullptr;            // where the results of a finished game go
     std::function<std::string()> today;                // the date of a result, YYYY-MM-DD
     std::function<void(const std::string&)> scoresProblem;  // what went wrong keeping them
 };

@@ -27,18 +27,19 @@ int ComputerKeys::read() {
     }
     if (who == kPersonAtKeyboard) {
         queue_.clear();
+        next_ = 0;
         return person_.read();
     }
-    if (queue_.empty() || queued_ != who) {
+    if (next_ >= queue_.size() || queued_ != who) {
         queue_.clear();
+        next_ = 0;
         Plan(who);
     }
     // A screen the computer has no answer for: a person has to help out.
-    if (queue_.empty()) return person_.read();
-    const Paced next = queue_.front();
-    queue_.pop_front();
-    Pause(next.pauseMs);
-    return next.key;
+    if (next_ >= queue_.size()) return person_.read();
+    const Paced key = queue_[next_++];
+    Pause(key.pauseMs);
+    return key.key;
 }
 
 int ComputerKeys::poll() {

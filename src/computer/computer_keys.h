@@ -5,9 +5,9 @@
 // itself cannot tell the two apart.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "computer/computer_player.h"
 #include "core/ports.h"
@@ -77,7 +77,8 @@ private:
     float speed_;
     Pace pace_;
     std::array<std::unique_ptr<ComputerPlayer>, 4> players_{};
-    std::deque<Paced> queue_;
+    std::vector<Paced> queue_;  // from next_ on: the keys still to type
+    std::size_t next_ = 0;
     int queued_ = kPersonAtKeyboard;  // whose keys are queued
     int current_ = kPersonAtKeyboard;
     bool hurried_ = false;            // for current_

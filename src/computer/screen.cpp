@@ -139,6 +139,21 @@ PromptAt Classify(const ScreenText& s) {
     return {};
 }
 
+namespace {
+
+// The rare figure that needs the whole grammar, kept out of NumberIn so that
+// its buffer does not weigh on every call.
+[[gnu::noinline]] std::optional<float> NumberByGrammar(const ScreenText& s, int row, int first, int n) {
+    char field[kCols];
+    for (int c = 0; c < n; ++c) field[c] = s.Char(row, first + c);
+    bool ok = false;
+    const float v = ScreenNumber({field, static_cast<std::size_t>(n)}, &ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
 std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last) {
     // Most figures are blanks, a minus, digits and a point: read those
     // straight from the cells. Anything else goes through the whole grammar.
@@ -180,12 +195,7 @@ std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last)
         if (places > 0) v /= kPow10[places];
         return negative ? -v : v;
     }
-    char field[kCols];
-    for (int c = 0; c < n; ++c) field[c] = s.Char(row, first + c);
-    bool ok = false;
-    const float v = ScreenNumber({field, static_cast<std::size_t>(n)}, &ok);
-    if (!ok) return std::nullopt;
-    return v;
+    return NumberByGrammar(s, row, first, n);
 }
 
 int Statement::Find(std::string_view code) const {

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/number_text.h"
 
@@ -47,6 +48,37 @@ void Console::PrintRun(std::size_t count, CodeAt code) {
             Advance();
         }
     }
+}
+
+void Console::Print(std::string_view text) {
+    // Text that ends before column 40, by far the most common, needs no
+    // wrap: write it in place.
+    const std::size_t n = text.size();
+    if (n == 0) return;
+    if (n > static_cast<std::size_t>(kCols - col_)) return PrintWrapping(text);
+    Cell* cell = &frame_.at(row_, col_);
+    const auto fg = static_cast<std::uint8_t>(fg_);
+    const auto bg = static_cast<std::uint8_t>(bg_);
+    for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[i]), fg, bg};
+    col_ += static_cast<int>(n);
+    wrapped_ = false;
+    frame_.cursorCol = col_;
+}
+
+void Console::PrintRepeat(std::uint8_t code, int count) {
+    if (count <= 0) return;
+    if (count >= kCols - col_ + 1) return PrintRepeatWrapping(code, count);
+    // Blanks over most of a row are common: eight cells at a time.
+    constexpr int kChunk = 8;
+    Cell chunk[kChunk];
+    std::fill_n(chunk, kChunk, Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+    Cell* to = &frame_.at(row_, col_);
+    int done = 0;
+    for (; done + kChunk <= count; done += kChunk) std::memcpy(to + done, chunk, sizeof chunk);
+    for (; done < count; ++done) to[done] = chunk[0];
+    col_ += count;
+    wrapped_ = false;
+    frame_.cursorCol = col_;
 }
 
 void Console::PrintWrapping(std::string_view text) {

@@ -42,20 +42,7 @@ public:
     int Col() const { return col_; }
 
     // Output at the cursor; after column 40 it goes on at column 1 of the next row.
-    void Print(std::string_view text) {
-        // Text that ends before column 40, by far the most common, needs no
-        // wrap: write it in place.
-        const std::size_t n = text.size();
-        if (n == 0) return;
-        if (n > static_cast<std::size_t>(kCols - col_)) return PrintWrapping(text);
-        Cell* cell = &frame_.at(row_, col_);
-        const auto fg = static_cast<std::uint8_t>(fg_);
-        const auto bg = static_cast<std::uint8_t>(bg_);
-        for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[i]), fg, bg};
-        col_ += static_cast<int>(n);
-        wrapped_ = false;
-        frame_.cursorCol = col_;
-    }
+    void Print(std::string_view text);
     void PrintChar(std::uint8_t code) {
         frame_.at(row_, col_) = Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
         if (col_ == kCols) return Advance();
@@ -63,16 +50,7 @@ public:
         wrapped_ = false;
         frame_.cursorCol = col_;
     }
-    void PrintRepeat(std::uint8_t code, int count) {
-        if (count <= 0) return;
-        if (count >= kCols - col_ + 1) return PrintRepeatWrapping(code, count);
-        const Cell cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
-        Cell* to = &frame_.at(row_, col_);
-        for (int i = 0; i < count; ++i) to[i] = cell;
-        col_ += count;
-        wrapped_ = false;
-        frame_.cursorCol = col_;
-    }
+    void PrintRepeat(std::uint8_t code, int count);
     void EndLine();
     void PrintLine(std::string_view text) { Print(text); EndLine(); }
     // A number: its text and one trailing blank.

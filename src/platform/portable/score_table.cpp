@@ -107,8 +107,13 @@ std::string FormatScores(const std::vector<ScoreEntry>& table) {
 }
 
 std::vector<ScoreEntry> WithResults(std::vector<ScoreEntry> table, const std::vector<ScoreEntry>& results) {
-    table.insert(table.end(), results.begin(), results.end());
-    std::stable_sort(table.begin(), table.end(), [](const ScoreEntry& a, const ScoreEntry& b) { return a.dollars > b.dollars; });
+    // Each result goes after every one at least as good: of equal results
+    // the older stays ahead. A few dozen entries at most.
+    for (const ScoreEntry& r : results) {
+        auto at = table.begin();
+        while (at != table.end() && at->dollars >= r.dollars) ++at;
+        table.insert(at, r);
+    }
     if (table.size() > kScoreTableSize) table.resize(kScoreTableSize);
     return table;
 }
