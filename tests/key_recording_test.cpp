@@ -27,7 +27,7 @@ TEST(KeyRecordingTest, ReadsWhatItWrites) {
     EXPECT_EQ(RecordingHeader(12, 255, 1, 'Y'), kHeader);
     EXPECT_EQ(RecordingHeader(3, 1, 0, 0), "quandril recording 1\nseed 3\nreference 0000000000000001\ncomputer 0\ncolour asked\n");
     std::string problem;
-    const auto rec = ParseRecording(kHeader + "r 5 110\np 7 -1\np 7 256\nf 9\n", problem);
+    const auto rec = ParseRecording(kHeader + "r 5 110\np 7 -1\np 7 256\nf 9\nr 9 257\nr 9 258\n", problem);
     ASSERT_TRUE(rec) << problem;
     EXPECT_EQ(rec->seed, 12u);
     EXPECT_EQ(rec->reference, 255u);
@@ -35,7 +35,8 @@ TEST(KeyRecordingTest, ReadsWhatItWrites) {
     EXPECT_EQ(rec->colour, 'Y');
     std::string asked;
     ASSERT_TRUE(ParseRecording(RecordingHeader(1, 1, 0, 0), asked)) << asked;
-    ASSERT_EQ(rec->events.size(), 4u);
+    ASSERT_EQ(rec->events.size(), 6u);
+    EXPECT_EQ(rec->events[5].key, kPasteEnd) << "the marks around a pasted text are keys too";
     EXPECT_EQ(rec->events[0].kind, KeyEvent::Read);
     EXPECT_EQ(rec->events[0].key, 'n');
     EXPECT_EQ(rec->events[1].key, kNoKey);
@@ -60,7 +61,7 @@ TEST(KeyRecordingTest, RefusesADamagedFileAndSaysWhere) {
         {"quandril recording 1\nseed 1\nreference 00000000000000ff\ncomputer 0\ncolour y\n", "line 5"},
         {"quandril recording 1\nseed 1\n", "reference line"},
         {h + "r 5 110", "line 6"},           // cut short
-        {h + "r 5 257\n", "line 6"},          // no key
+        {h + "r 5 259\n", "line 6"},          // no key
         {h + "r 5 -1\n", "line 6"},           // a read always finds a key
         {h + "r 9 110\nf 5\n", "line 7"},     // time runs backwards
         {h + "x 5 110\n", "line 6"},

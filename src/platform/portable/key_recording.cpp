@@ -114,7 +114,7 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& pr
         e.kind = static_cast<KeyEvent::Kind>(f[0][0]);
         if (e.kind != KeyEvent::Flush) {
             const int lowest = e.kind == KeyEvent::Poll ? kNoKey : 0;
-            if (!Whole(f[2], e.key) || e.key < lowest || e.key > kNonCharKey) return fail(Quoted(Shown(row)) + " has no key code");
+            if (!Whole(f[2], e.key) || e.key < lowest || e.key > kPasteEnd) return fail(Quoted(Shown(row)) + " has no key code");
         }
         last = e.ms;
         rec.events.push_back(e);
