@@ -196,8 +196,8 @@ TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsTrendFollowerGame) {
         for (std::size_t i = 0; i < totals.size(); ++i) {
             const ScoreEntry& e = results.kept[i];
             EXPECT_EQ(e.dollars, std::llround(static_cast<double>(totals[i]) * 1000.0)) << "trader " << i + 1;
-            EXPECT_EQ(e.name, "COMPUTER " + std::to_string(i + 1));
-            EXPECT_EQ(e.initials, "C" + std::to_string(i + 1));
+            EXPECT_EQ(e.name, std::string("COMPUTER ") + std::to_string(i + 1));
+            EXPECT_EQ(e.initials, std::string("C") + std::to_string(i + 1));
             EXPECT_TRUE(e.computer);
             EXPECT_EQ(e.traders, computers);
             EXPECT_EQ(e.date, "2024-06-01");
