@@ -13,4 +13,12 @@ namespace quandril {
 
 std::string VisibleText(std::string_view text);
 
+// A text in double quotes, for messages (already made visible by the caller).
+inline std::string Quoted(std::string_view text) {
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
+}
+
 }  // namespace quandril

@@ -4,17 +4,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/visible_text.h"
+
 namespace quandril {
 
 namespace {
-
-// A text in double quotes, for messages.
-std::string Quoted(const std::string& text) {
-    std::string out(1, '"');
-    out += text;
-    out += '"';
-    return out;
-}
 
 constexpr const char* kVersionLine = "quandril scores 1";
 constexpr char kSeparator = '|';

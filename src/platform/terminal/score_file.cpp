@@ -65,7 +65,7 @@ private:
 }  // namespace
 
 std::string ScoresPath(const char* xdgDataHome, const char* home) {
-    // The base directory specification: a relative XDG_DATA_HOME is invalid.
+    // Only an absolute XDG_DATA_HOME counts; a relative one falls back to HOME, as desktops agree.
     if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/quandril/scores";
     if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/quandril/scores";
     return {};
