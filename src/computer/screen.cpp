@@ -229,7 +229,7 @@ std::string StatementInitials(const ScreenText& s) {
 }
 
 // Rows are compared as raw cells.
-static_assert(sizeof(Cell) == 3);
+static_assert(sizeof(Cell) == 4);
 
 const Statement& StatementReader::Read(const ScreenText& s) {
     std::uint32_t changed = 0;

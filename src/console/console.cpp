@@ -1,11 +1,29 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/number_text.h"
 
 namespace quandril {
+
+namespace {
+
+static_assert(sizeof(Cell) == sizeof(std::uint32_t));
+// Where the code sits in a cell read as one word.
+constexpr int kCodeShift = std::endian::native == std::endian::little ? 0 : 24;
+
+// The colours of a cell as a word, its code left 0.
+std::uint32_t ColourWord(int fg, int bg) {
+    return std::bit_cast<std::uint32_t>(Cell{0, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)});
+}
+
+Cell WithCode(std::uint32_t colours, std::uint8_t code) {
+    return std::bit_cast<Cell>(colours | static_cast<std::uint32_t>(code) << kCodeShift);
+}
+
+}  // namespace
 
 void Console::Scroll() {
     // Only reached when text runs past the last row: the screen moves up.
@@ -57,9 +75,8 @@ void Console::Print(std::string_view text) {
     if (n == 0) return;
     if (n > static_cast<std::size_t>(kCols - col_)) return PrintWrapping(text);
     Cell* cell = &frame_.at(row_, col_);
-    const auto fg = static_cast<std::uint8_t>(fg_);
-    const auto bg = static_cast<std::uint8_t>(bg_);
-    for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[i]), fg, bg};
+    const std::uint32_t colours = ColourWord(fg_, bg_);
+    for (std::size_t i = 0; i < n; ++i) cell[i] = WithCode(colours, static_cast<std::uint8_t>(text[i]));
     col_ += static_cast<int>(n);
     wrapped_ = false;
     frame_.cursorCol = col_;
@@ -68,14 +85,7 @@ void Console::Print(std::string_view text) {
 void Console::PrintRepeat(std::uint8_t code, int count) {
     if (count <= 0) return;
     if (count >= kCols - col_ + 1) return PrintRepeatWrapping(code, count);
-    // Blanks over most of a row are common: eight cells at a time.
-    constexpr int kChunk = 8;
-    Cell chunk[kChunk];
-    std::fill_n(chunk, kChunk, Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
-    Cell* to = &frame_.at(row_, col_);
-    int done = 0;
-    for (; done + kChunk <= count; done += kChunk) std::memcpy(to + done, chunk, sizeof chunk);
-    for (; done < count; ++done) to[done] = chunk[0];
+    std::fill_n(&frame_.at(row_, col_), count, WithCode(ColourWord(fg_, bg_), code));
     col_ += count;
     wrapped_ = false;
     frame_.cursorCol = col_;

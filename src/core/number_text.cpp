@@ -18,19 +18,20 @@ void TrimFraction(std::string& digits) {
 
 std::size_t WholeNumberText(float x, char* out) {
     const float magnitude = std::fabs(x);
-    if (!(magnitude >= 1.0f && magnitude < 10000000.0f && std::floor(magnitude) == magnitude)) return 0;
-    char digits[kWholeNumberTextMax];
-    std::size_t n = 0;
-    for (auto v = static_cast<std::uint32_t>(magnitude); v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
-    out[0] = x < 0 ? '-' : ' ';
-    for (std::size_t i = 0; i < n; ++i) out[i + 1] = digits[n - 1 - i];
+    // Below 10^7 a float converts to a whole number exactly and back.
+    if (!(magnitude < 10000000.0f)) return 0;
+    auto v = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(v) != magnitude) return 0;
+    const std::size_t n = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6 : 7;
+    // Zero has no sign position of its own: minus zero shows as " 0".
+    out[0] = x < 0.0f ? '-' : ' ';
+    for (char* p = out + n; p > out; v /= 10) *p-- = static_cast<char>('0' + v % 10);
     return n + 1;
 }
 
 std::string NumberText(float x) {
     if (std::isnan(x)) return " NaN";
     if (std::isinf(x)) return x < 0 ? "-Inf" : " Inf";
-    if (x == 0.0f) return " 0";
     const float magnitude = std::fabs(x);
 
     char whole[kWholeNumberTextMax];

@@ -10,10 +10,10 @@ namespace quandril {
 // (" 1.25E+07"). No trailing blank: printing a number adds that.
 std::string NumberText(float x);
 
-// The same text for the most common numbers, whole ones from 1 to 9999999
-// (either sign), written into out without building a string. Returns its
-// length, or 0 (out untouched) for any other number.
-constexpr std::size_t kWholeNumberTextMax = 9;
+// The same text for the most common numbers, whole ones below 10000000 in
+// magnitude (zero too, either sign), written into out without building a
+// string. Returns its length, or 0 (out untouched) for any other number.
+constexpr std::size_t kWholeNumberTextMax = 8;  // the sign position and seven digits
 std::size_t WholeNumberText(float x, char* out);
 
 // The decimal number at the start of a text, the way typed quantities and

@@ -17,6 +17,7 @@ struct Cell {
     std::uint8_t ch = 32;
     std::uint8_t fg = 7;
     std::uint8_t bg = 0;
+    std::uint8_t unused = 0;  // keeps a cell one 32-bit word: runs of cells are written a word at a time
     bool operator==(const Cell&) const = default;
 };
 
