@@ -8,23 +8,6 @@
 
 namespace quandril {
 
-namespace {
-
-static_assert(sizeof(Cell) == sizeof(std::uint32_t));
-// Where the code sits in a cell read as one word.
-constexpr int kCodeShift = std::endian::native == std::endian::little ? 0 : 24;
-
-// The colours of a cell as a word, its code left 0.
-std::uint32_t ColourWord(int fg, int bg) {
-    return std::bit_cast<std::uint32_t>(Cell{0, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)});
-}
-
-Cell WithCode(std::uint32_t colours, std::uint8_t code) {
-    return std::bit_cast<Cell>(colours | static_cast<std::uint32_t>(code) << kCodeShift);
-}
-
-}  // namespace
-
 void Console::Scroll() {
     // Only reached when text runs past the last row: the screen moves up.
     std::copy(frame_.cells.begin() + kCols, frame_.cells.end(), frame_.cells.begin());
@@ -68,24 +51,16 @@ void Console::PrintRun(std::size_t count, CodeAt code) {
     }
 }
 
-void Console::Print(std::string_view text) {
-    // Text that ends before column 40, by far the most common, needs no
-    // wrap: write it in place.
-    const std::size_t n = text.size();
-    if (n == 0) return;
-    if (n > static_cast<std::size_t>(kCols - col_)) return PrintWrapping(text);
-    Cell* cell = &frame_.at(row_, col_);
-    const std::uint32_t colours = ColourWord(fg_, bg_);
-    for (std::size_t i = 0; i < n; ++i) cell[i] = WithCode(colours, static_cast<std::uint8_t>(text[i]));
-    col_ += static_cast<int>(n);
-    wrapped_ = false;
-    frame_.cursorCol = col_;
-}
-
 void Console::PrintRepeat(std::uint8_t code, int count) {
     if (count <= 0) return;
     if (count >= kCols - col_ + 1) return PrintRepeatWrapping(code, count);
-    std::fill_n(&frame_.at(row_, col_), count, WithCode(ColourWord(fg_, bg_), code));
+    // Two cells to a store: runs of blanks over most of a row are common.
+    const std::uint64_t one = std::bit_cast<std::uint32_t>(WithCode(ColourWord(), code));
+    const std::uint64_t two = one | one << 32;
+    char* to = reinterpret_cast<char*>(&frame_.at(row_, col_));
+    int done = 0;
+    for (; done + 2 <= count; done += 2) std::memcpy(to + done * sizeof(Cell), &two, sizeof two);
+    if (done < count) std::memcpy(to + done * sizeof(Cell), &two, sizeof(Cell));
     col_ += count;
     wrapped_ = false;
     frame_.cursorCol = col_;

@@ -2,6 +2,7 @@
 // The 40x25 console every screen draws on: cursor, colours, text output,
 // and the program-wide console state (colour variables, news buffer).
 // Output goes into a frame that is presented before every wait.
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,7 +43,19 @@ public:
     int Col() const { return col_; }
 
     // Output at the cursor; after column 40 it goes on at column 1 of the next row.
-    void Print(std::string_view text);
+    // Inline: the screens print thousands of short texts a quarter, and most
+    // of them are literals whose cells the compiler can then write directly.
+    void Print(std::string_view text) {
+        const std::size_t n = text.size();
+        if (n == 0) return;
+        if (n > static_cast<std::size_t>(kCols - col_)) return PrintWrapping(text);
+        Cell* cell = &frame_.at(row_, col_);
+        const std::uint32_t colours = ColourWord();
+        for (std::size_t i = 0; i < n; ++i) cell[i] = WithCode(colours, static_cast<std::uint8_t>(text[i]));
+        col_ += static_cast<int>(n);
+        wrapped_ = false;
+        frame_.cursorCol = col_;
+    }
     void PrintChar(std::uint8_t code) {
         frame_.at(row_, col_) = Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
         if (col_ == kCols) return Advance();
@@ -51,6 +64,10 @@ public:
         frame_.cursorCol = col_;
     }
     void PrintRepeat(std::uint8_t code, int count);
+    // One cell in the current colours, the cursor left where it is.
+    void PutCell(int row, int col, std::uint8_t code) {
+        frame_.at(row, col) = Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    }
     void EndLine();
     void PrintLine(std::string_view text) { Print(text); EndLine(); }
     // A number: its text and one trailing blank.
@@ -191,6 +208,16 @@ public:
     static constexpr std::int64_t kTickerFrameMs = 50;
 
 private:
+    // A cell read as one word, so that runs of cells are written a word at a time.
+    static_assert(sizeof(Cell) == sizeof(std::uint32_t));
+    static constexpr int kCodeShift = std::endian::native == std::endian::little ? 0 : 24;
+    // The current colours as a cell word, its code left 0.
+    std::uint32_t ColourWord() const {
+        return std::bit_cast<std::uint32_t>(Cell{0, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+    }
+    static Cell WithCode(std::uint32_t colours, std::uint8_t code) {
+        return std::bit_cast<Cell>(colours | static_cast<std::uint32_t>(code) << kCodeShift);
+    }
     void Advance();
     void Scroll();
     // Notes a paste marker; true when key is one.

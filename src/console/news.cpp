@@ -19,10 +19,10 @@ constexpr std::array<std::pair<int, int>, 12> kTapeCells{{
 }};
 
 void DrawTape(Console& con, std::uint8_t code) {
-    for (auto [row, col] : kTapeCells) {
-        con.Locate(row, col, false);
-        con.PrintChar(code);
-    }
+    for (auto [row, col] : kTapeCells) con.PutCell(row, col, code);
+    // The cursor, hidden, after the last cell, as printing the tape leaves it.
+    const auto [row, col] = kTapeCells.back();
+    con.Locate(row, col + 1, false);
 }
 
 void Put(Console& con, int row, int col, std::uint8_t code, int count = 1) {

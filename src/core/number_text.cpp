@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,16 +17,49 @@ void TrimFraction(std::string& digits) {
 }
 }  // namespace
 
+namespace {
+
+// The whole number a float holds exactly, read from its bits: the integer
+// unit needs no round trip through a conversion, which the screens, printing
+// thousands of numbers a quarter, would wait on. False for a fraction, a
+// magnitude of 2^24 or more, infinities and NaN.
+bool WholeMagnitude(float x, std::uint32_t& whole) {
+    const auto bits = std::bit_cast<std::uint32_t>(x) & 0x7fffffffu;
+    constexpr int kFractionBits = 23;
+    const int exponent = static_cast<int>(bits >> kFractionBits) - 127;
+    if (bits == 0) {
+        whole = 0;
+        return true;
+    }
+    if (exponent < 0 || exponent > kFractionBits) return false;
+    const std::uint32_t significand = (bits & ((1u << kFractionBits) - 1)) | (1u << kFractionBits);
+    const int fractionBits = kFractionBits - exponent;
+    if (significand & ((1u << fractionBits) - 1)) return false;
+    whole = significand >> fractionBits;
+    return true;
+}
+
+// Two digits at a time: half the divisions.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
 std::size_t WholeNumberText(float x, char* out) {
-    const float magnitude = std::fabs(x);
-    // Below 10^7 a float converts to a whole number exactly and back.
-    if (!(magnitude < 10000000.0f)) return 0;
-    auto v = static_cast<std::uint32_t>(magnitude);
-    if (static_cast<float>(v) != magnitude) return 0;
+    std::uint32_t v = 0;
+    if (!WholeMagnitude(x, v) || v >= 10000000u) return 0;
     const std::size_t n = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6 : 7;
     // Zero has no sign position of its own: minus zero shows as " 0".
     out[0] = x < 0.0f ? '-' : ' ';
-    for (char* p = out + n; p > out; v /= 10) *p-- = static_cast<char>('0' + v % 10);
+    char* p = out + n;
+    for (; v >= 10; v /= 100, p -= 2) {
+        const std::uint32_t pair = (v % 100) * 2;
+        p[-1] = kDigitPairs[pair];
+        p[0] = kDigitPairs[pair + 1];
+    }
+    if (p > out) *p = static_cast<char>('0' + v);
     return n + 1;
 }
 
