@@ -54,13 +54,18 @@ void Console::PrintRun(std::size_t count, CodeAt code) {
 void Console::PrintRepeat(std::uint8_t code, int count) {
     if (count <= 0) return;
     if (count >= kCols - col_ + 1) return PrintRepeatWrapping(code, count);
-    // Two cells to a store: runs of blanks over most of a row are common.
-    const std::uint64_t one = std::bit_cast<std::uint32_t>(WithCode(ColourWord(), code));
-    const std::uint64_t two = one | one << 32;
-    char* to = reinterpret_cast<char*>(&frame_.at(row_, col_));
-    int done = 0;
-    for (; done + 2 <= count; done += 2) std::memcpy(to + done * sizeof(Cell), &two, sizeof two);
-    if (done < count) std::memcpy(to + done * sizeof(Cell), &two, sizeof(Cell));
+    // Four cells to a store: runs of blanks over most of a row are common.
+    // The last four overlap the ones before rather than go one at a time.
+    const Cell cell = WithCode(ColourWord(), code);
+    Cell* to = &frame_.at(row_, col_);
+    constexpr int kFour = 4;
+    if (count < kFour) {
+        std::fill_n(to, count, cell);
+    } else {
+        const Cell four[kFour] = {cell, cell, cell, cell};
+        for (int done = 0; done < count - kFour; done += kFour) std::memcpy(to + done, four, sizeof four);
+        std::memcpy(to + count - kFour, four, sizeof four);
+    }
     col_ += count;
     wrapped_ = false;
     frame_.cursorCol = col_;
