@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "core/number_text.h"

@@ -2,8 +2,8 @@
 // The 40x25 console every screen draws on: cursor, colours, text output,
 // and the program-wide console state (colour variables, news buffer).
 // Output goes into a frame that is presented before every wait.
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -208,15 +208,21 @@ public:
     static constexpr std::int64_t kTickerFrameMs = 50;
 
 private:
-    // A cell read as one word, so that runs of cells are written a word at a time.
+    // A cell read as one word, so that runs of cells are written a word at a
+    // time. The copies compile to nothing; they only tell the compiler so.
     static_assert(sizeof(Cell) == sizeof(std::uint32_t));
-    static constexpr int kCodeShift = std::endian::native == std::endian::little ? 0 : 24;
-    // The current colours as a cell word, its code left 0.
-    std::uint32_t ColourWord() const {
-        return std::bit_cast<std::uint32_t>(Cell{0, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+    static std::uint32_t AsWord(Cell cell) {
+        std::uint32_t word;
+        std::memcpy(&word, &cell, sizeof word);
+        return word;
     }
+    // The current colours as a cell word, its code left 0.
+    std::uint32_t ColourWord() const { return AsWord(Cell{0, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)}); }
     static Cell WithCode(std::uint32_t colours, std::uint8_t code) {
-        return std::bit_cast<Cell>(colours | static_cast<std::uint32_t>(code) << kCodeShift);
+        const std::uint32_t word = colours | AsWord(Cell{code, 0, 0});
+        Cell cell;
+        std::memcpy(static_cast<void*>(&cell), &word, sizeof cell);
+        return cell;
     }
     void Advance();
     void Scroll();

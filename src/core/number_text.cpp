@@ -1,10 +1,10 @@
 #include "core/number_text.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace quandril {
 
@@ -24,7 +24,9 @@ namespace {
 // thousands of numbers a quarter, would wait on. False for a fraction, a
 // magnitude of 2^24 or more, infinities and NaN.
 bool WholeMagnitude(float x, std::uint32_t& whole) {
-    const auto bits = std::bit_cast<std::uint32_t>(x) & 0x7fffffffu;
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= 0x7fffffffu;
     constexpr int kFractionBits = 23;
     const int exponent = static_cast<int>(bits >> kFractionBits) - 127;
     if (bits == 0) {
