@@ -1,6 +1,5 @@
 #include "sim/game_runner.h"
 
-#include <deque>
 #include <memory>
 
 #include "app/driver.h"
@@ -48,9 +47,12 @@ public:
     }
 
     int read() override {
-        if (pending_.empty()) Answer();
-        const int key = pending_.front();
-        pending_.pop_front();
+        if (next_ == pending_.size()) {
+            pending_.clear();
+            next_ = 0;
+            Answer();
+        }
+        const int key = static_cast<unsigned char>(pending_[next_++]);
         ++result_.keys;
         if (setup_.recordKeys) result_.typed.push_back(key);
         return key;
@@ -60,12 +62,12 @@ public:
 
 private:
     void Key(char c) {
-        pending_.push_back(static_cast<unsigned char>(c));
+        pending_ += c;
         if (setup_.onAnswer) setup_.onAnswer(*screen_, std::string(1, c));
     }
     void Line(const std::string& text) {
-        for (char c : text) pending_.push_back(static_cast<unsigned char>(c));
-        pending_.push_back(13);
+        pending_ += text;
+        pending_ += '\r';  // Enter
         if (setup_.onAnswer) setup_.onAnswer(*screen_, text);
     }
 
@@ -108,7 +110,10 @@ private:
     const GameSetup& setup_;
     GameResult& result_;
     std::vector<ComputerPlayer> players_;
-    std::deque<int> pending_;
+    // The keys of the last answer, typed from next_ on: one buffer reused
+    // for every answer, where a queue would allocate.
+    std::string pending_;
+    std::size_t next_ = 0;
     const ScreenText* screen_ = nullptr;  // the screen being answered
 };
 
