@@ -159,43 +159,39 @@ std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last)
     // straight from the cells. Anything else goes through the whole grammar.
     const int n = std::min(last, kCols) - first + 1;
     const Cell* cell = s.Cells(row, first);
-    auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0; };
+    auto blank = [](std::uint8_t ch) { return (ch & ~0x20u) == 0; };  // a blank or code 0
     int i = 0;
     while (i < n && blank(cell[i].ch)) ++i;
     if (i == n) return std::nullopt;
     const bool negative = cell[i].ch == '-';
     i += negative ? 1 : 0;
+    // The digit count alone says whether the figure fits: the mantissa may
+    // wrap past nine digits, which go to the whole grammar anyway.
     std::uint32_t mantissa = 0;
-    int digits = 0, places = 0;
-    bool point = false, general = false;
+    int digits = 0;
+    int pointAt = -1;  // digits before the point
+    bool general = false;
     for (; i < n; ++i) {
         const std::uint8_t ch = cell[i].ch;
         const unsigned d = static_cast<unsigned>(ch) - '0';
         if (d < 10) {
             mantissa = mantissa * 10 + d;
             ++digits;
-            places += point ? 1 : 0;
-        } else if (blank(ch)) {
-        } else if (ch == '.' && !point) {
-            point = true;
-        } else {
+        } else if (ch == '.' && pointAt < 0) {
+            pointAt = digits;
+        } else if (!blank(ch)) {
             // An exponent or a plus sign needs the whole grammar; anything
             // else ends the number.
             general = ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd' || ch == '+';
             break;
         }
-        if (digits > 8) {
-            general = true;
-            break;
-        }
     }
     if (!general && digits == 0) return std::nullopt;
-    if (!general && mantissa <= (1u << 24) && places <= 10) {
-        float v = static_cast<float>(mantissa);
-        if (places > 0) v /= kPow10[places];
-        return negative ? -v : v;
-    }
-    return NumberByGrammar(s, row, first, n);
+    if (general || digits > 8 || mantissa > (1u << 24)) return NumberByGrammar(s, row, first, n);
+    float v = static_cast<float>(mantissa);
+    const int places = pointAt < 0 ? 0 : digits - pointAt;
+    if (places > 0) v /= kPow10[places];
+    return negative ? -v : v;
 }
 
 int Statement::Find(std::string_view code) const {
