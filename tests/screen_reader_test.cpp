@@ -63,5 +63,25 @@ TEST(ScreenReaderTest, CellsOfCodeZeroAreBlanks) {
     EXPECT_EQ(s.Row(2).substr(0, 6), "  4 5 ");
 }
 
+// A tip names the row of its investment, also when the rows' codes change
+// while the tips stay as they are.
+TEST(ScreenReaderTest, ATipPointsAtTheRowOfItsInvestment) {
+    Frame f;
+    const char* codes[10] = {"ZEN", "TAL", "ORB", "FRM", "NOV", "RER", "REC", "AUR", "PLT", "MMF"};
+    for (int k = 0; k < 10; ++k) Put(f, 4 + k, 2, codes[k]);
+    Put(f, 16, 31, "Buy  ORB");
+    Put(f, 17, 31, "Sell XYZ");
+    Put(f, 21, 1, "NOT ENOUGH CASH");
+    StatementReader reader;
+    const Statement& st = reader.Read(ScreenText(f));
+    EXPECT_EQ(st.tips, (std::vector<Tip>{{true, "ORB", 2}, {false, "XYZ", -1}}));
+    EXPECT_TRUE(st.Has("ENOUGH CASH"));
+    EXPECT_FALSE(st.Has("MIN>RER"));
+    Put(f, 6, 2, "XYZ");
+    const Statement& next = reader.Read(ScreenText(f));
+    EXPECT_EQ(next.tips, (std::vector<Tip>{{true, "ORB", -1}, {false, "XYZ", 2}}));
+    EXPECT_EQ(next, ReadStatement(ScreenText(f)));
+}
+
 }  // namespace
 }  // namespace quandril::computer

@@ -68,7 +68,7 @@ TEST(SimulatorTest, BotsTypeOnlyWhatAPlayerCanTypeAndTheGameAccepts) {
             if (Classify(screen).prompt != Prompt::Transaction) return;
             ++commands;
             const Statement st = ReadStatement(screen);
-            if (st.message.find(">>>INCORRECT INPUT<<<") != std::string::npos) {
+            if (st.Has(">>>INCORRECT INPUT<<<")) {
                 EXPECT_EQ(lastLine[st.initials], "*") << screen.Dump();
             }
             EXPECT_LE(typed.size(), 12u) << typed;

@@ -195,90 +195,127 @@ std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last)
 }
 
 int Statement::Find(std::string_view code) const {
+    // Codes are three characters: compared in place, not by a library call.
+    auto same = [&](const std::string& shown) {
+        if (shown.size() != code.size()) return false;
+        for (std::size_t i = 0; i < code.size(); ++i)
+            if (shown[i] != code[i]) return false;
+        return true;
+    };
     for (int i = 0; i < 10; ++i)
-        if (inv[static_cast<std::size_t>(i)].code == code) return i;
+        if (same(inv[static_cast<std::size_t>(i)].code)) return i;
     return -1;
 }
-
-namespace {
-
-Statement::Holding ReadHolding(const ScreenText& s, int row) {
-    Statement::Holding h;
-    h.code.assign({s.Char(row, 2), s.Char(row, 3), s.Char(row, 4)});
-    h.price = NumberIn(s, row, 6, 11).value_or(0);
-    h.shares = NumberIn(s, row, 12, 20).value_or(0);
-    h.value = NumberIn(s, row, 24, 29).value_or(0);
-    h.pct = NumberIn(s, row, 30, 34).value_or(0);
-    return h;
-}
-
-}  // namespace
 
 Statement ReadStatement(const ScreenText& s) { return StatementReader().Read(s); }
 
 std::string StatementInitials(const ScreenText& s) {
-    const std::string_view top = s.Row(1);
-    const auto open = top.find('(');
-    const auto close = top.find(')', open == std::string_view::npos ? 0 : open);
-    if (open == std::string_view::npos || close == std::string_view::npos) return {};
-    return std::string(top.substr(open + 1, close - open - 1));
+    // Straight from the cells: the top row is looked at for every answer.
+    const Cell* top = s.Cells(1, 1);
+    int open = 0;
+    while (open < kCols && top[open].ch != '(') ++open;
+    int close = open;
+    while (close < kCols && top[close].ch != ')') ++close;
+    if (close >= kCols) return {};
+    std::string initials(static_cast<std::size_t>(close - open - 1), ' ');
+    for (int c = open + 1; c < close; ++c) initials[static_cast<std::size_t>(c - open - 1)] = s.Char(1, c + 1);
+    return initials;
 }
 
-// Rows are compared as raw cells.
+// Cells are compared as raw bytes: a cell has no padding.
 static_assert(sizeof(Cell) == 4);
 
-const Statement& StatementReader::Read(const ScreenText& s) {
-    std::uint32_t changed = 0;
-    for (int r = 1; r <= kLastRow; ++r) {
-        if (r == 2 || r == 3) continue;  // nothing to read there
-        auto& seen = rows_[static_cast<std::size_t>(r - 1)];
-        const Cell* cells = s.Cells(r, 1);
-        if (!any_ || std::memcmp(cells, seen.data(), sizeof seen) != 0) {
-            std::memcpy(seen.data(), cells, sizeof seen);
-            changed |= 1u << (r - 1);
-        }
-    }
-    any_ = true;
-    auto moved = [&](int r) { return (changed & (1u << (r - 1))) != 0; };
-    Statement& st = last_;
+// Whether cells first..last of the row changed since the last read (any
+// cell at the first read); keeps the new ones. Forced inline so that each
+// field's width is a constant and the comparison a few words.
+[[gnu::always_inline]] inline bool StatementReader::Fresh(const ScreenText& s, int row, int first, int last) {
+    const Cell* now = s.Cells(row, first);
+    Cell* seen = &seen_[static_cast<std::size_t>((row - 1) * kCols + first - 1)];
+    const auto bytes = static_cast<std::size_t>(last - first + 1) * sizeof(Cell);
+    if (any_ && std::memcmp(now, seen, bytes) == 0) return false;
+    std::memcpy(seen, now, bytes);
+    return true;
+}
 
-    if (moved(1)) {
-        const std::string_view top = s.Row(1);
-        st.initials = StatementInitials(s);
-        // The figure after a word of the top row, up to the row's end.
-        auto after = [&](std::string_view word) {
-            const auto at = top.find(word);
-            return at == std::string_view::npos ? 0 : static_cast<int>(NumberIn(s, 1, static_cast<int>(at + word.size()) + 1, kCols).value_or(0));
-        };
-        st.year = after("YR>");
-        st.quarter = after("QTR>");
+// The figure in cells first..last of the row, read again when they changed.
+[[gnu::always_inline]] inline void StatementReader::Figure(const ScreenText& s, int row, int first, int last, float& to) {
+    if (Fresh(s, row, first, last)) to = NumberIn(s, row, first, last).value_or(0);
+}
+
+void StatementReader::ReadTop(const ScreenText& s) {
+    const std::string_view top = s.Row(1);
+    last_.initials = StatementInitials(s);
+    // The figure after a word of the top row, up to the row's end.
+    auto after = [&](std::string_view word) {
+        const auto at = top.find(word);
+        return at == std::string_view::npos ? 0 : static_cast<int>(NumberIn(s, 1, static_cast<int>(at + word.size()) + 1, kCols).value_or(0));
+    };
+    last_.year = after("YR>");
+    last_.quarter = after("QTR>");
+}
+
+// Investment k's row; true when its code (or control mark) changed.
+bool StatementReader::ReadHolding(const ScreenText& s, int k) {
+    const int row = k + 3;
+    Statement::Holding& h = last_.inv[static_cast<std::size_t>(k - 1)];
+    const bool code = Fresh(s, row, 2, 5);
+    if (code) {
+        h.code.assign({s.Char(row, 2), s.Char(row, 3), s.Char(row, 4)});
+        if (k <= 5) last_.controlMark[static_cast<std::size_t>(k - 1)] = s.Char(row, 5);
     }
-    for (int k = 1; k <= 10; ++k) {
-        if (!moved(k + 3)) continue;
-        st.inv[static_cast<std::size_t>(k - 1)] = ReadHolding(s, k + 3);
-        if (k <= 5) st.controlMark[static_cast<std::size_t>(k - 1)] = s.Char(k + 3, 5);
+    Figure(s, row, 6, 11, h.price);
+    Figure(s, row, 12, 20, h.shares);
+    Figure(s, row, 24, 29, h.value);
+    Figure(s, row, 30, 34, h.pct);
+    return code;
+}
+
+void StatementReader::ReadTips(const ScreenText& s) {
+    last_.tips.clear();
+    for (int r = 16; r <= 20; ++r) {
+        const bool buy = s.Shows(r, 31, "Buy  ");
+        if (buy || s.Shows(r, 31, "Sell ")) last_.tips.push_back({buy, std::string{s.Char(r, 36), s.Char(r, 37), s.Char(r, 38)}});
     }
-    if (moved(14)) st.specialOffered = s.Shows(14, 35, "*SPE*");
-    if (moved(15)) st.adviceFee = NumberIn(s, 15, 32, 40).value_or(0) / 1000.0f;
-    if (changed & (0x1fu << 15)) {  // rows 16-20
-        st.tips.clear();
-        for (int r = 16; r <= 20; ++r) {
-            const bool buy = s.Shows(r, 31, "Buy  ");
-            if (buy || s.Shows(r, 31, "Sell ")) st.tips.push_back({buy, std::string{s.Char(r, 36), s.Char(r, 37), s.Char(r, 38)}});
-        }
+}
+
+const Statement& StatementReader::Read(const ScreenText& s) {
+    Statement& st = last_;
+    if (Fresh(s, 1, 1, kCols)) ReadTop(s);
+    // The holdings change only with a trade or a new quarter: one look at
+    // their whole block spares the look at each of their figures.
+    bool codes = false;
+    const std::size_t holdings = static_cast<std::size_t>(3 * kCols);  // rows 4-13 in seen_
+    const std::size_t holdingBytes = 10 * kCols * sizeof(Cell);
+    if (!any_ || std::memcmp(s.Cells(4, 1), &seen_[holdings], holdingBytes) != 0) {
+        for (int k = 1; k <= 10; ++k) codes = ReadHolding(s, k) || codes;
+        std::memcpy(&seen_[holdings], s.Cells(4, 1), holdingBytes);  // with the cells between the fields
     }
-    if (moved(18)) st.cash = NumberIn(s, 18, 15, 21).value_or(0);
-    if (moved(20)) {
+    if (Fresh(s, 14, 35, 39)) st.specialOffered = s.Shows(14, 35, "*SPE*");
+    if (Fresh(s, 15, 32, 40)) st.adviceFee = NumberIn(s, 15, 32, 40).value_or(0) / 1000.0f;
+    bool tips = false;
+    for (int r = 16; r <= 20; ++r) tips = Fresh(s, r, 31, 38) || tips;
+    if (tips) ReadTips(s);
+    if (tips || codes)
+        for (Tip& tip : st.tips) tip.index = st.Find(tip.code);
+    Figure(s, 18, 15, 21, st.cash);
+    // The counter is read up to column 15, the total's first.
+    const bool counterMoved = Fresh(s, 20, 8, 14);
+    const bool totalMoved = Fresh(s, 20, 15, 21);
+    if (counterMoved || totalMoved) {
         st.counter = 0;
         for (int c = 8; c < 15; ++c)
             if (s.Char(20, c) == '(') {
                 st.counter = static_cast<int>(NumberIn(s, 20, c + 1, 15).value_or(0));
                 break;
             }
-        st.total = NumberIn(s, 20, 15, 21).value_or(0);
     }
-    if (moved(21)) st.message = s.Row(21);
-    if (moved(22)) st.notice = s.Row(22);
+    if (totalMoved) st.total = NumberIn(s, 20, 15, 21).value_or(0);
+    auto text = [&](int r, RowText& to) {
+        if (Fresh(s, r, 1, kCols)) std::ranges::copy(s.Row(r), to.begin());
+    };
+    text(21, st.message);
+    text(22, st.notice);
+    any_ = true;
     return st;
 }
 

@@ -79,8 +79,12 @@ std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last)
 struct Tip {
     bool buy = false;
     std::string code;
+    int index = -1;  // the investment's index 0-9 on the statement, -1 if no row shows the code
     bool operator==(const Tip&) const = default;
 };
+
+// A row of the screen as text.
+using RowText = std::array<char, kCols>;
 
 // The trader's statement as shown at the transaction prompt.
 struct Statement {
@@ -100,10 +104,13 @@ struct Statement {
     bool specialOffered = false;
     std::array<char, 5> controlMark{' ', ' ', ' ', ' ', ' '};  // after "R/O"
     std::vector<Tip> tips;  // rows 16-20, column 31, as far as shown
-    std::string message;    // row 21
-    std::string notice;     // row 22
+    RowText message{};      // row 21
+    RowText notice{};       // row 22
 
-    bool Has(const char* text) const { return message.find(text) != std::string::npos; }
+    // Whether the message row shows the text.
+    bool Has(std::string_view text) const {
+        return std::string_view(message.data(), message.size()).find(text) != std::string_view::npos;
+    }
     bool operator==(const Statement&) const = default;
     // Index 0-9 of the investment with this code on the statement, -1 if none.
     int Find(std::string_view code) const;
@@ -113,9 +120,9 @@ Statement ReadStatement(const ScreenText& s);
 // The initials on a statement's top row, between the parentheses.
 std::string StatementInitials(const ScreenText& s);
 
-// Reads the statements of a game one after another. Only the rows that
-// changed since the last statement are read again: within a turn most of
-// the screen stays as it is.
+// Reads the statements of a game one after another. Only the fields whose
+// cells changed since the last statement are read again: within a turn
+// most figures stay as they are.
 class StatementReader {
 public:
     // The statement on the screen; valid until the next Read.
@@ -123,8 +130,14 @@ public:
 
 private:
     static constexpr int kLastRow = 22;  // the statement's last row read
-    std::array<std::array<Cell, kCols>, kLastRow> rows_{};
-    bool any_ = false;  // rows_ holds a screen
+    bool Fresh(const ScreenText& s, int row, int first, int last);
+    void Figure(const ScreenText& s, int row, int first, int last, float& to);
+    bool ReadHolding(const ScreenText& s, int k);
+    void ReadTop(const ScreenText& s);
+    void ReadTips(const ScreenText& s);
+
+    std::array<Cell, kLastRow * kCols> seen_{};  // the cells of every field at the last read
+    bool any_ = false;                           // seen_ holds a screen
     Statement last_;
 };
 

@@ -9,14 +9,6 @@ namespace quandril::computer {
 
 namespace {
 
-// Investment codes are three characters: compared in place, not by a call.
-bool SameCode(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 // Buys the advice, sells what it is told to sell, puts its cash into the
 // investment it is told to buy that has moved most so far, and looks with
 // "R/O" for the stocks it controls: those it keeps through a sell tip while
@@ -49,8 +41,7 @@ private:
 
     std::string Next(const Statement& s) override {
         for (const Tip& tip : s.tips)
-            for (std::size_t k = 0; k < 10; ++k)
-                if (SameCode(s.inv[k].code, tip.code)) tips_[k] = tip.buy ? 1 : -1;
+            if (tip.index >= 0) tips_[static_cast<std::size_t>(tip.index)] = tip.buy ? 1 : -1;
         if (expectMarks_) {
             LearnControl(s);
             expectMarks_ = false;
