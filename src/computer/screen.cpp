@@ -18,13 +18,6 @@ std::string_view ScreenText::Row(int r) const {
     return {row, static_cast<std::size_t>(kCols)};
 }
 
-bool ScreenText::Shows(int r, int c, std::string_view text) const {
-    if (c - 1 + static_cast<int>(text.size()) > kCols) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (Char(r, c + static_cast<int>(i)) != text[i]) return false;
-    return true;
-}
-
 std::string ScreenText::Dump() const {
     std::string out;
     for (int r = 1; r <= kRows; ++r) {

@@ -28,14 +28,28 @@ public:
         return ch == 0 ? ' ' : static_cast<char>(ch);
     }
     const Cell* Cells(int r, int c) const { return &frame_.at(r, c); }
-    // Whether the text stands at row r from column c.
-    bool Shows(int r, int c, std::string_view text) const;
+    // Whether the text stands at row r from column c. Inline and unrolled:
+    // prompts are looked for at every answer, and a literal's characters
+    // become one comparison each.
+    bool Shows(int r, int c, std::string_view text) const {
+        if (c - 1 + static_cast<int>(text.size()) > kCols) return false;
+        const Cell* cell = Cells(r, c);
+#pragma GCC unroll 40
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (cell[i].ch != static_cast<std::uint8_t>(text[i]) && (cell[i].ch != 0 || text[i] != ' ')) return false;
+        return true;
+    }
     bool RowStarts(int r, std::string_view text) const { return Shows(r, 1, text); }
     // Row r (1-25) as 40 characters.
     std::string_view Row(int r) const;
     // len characters of row r from column c (cut at the row's end).
     std::string_view At(int r, int c, int len) const { return Row(r).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(len)); }
-    bool RowHas(int r, std::string_view text) const { return Row(r).find(text) != std::string_view::npos; }
+    // Whether the text stands anywhere in row r.
+    bool RowHas(int r, std::string_view text) const {
+        for (int c = 1; c - 1 + static_cast<int>(text.size()) <= kCols; ++c)
+            if (Shows(r, c, text)) return true;
+        return false;
+    }
     std::string Dump() const;
 
 private:
