@@ -151,21 +151,22 @@ std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last)
     // Most figures are blanks, a minus, digits and a point: read those
     // straight from the cells. Anything else goes through the whole grammar.
     const int n = std::min(last, kCols) - first + 1;
-    const Cell* cell = s.Cells(row, first);
+    if (n <= 0) return std::nullopt;
+    const Cell* p = s.Cells(row, first);
+    const Cell* const end = p + n;
     auto blank = [](std::uint8_t ch) { return (ch & ~0x20u) == 0; };  // a blank or code 0
-    int i = 0;
-    while (i < n && blank(cell[i].ch)) ++i;
-    if (i == n) return std::nullopt;
-    const bool negative = cell[i].ch == '-';
-    i += negative ? 1 : 0;
+    while (p != end && blank(p->ch)) ++p;
+    if (p == end) return std::nullopt;
+    const bool negative = p->ch == '-';
+    p += negative ? 1 : 0;
     // The digit count alone says whether the figure fits: the mantissa may
     // wrap past nine digits, which go to the whole grammar anyway.
     std::uint32_t mantissa = 0;
     int digits = 0;
     int pointAt = -1;  // digits before the point
     bool general = false;
-    for (; i < n; ++i) {
-        const std::uint8_t ch = cell[i].ch;
+    for (; p != end; ++p) {
+        const std::uint8_t ch = p->ch;
         const unsigned d = static_cast<unsigned>(ch) - '0';
         if (d < 10) {
             mantissa = mantissa * 10 + d;
