@@ -237,12 +237,11 @@ static_assert(sizeof(Cell) == 4);
 }
 
 void StatementReader::ReadTop(const ScreenText& s) {
-    const std::string_view top = s.Row(1);
     last_.initials = StatementInitials(s);
     // The figure after a word of the top row, up to the row's end.
     auto after = [&](std::string_view word) {
-        const auto at = top.find(word);
-        return at == std::string_view::npos ? 0 : static_cast<int>(NumberIn(s, 1, static_cast<int>(at + word.size()) + 1, kCols).value_or(0));
+        const int at = s.ColumnOf(1, word);
+        return at == 0 ? 0 : static_cast<int>(NumberIn(s, 1, at + static_cast<int>(word.size()), kCols).value_or(0));
     };
     last_.year = after("YR>");
     last_.quarter = after("QTR>");
@@ -304,11 +303,7 @@ const Statement& StatementReader::Read(const ScreenText& s) {
             }
     }
     if (totalMoved) st.total = NumberIn(s, 20, 15, 21).value_or(0);
-    auto text = [&](int r, RowText& to) {
-        if (Fresh(s, r, 1, kCols)) std::ranges::copy(s.Row(r), to.begin());
-    };
-    text(21, st.message);
-    text(22, st.notice);
+    if (Fresh(s, 21, 1, kCols)) std::ranges::copy(s.Row(21), st.message.begin());
     any_ = true;
     return st;
 }

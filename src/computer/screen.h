@@ -44,12 +44,13 @@ public:
     std::string_view Row(int r) const;
     // len characters of row r from column c (cut at the row's end).
     std::string_view At(int r, int c, int len) const { return Row(r).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(len)); }
-    // Whether the text stands anywhere in row r.
-    bool RowHas(int r, std::string_view text) const {
+    // The first column where the text stands in row r, 0 if nowhere.
+    int ColumnOf(int r, std::string_view text) const {
         for (int c = 1; c - 1 + static_cast<int>(text.size()) <= kCols; ++c)
-            if (Shows(r, c, text)) return true;
-        return false;
+            if (Shows(r, c, text)) return c;
+        return 0;
     }
+    bool RowHas(int r, std::string_view text) const { return ColumnOf(r, text) != 0; }
     std::string Dump() const;
 
 private:
@@ -118,8 +119,7 @@ struct Statement {
     bool specialOffered = false;
     std::array<char, 5> controlMark{' ', ' ', ' ', ' ', ' '};  // after "R/O"
     std::vector<Tip> tips;  // rows 16-20, column 31, as far as shown
-    RowText message{};      // row 21
-    RowText notice{};       // row 22
+    RowText message{};      // row 21 (row 22's notices of events are not read: no bot acts on them)
 
     // Whether the message row shows the text.
     bool Has(std::string_view text) const {
@@ -143,7 +143,7 @@ public:
     const Statement& Read(const ScreenText& s);
 
 private:
-    static constexpr int kLastRow = 22;  // the statement's last row read
+    static constexpr int kLastRow = 21;  // the statement's last row read
     bool Fresh(const ScreenText& s, int row, int first, int last);
     void Figure(const ScreenText& s, int row, int first, int last, float& to);
     bool ReadHolding(const ScreenText& s, int k);
