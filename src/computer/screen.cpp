@@ -248,7 +248,7 @@ void StatementReader::ReadTop(const ScreenText& s) {
 }
 
 // Investment k's row; true when its code (or control mark) changed.
-bool StatementReader::ReadHolding(const ScreenText& s, int k) {
+[[gnu::always_inline]] inline bool StatementReader::ReadHolding(const ScreenText& s, int k) {
     const int row = k + 3;
     Statement::Holding& h = last_.inv[static_cast<std::size_t>(k - 1)];
     const bool code = Fresh(s, row, 2, 5);
