@@ -61,6 +61,9 @@ TEST(ScreenReaderTest, CellsOfCodeZeroAreBlanks) {
     const ScreenText s(f);
     EXPECT_EQ(NumberIn(s, 2, 1, 5), 45.0f);
     EXPECT_EQ(s.Row(2).substr(0, 6), "  4 5 ");
+    EXPECT_TRUE(s.Shows(2, 3, "4 5"));
+    EXPECT_FALSE(s.Shows(2, 3, "405"));
+    EXPECT_EQ(s.ColumnOf(2, " 5"), 4);
 }
 
 // A tip names the row of its investment, also when the rows' codes change

@@ -12,7 +12,7 @@ std::string_view ScreenText::Row(int r) const {
     char* row = text_.data() + i * kCols;
     if (!(made_ & (1u << i))) {
         const Cell* cell = &frame_.cells[i * kCols];
-        for (int c = 0; c < kCols; ++c) row[c] = static_cast<char>(cell[c].ch | (cell[c].ch == 0 ? ' ' : 0));
+        for (int c = 0; c < kCols; ++c) row[c] = Shown(cell[c].ch);
         made_ |= 1u << i;
     }
     return {row, static_cast<std::size_t>(kCols)};
@@ -205,14 +205,14 @@ Statement ReadStatement(const ScreenText& s) { return StatementReader().Read(s);
 
 std::string StatementInitials(const ScreenText& s) {
     // Straight from the cells: the top row is looked at for every answer.
-    const Cell* top = s.Cells(1, 1);
-    int open = 0;
-    while (open < kCols && top[open].ch != '(') ++open;
-    int close = open;
-    while (close < kCols && top[close].ch != ')') ++close;
-    if (close >= kCols) return {};
-    std::string initials(static_cast<std::size_t>(close - open - 1), ' ');
-    for (int c = open + 1; c < close; ++c) initials[static_cast<std::size_t>(c - open - 1)] = s.Char(1, c + 1);
+    const Cell* const end = s.Cells(1, 1) + kCols;
+    const Cell* open = s.Cells(1, 1);
+    while (open != end && open->ch != '(') ++open;
+    const Cell* close = open;
+    while (close != end && close->ch != ')') ++close;
+    if (close == end) return {};
+    std::string initials;
+    for (const Cell* c = open + 1; c != close; ++c) initials += ScreenText::Shown(c->ch);
     return initials;
 }
 

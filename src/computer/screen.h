@@ -22,11 +22,10 @@ public:
     ScreenText(const ScreenText&) = delete;
     ScreenText& operator=(const ScreenText&) = delete;
 
-    // The character at row r, column c; code 0 shows as a blank.
-    char Char(int r, int c) const {
-        const std::uint8_t ch = frame_.at(r, c).ch;
-        return ch == 0 ? ' ' : static_cast<char>(ch);
-    }
+    // The character a cell shows: code 0 shows as a blank.
+    static char Shown(std::uint8_t ch) { return ch == 0 ? ' ' : static_cast<char>(ch); }
+    // The character at row r, column c.
+    char Char(int r, int c) const { return Shown(frame_.at(r, c).ch); }
     const Cell* Cells(int r, int c) const { return &frame_.at(r, c); }
     // Whether the text stands at row r from column c. Inline and unrolled:
     // prompts are looked for at every answer, and a literal's characters
@@ -36,6 +35,7 @@ public:
         const Cell* cell = Cells(r, c);
 #pragma GCC unroll 40
         for (std::size_t i = 0; i < text.size(); ++i)
+            // Shown(ch) != text[i], spelt out so that it folds for a literal.
             if (cell[i].ch != static_cast<std::uint8_t>(text[i]) && (cell[i].ch != 0 || text[i] != ' ')) return false;
         return true;
     }

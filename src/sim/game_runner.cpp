@@ -54,13 +54,16 @@ public:
         }
         const int key = static_cast<unsigned char>(pending_[next_++]);
         ++result_.keys;
-        if (setup_.recordKeys) result_.typed.push_back(key);
+        if (setup_.recordKeys) Record(key);
         return key;
     }
     int poll() override { return kNoKey; }  // a bot never types ahead
     void flush() override {}
 
 private:
+    // Out of line, so that a key read saves no registers for a growing list.
+    [[gnu::noinline]] void Record(int key) { result_.typed.push_back(key); }
+
     void Key(char c) {
         pending_ += c;
         if (setup_.onAnswer) setup_.onAnswer(*screen_, std::string(1, c));
