@@ -291,18 +291,7 @@ const Statement& StatementReader::Read(const ScreenText& s) {
     if (tips || codes)
         for (Tip& tip : st.tips) tip.index = st.Find(tip.code);
     Figure(s, 18, 15, 21, st.cash);
-    // The counter is read up to column 15, the total's first.
-    const bool counterMoved = Fresh(s, 20, 8, 14);
-    const bool totalMoved = Fresh(s, 20, 15, 21);
-    if (counterMoved || totalMoved) {
-        st.counter = 0;
-        for (int c = 8; c < 15; ++c)
-            if (s.Char(20, c) == '(') {
-                st.counter = static_cast<int>(NumberIn(s, 20, c + 1, 15).value_or(0));
-                break;
-            }
-    }
-    if (totalMoved) st.total = NumberIn(s, 20, 15, 21).value_or(0);
+    Figure(s, 20, 15, 21, st.total);
     if (Fresh(s, 21, 1, kCols)) std::ranges::copy(s.Row(21), st.message.begin());
     any_ = true;
     return st;

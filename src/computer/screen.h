@@ -101,12 +101,13 @@ struct Tip {
 // A row of the screen as text.
 using RowText = std::array<char, kCols>;
 
-// The trader's statement as shown at the transaction prompt.
+// The trader's statement as shown at the transaction prompt: what the bots
+// act on (not the count of commands beside the total, nor row 22's notices
+// of events).
 struct Statement {
     std::string initials;
     int year = 0;
     int quarter = 0;
-    int counter = 0;
     struct Holding {
         std::string code;
         float price = 0, shares = 0, value = 0, pct = 0;
@@ -119,7 +120,7 @@ struct Statement {
     bool specialOffered = false;
     std::array<char, 5> controlMark{' ', ' ', ' ', ' ', ' '};  // after "R/O"
     std::vector<Tip> tips;  // rows 16-20, column 31, as far as shown
-    RowText message{};      // row 21 (row 22's notices of events are not read: no bot acts on them)
+    RowText message{};      // row 21
 
     // Whether the message row shows the text.
     bool Has(std::string_view text) const {
