@@ -211,9 +211,10 @@ std::string StatementInitials(const ScreenText& s) {
     const Cell* close = open;
     while (close != end && close->ch != ')') ++close;
     if (close == end) return {};
-    std::string initials;
-    for (const Cell* c = open + 1; c != close; ++c) initials += ScreenText::Shown(c->ch);
-    return initials;
+    char initials[kCols];
+    std::size_t n = 0;
+    for (const Cell* c = open + 1; c != close; ++c) initials[n++] = ScreenText::Shown(c->ch);
+    return std::string(initials, n);
 }
 
 // Cells are compared as raw bytes: a cell has no padding.
