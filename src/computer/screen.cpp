@@ -293,7 +293,10 @@ const Statement& StatementReader::Read(const ScreenText& s) {
         for (Tip& tip : st.tips) tip.index = st.Find(tip.code);
     Figure(s, 18, 15, 21, st.cash);
     Figure(s, 20, 15, 21, st.total);
-    if (Fresh(s, 21, 1, kCols)) std::ranges::copy(s.Row(21), st.message.begin());
+    if (Fresh(s, 21, 1, kCols)) {
+        const std::string_view text = s.Row(21);
+        std::copy(text.begin(), text.end(), st.message.begin());
+    }
     any_ = true;
     return st;
 }
