@@ -248,7 +248,8 @@ void StatementReader::ReadTop(const ScreenText& s) {
     last_.quarter = after("QTR>");
 }
 
-// Investment k's row; true when its code (or control mark) changed.
+// Investment k's row; true when its code (or control mark) changed. Inline
+// in the loop over the rows: every row of a changed block is looked at.
 [[gnu::always_inline]] inline bool StatementReader::ReadHolding(const ScreenText& s, int k) {
     const int row = k + 3;
     Statement::Holding& h = last_.inv[static_cast<std::size_t>(k - 1)];
