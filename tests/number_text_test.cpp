@@ -38,7 +38,8 @@ TEST(WholeNumberText, WritesWholeNumbersBelowTenMillionAndDeclinesTheRest) {
     for (const float x : whole) {
         char out[kWholeNumberTextMax];
         const std::size_t n = WholeNumberText(x, out);
-        const std::string expected = (x < 0.0f ? "-" : " ") + std::to_string(static_cast<long>(std::fabs(x)));
+        std::string expected = x < 0.0f ? "-" : " ";
+        expected += std::to_string(static_cast<long>(std::fabs(x)));
         EXPECT_EQ(std::string(out, n), expected) << x;
     }
     const float others[] = {0.5f, -0.5f, 1.5f, 1e-3f, 4194303.5f, 1e7f, -1e7f, 16777216.0f, 3e9f,

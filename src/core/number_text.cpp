@@ -97,7 +97,7 @@ std::string NumberText(float x) {
                       digits.substr(static_cast<std::size_t>(whole));
             }
         } else {
-            out = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+            out.assign(".").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
         }
         return sign + out;
     }

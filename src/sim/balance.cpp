@@ -178,8 +178,8 @@ std::string FormatReport(const BatchResult& result) {
         out += "  winner minus last: median " + Millions(d.median) + ", p10 " + Millions(d.p10) + ", p90 " + Millions(d.p90) + "\n";
         out += "  wins by trader:";
         for (std::size_t s = 0; s < seats; ++s)
-            out += " " + std::to_string(s + 1) + " (" + spec.bots[s] + ") " +
-                   Percent(static_cast<float>(wins[s]) / static_cast<float>(result.totals.size()));
+            out.append(" ").append(std::to_string(s + 1)).append(" (").append(spec.bots[s]).append(") ")
+                .append(Percent(static_cast<float>(wins[s]) / static_cast<float>(result.totals.size())));
         out += "\n";
     }
     return out;

@@ -85,7 +85,7 @@ private:
             case Prompt::ColourQuestion: Key('n'); return;
             case Prompt::ContinuationQuestion: Key('n'); return;
             case Prompt::TraderCount: Line(std::to_string(traders)); return;
-            case Prompt::Initials: Line("T" + std::to_string(at.trader)); return;
+            case Prompt::Initials: Line(std::string("T").append(std::to_string(at.trader))); return;
             case Prompt::Name: Line(setup_.bots.at(static_cast<std::size_t>(at.trader - 1)) + " " + std::to_string(at.trader)); return;
             case Prompt::Transaction: {
                 const std::string initials = StatementInitials(screen);
