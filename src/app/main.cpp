@@ -64,17 +64,17 @@ std::string Usage() {
     return quandril::UsageText(data, files.guide);
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    using namespace quandril;
+using namespace quandril;
 
-    const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        Put(stderr, "quandril: " + VisibleText(parsed.error) + "\n\n" + Usage());
-        return 2;
-    }
-    const Options& options = *parsed.options;
+// A failure told on stderr, outside text made visible; the exit status.
+int Fail(int status, std::string_view message) {
+    Put(stderr, "quandril: " + VisibleText(message) + '\n');
+    return status;
+}
+
+// The options that answer without playing: usage, version, the scores.
+std::optional<int> AnswerWithoutPlaying(const Options& options) {
     if (options.help) {
         Put(stdout, Usage());
         return 0;
@@ -87,10 +87,15 @@ int main(int argc, char** argv) {
         std::string table, problem;
         const int status = PrintScores(table, problem);
         Put(stdout, table);
-        if (!problem.empty()) Put(stderr, "quandril: " + VisibleText(problem) + '\n');
+        if (!problem.empty()) Fail(status, problem);
         return status;
     }
-    // Before any escape is written: never hang on a pipe or fill a file with escapes.
+    return std::nullopt;
+}
+
+// Before any escape is written: never hang on a pipe or fill a file with
+// escapes, and never draw on a terminal that cannot place the cursor.
+std::optional<int> RefuseTerminal() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         Put(stderr, "quandril: standard input and output must be a terminal\n");
         return 2;
@@ -99,42 +104,42 @@ int main(int argc, char** argv) {
         Put(stderr, "quandril: " + refusal + '\n');
         return 2;
     }
+    return std::nullopt;
+}
 
-    PosixFiles files;
-    // A recording is refused before anything is drawn; one is made with the
-    // game's seed, so a random one is drawn here when none was given.
+// The recording to replay and the one to make, with the game's seed.
+struct Recordings {
     std::optional<Recording> replay;
-    std::optional<std::uint64_t> seed = options.seed;
-    const ColourAnswer colour = ColourAnswerFrom(options, std::getenv("NO_COLOR"));
+    std::optional<std::uint64_t> seed;
     std::function<void(const std::string&)> record;
-    std::string error;
-    if (options.replay) {
-        replay = LoadRecording(*options.replay, files, error);
-        if (!replay) {
-            Put(stderr, "quandril: " + VisibleText(error) + '\n');
-            return 1;
-        }
-        seed = replay->seed;
-    }
-    if (options.record) {
-        std::string where;
-        const auto reference = ShippedReferenceChecksum(files, where);
-        if (!reference) {
-            Put(stderr, "quandril: " + VisibleText(UnreadableReference(where)) + '\n');
-            return 1;
-        }
-        if (!seed) seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
-        record = OpenRecordingFile(*options.record, error);
-        if (!record) {
-            Put(stderr, "quandril: " + VisibleText(error) + '\n');
-            return 1;
-        }
-        const char answered = colour == ColourAnswer::Colour ? 'Y' : colour == ColourAnswer::Mono ? 'N' : 0;
-        record(RecordingHeader(*seed, *reference, replay ? replay->computers : options.computers,
-                               replay ? replay->colour : answered));
-    }
-    SeededRandom random = seed ? SeededRandom(*seed) : SeededRandom();
+};
 
+// A recording is refused before anything is drawn; one is made with the
+// game's seed, so a random one is drawn here when none was given.
+std::optional<int> OpenRecordings(const Options& options, ColourAnswer colour, Files& files, Recordings& out) {
+    std::string error;
+    out.seed = options.seed;
+    if (options.replay) {
+        out.replay = LoadRecording(*options.replay, files, error);
+        if (!out.replay) return Fail(1, error);
+        out.seed = out.replay->seed;
+    }
+    if (!options.record) return std::nullopt;
+    std::string where;
+    const auto reference = ShippedReferenceChecksum(files, where);
+    if (!reference) return Fail(1, UnreadableReference(where));
+    if (!out.seed) out.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+    out.record = OpenRecordingFile(*options.record, error);
+    if (!out.record) return Fail(1, error);
+    const char answered = colour == ColourAnswer::Colour ? 'Y' : colour == ColourAnswer::Mono ? 'N' : 0;
+    out.record(RecordingHeader(*out.seed, *reference, out.replay ? out.replay->computers : options.computers,
+                               out.replay ? out.replay->colour : answered));
+    return std::nullopt;
+}
+
+// The game on this terminal, left as it was found whatever happens.
+int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& files, Recordings& recordings) {
+    SeededRandom random = recordings.seed ? SeededRandom(*recordings.seed) : SeededRandom();
     PosixTerminal terminal;
     std::set_terminate(OnUncaughtException);
     std::atexit([] { RestoreTerminalNow(); });
@@ -142,8 +147,7 @@ int main(int argc, char** argv) {
         terminal.start();
     } catch (const std::exception& e) {
         terminal.restore();
-        Put(stderr, "quandril: " + VisibleText(e.what()) + '\n');
-        return 2;
+        return Fail(2, e.what());
     }
 
     TerminalDisplay display(terminal, RenderOptionsFrom(std::getenv("COLORTERM"), std::getenv("LC_ALL"),
@@ -159,9 +163,10 @@ int main(int argc, char** argv) {
     play.colour = colour;
     play.computers = options.computers;
     play.speed = options.replaySpeed;  // without a replay, the computer traders' pace
+    const Recording* replay = recordings.replay ? &*recordings.replay : nullptr;
     if (replay) TakeRecordedGame(*replay, play);
-    RecordedPlay recorded(replay ? &*replay : nullptr, options.replaySpeed, record);
-    if (replay || record) play.around = &recorded;
+    RecordedPlay recorded(replay, options.replaySpeed, recordings.record);
+    if (replay || recordings.record) play.around = &recorded;
     const std::string scoresPath = ScoresPathFromEnvironment();
     std::optional<TerminalScores> scores;
     if (!scoresPath.empty()) scores.emplace(scoresPath);
@@ -172,13 +177,32 @@ int main(int argc, char** argv) {
         Play(platform, play);
     } catch (const StartupFailure& e) {
         terminal.restore();
-        Put(stderr, "quandril: " + VisibleText(e.what()) + '\n');
-        return 1;
+        return Fail(1, e.what());
     } catch (const std::exception& e) {
         terminal.restore();
-        Put(stderr, "quandril: internal error: " + VisibleText(e.what()) + '\n');
-        return 1;
+        return Fail(1, std::string("internal error: ") + e.what());
     }
     terminal.restore();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quandril;
+
+    const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        Put(stderr, "quandril: " + VisibleText(parsed.error) + "\n\n" + Usage());
+        return 2;
+    }
+    const Options& options = *parsed.options;
+    if (const auto status = AnswerWithoutPlaying(options)) return *status;
+    if (const auto status = RefuseTerminal()) return *status;
+
+    PosixFiles files;
+    const ColourAnswer colour = ColourAnswerFrom(options, std::getenv("NO_COLOR"));
+    Recordings recordings;
+    if (const auto status = OpenRecordings(options, colour, files, recordings)) return *status;
+    return PlayOnTerminal(options, colour, files, recordings);
 }
