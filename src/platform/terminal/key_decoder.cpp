@@ -70,76 +70,21 @@ void KeyDecoder::endSequence(unsigned char final) {
     state_ = State::Ground;
 }
 
+// Each state reads its own bytes; a byte that breaks off a sequence is read
+// again from Ground, so it is never lost.
 void KeyDecoder::take(unsigned char b) {
     switch (state_) {
-    case State::Ground:
-        break;
-    case State::Escape:
-        if (b == '[') {
-            state_ = State::Csi;
-            seqLength_ = 0;
-        } else if (b == 'O') {
-            state_ = State::Ss3;
-            seqLength_ = 0;
-        } else if (b == 0x1B) {
-            emit(kNonCharKey);  // the first ESC stood alone; the second may start a sequence
-        } else if (b >= 0x20 && b < 0x7F) {
-            emit(kNonCharKey);  // Alt with a key: the key must not count as typed
-            state_ = State::Ground;
-        } else {
-            emit(kNonCharKey);
-            state_ = State::Ground;
-            take(b);
-        }
-        return;
-    case State::Csi:
-        if (b == '[' && seqLength_ == 0) {
-            state_ = State::CsiFunction;  // the Linux console's ESC [ [ A for F1
-        } else if (IsCsiParameter(b)) {
-            // Parameters and intermediates, e.g. the 200 of ESC [ 200 ~.
-            if (seqLength_ < static_cast<int>(sizeof params_)) params_[seqLength_] = static_cast<char>(b);
-            ++seqLength_;
-        } else if (IsFinal(b)) {
-            endSequence(b);
-        } else {
-            // Broken off by a control byte: swallow what came so far.
-            emit(kNonCharKey);
-            state_ = State::Ground;
-            take(b);
-        }
-        return;
-    case State::CsiFunction:
-        emit(kNonCharKey);
-        state_ = State::Ground;
-        if (!IsFinal(b)) take(b);
-        return;
-    case State::Ss3:
-        if (IsCsiParameter(b)) return;
-        emit(kNonCharKey);
-        state_ = State::Ground;
-        if (!IsFinal(b)) take(b);
-        return;
-    case State::Utf8:
-        if (b >= 0x80 && b <= 0xBF) {
-            utf8Value_ = (utf8Value_ << 6) | (b & 0x3Fu);
-            if (--utf8Left_ > 0) return;
-            state_ = State::Ground;
-            const char32_t v = utf8Value_;
-            const bool valid = !(utf8Length_ == 3 && v < 0x800) && !(utf8Length_ == 4 && v < 0x10000) &&
-                               !(v >= 0xD800 && v <= 0xDFFF) && v <= 0x10FFFF;
-            const int code = valid ? Cp437FromUnicode(v) : -1;
-            // A symbol that shares its code with a control key (the note is 13,
-            // Enter) must not act as one.
-            emit(code >= 128 ? code : kNonCharKey);
-        } else {
-            emit(kNonCharKey);
-            state_ = State::Ground;
-            take(b);
-        }
-        return;
+    case State::Ground: takeGround(b); return;
+    case State::Escape: takeEscape(b); return;
+    case State::Csi: takeCsi(b); return;
+    case State::CsiFunction: takeCsiFunction(b); return;
+    case State::Ss3: takeSs3(b); return;
+    case State::Utf8: takeUtf8(b); return;
     }
+}
 
-    // Ground state: one byte, one key, except where a sequence starts.
+// One byte, one key, except where a sequence starts.
+void KeyDecoder::takeGround(unsigned char b) {
     const bool afterCr = afterCr_;
     afterCr_ = false;
     if (b == 0x1B) {
@@ -160,6 +105,74 @@ void KeyDecoder::take(unsigned char b) {
         utf8Value_ = b & (b < 0xE0 ? 0x1Fu : b < 0xF0 ? 0x0Fu : 0x07u);
     } else {
         emit(kNonCharKey);  // a stray continuation byte or an invalid lead byte
+    }
+}
+
+void KeyDecoder::takeEscape(unsigned char b) {
+    if (b == '[') {
+        state_ = State::Csi;
+        seqLength_ = 0;
+    } else if (b == 'O') {
+        state_ = State::Ss3;
+        seqLength_ = 0;
+    } else if (b == 0x1B) {
+        emit(kNonCharKey);  // the first ESC stood alone; the second may start a sequence
+    } else if (b >= 0x20 && b < 0x7F) {
+        emit(kNonCharKey);  // Alt with a key: the key must not count as typed
+        state_ = State::Ground;
+    } else {
+        emit(kNonCharKey);
+        state_ = State::Ground;
+        take(b);
+    }
+}
+
+void KeyDecoder::takeCsi(unsigned char b) {
+    if (b == '[' && seqLength_ == 0) {
+        state_ = State::CsiFunction;  // the Linux console's ESC [ [ A for F1
+    } else if (IsCsiParameter(b)) {
+        // Parameters and intermediates, e.g. the 200 of ESC [ 200 ~.
+        if (seqLength_ < static_cast<int>(sizeof params_)) params_[seqLength_] = static_cast<char>(b);
+        ++seqLength_;
+    } else if (IsFinal(b)) {
+        endSequence(b);
+    } else {
+        // Broken off by a control byte: swallow what came so far.
+        emit(kNonCharKey);
+        state_ = State::Ground;
+        take(b);
+    }
+}
+
+void KeyDecoder::takeCsiFunction(unsigned char b) {
+    emit(kNonCharKey);
+    state_ = State::Ground;
+    if (!IsFinal(b)) take(b);
+}
+
+void KeyDecoder::takeSs3(unsigned char b) {
+    if (IsCsiParameter(b)) return;
+    emit(kNonCharKey);
+    state_ = State::Ground;
+    if (!IsFinal(b)) take(b);
+}
+
+void KeyDecoder::takeUtf8(unsigned char b) {
+    if (b >= 0x80 && b <= 0xBF) {
+        utf8Value_ = (utf8Value_ << 6) | (b & 0x3Fu);
+        if (--utf8Left_ > 0) return;
+        state_ = State::Ground;
+        const char32_t v = utf8Value_;
+        const bool valid = !(utf8Length_ == 3 && v < 0x800) && !(utf8Length_ == 4 && v < 0x10000) &&
+                           !(v >= 0xD800 && v <= 0xDFFF) && v <= 0x10FFFF;
+        const int code = valid ? Cp437FromUnicode(v) : -1;
+        // A symbol that shares its code with a control key (the note is 13,
+        // Enter) must not act as one.
+        emit(code >= 128 ? code : kNonCharKey);
+    } else {
+        emit(kNonCharKey);
+        state_ = State::Ground;
+        take(b);
     }
 }
 

@@ -35,6 +35,12 @@ public:
 private:
     enum class State { Ground, Escape, Csi, CsiFunction, Ss3, Utf8 };
     void take(unsigned char b);
+    void takeGround(unsigned char b);
+    void takeEscape(unsigned char b);
+    void takeCsi(unsigned char b);
+    void takeCsiFunction(unsigned char b);
+    void takeSs3(unsigned char b);
+    void takeUtf8(unsigned char b);
     void emit(int key);
     void endSequence(unsigned char final);
 
