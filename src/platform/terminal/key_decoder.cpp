@@ -56,18 +56,26 @@ void KeyDecoder::emit(int key) {
     if (!dropping_) ready_.push_back(key);
 }
 
-// ESC [ 200 ~ and ESC [ 201 ~ mark a pasted text; any other final sequence
-// is a key without a character.
-void KeyDecoder::endSequence(unsigned char final) {
-    const bool paste = final == '~' && seqLength_ == 3 && params_[0] == '2' && params_[1] == '0';
-    if (paste && params_[2] == '0') {
-        emit(kPasteStart);
-    } else if (paste && params_[2] == '1') {
-        emit(kPasteEnd);
-    } else {
-        emit(kNonCharKey);
-    }
+// What came of the sequence so far is one key without a character.
+void KeyDecoder::swallowSequence() {
+    emit(kNonCharKey);
     state_ = State::Ground;
+}
+
+// A byte that cannot belong to the sequence ends it and is read afresh, so
+// an Enter typed after a lone ESC still counts.
+void KeyDecoder::breakOff(unsigned char b) {
+    swallowSequence();
+    take(b);
+}
+
+// A final byte closes the sequence as part of it; any other byte breaks it off.
+void KeyDecoder::closeOn(unsigned char b) {
+    if (IsFinal(b)) {
+        swallowSequence();
+    } else {
+        breakOff(b);
+    }
 }
 
 // Each state reads its own bytes; a byte that breaks off a sequence is read
@@ -118,43 +126,52 @@ void KeyDecoder::takeEscape(unsigned char b) {
     } else if (b == 0x1B) {
         emit(kNonCharKey);  // the first ESC stood alone; the second may start a sequence
     } else if (b >= 0x20 && b < 0x7F) {
-        emit(kNonCharKey);  // Alt with a key: the key must not count as typed
-        state_ = State::Ground;
+        swallowSequence();  // Alt with a key: the key must not count as typed
     } else {
-        emit(kNonCharKey);
-        state_ = State::Ground;
-        take(b);
+        breakOff(b);
     }
 }
 
+// After ESC [: parameters and intermediates up to a final byte.
 void KeyDecoder::takeCsi(unsigned char b) {
     if (b == '[' && seqLength_ == 0) {
-        state_ = State::CsiFunction;  // the Linux console's ESC [ [ A for F1
+        state_ = State::CsiFunction;
     } else if (IsCsiParameter(b)) {
-        // Parameters and intermediates, e.g. the 200 of ESC [ 200 ~.
-        if (seqLength_ < static_cast<int>(sizeof params_)) params_[seqLength_] = static_cast<char>(b);
-        ++seqLength_;
+        keepCsiParameter(b);
     } else if (IsFinal(b)) {
-        endSequence(b);
+        endCsi(b);
     } else {
-        // Broken off by a control byte: swallow what came so far.
-        emit(kNonCharKey);
-        state_ = State::Ground;
-        take(b);
+        breakOff(b);  // a control byte
     }
 }
 
-void KeyDecoder::takeCsiFunction(unsigned char b) {
-    emit(kNonCharKey);
-    state_ = State::Ground;
-    if (!IsFinal(b)) take(b);
+// Only the first few bytes are kept: enough to tell the paste markers
+// (the 200 of ESC [ 200 ~) from longer sequences, which only count.
+void KeyDecoder::keepCsiParameter(unsigned char b) {
+    if (seqLength_ < static_cast<int>(sizeof params_)) params_[seqLength_] = static_cast<char>(b);
+    ++seqLength_;
 }
 
-void KeyDecoder::takeSs3(unsigned char b) {
-    if (IsCsiParameter(b)) return;
-    emit(kNonCharKey);
+// ESC [ 200 ~ and ESC [ 201 ~ mark a pasted text; any other final sequence
+// is a key without a character.
+void KeyDecoder::endCsi(unsigned char final) {
+    const bool paste = final == '~' && seqLength_ == 3 && params_[0] == '2' && params_[1] == '0';
+    if (paste && params_[2] == '0') {
+        emit(kPasteStart);
+    } else if (paste && params_[2] == '1') {
+        emit(kPasteEnd);
+    } else {
+        emit(kNonCharKey);
+    }
     state_ = State::Ground;
-    if (!IsFinal(b)) take(b);
+}
+
+// The Linux console's ESC [ [ A for F1: always one byte more.
+void KeyDecoder::takeCsiFunction(unsigned char b) { closeOn(b); }
+
+// After ESC O: a final byte, perhaps after parameters (ESC O 1 ; 5 P).
+void KeyDecoder::takeSs3(unsigned char b) {
+    if (!IsCsiParameter(b)) closeOn(b);
 }
 
 void KeyDecoder::takeUtf8(unsigned char b) {
@@ -170,9 +187,7 @@ void KeyDecoder::takeUtf8(unsigned char b) {
         // Enter) must not act as one.
         emit(code >= 128 ? code : kNonCharKey);
     } else {
-        emit(kNonCharKey);
-        state_ = State::Ground;
-        take(b);
+        breakOff(b);
     }
 }
 

@@ -41,8 +41,12 @@ private:
     void takeCsiFunction(unsigned char b);
     void takeSs3(unsigned char b);
     void takeUtf8(unsigned char b);
+    void keepCsiParameter(unsigned char b);
+    void endCsi(unsigned char final);
+    void swallowSequence();
+    void breakOff(unsigned char b);
+    void closeOn(unsigned char b);
     void emit(int key);
-    void endSequence(unsigned char final);
 
     std::deque<int> ready_;
     State state_ = State::Ground;
