@@ -7,6 +7,15 @@ namespace quandril {
 namespace {
 bool IsCsiParameter(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+bool IsUtf8Lead(unsigned char b) { return b >= 0xC2 && b <= 0xF4; }
+bool IsUtf8Continuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+// Overlong forms, surrogates and values past Unicode are no characters,
+// though their bits might name one.
+bool IsUnicodeScalar(char32_t v, int length) {
+    return !(length == 3 && v < 0x800) && !(length == 4 && v < 0x10000) && !(v >= 0xD800 && v <= 0xDFFF) &&
+           v <= 0x10FFFF;
+}
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes) {
@@ -106,16 +115,14 @@ void KeyDecoder::takeGround(unsigned char b) {
         emit(8);
     } else if (b < 0x80) {
         emit(b);
-    } else if (b >= 0xC2 && b <= 0xF4) {
-        state_ = State::Utf8;
-        utf8Length_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        utf8Left_ = utf8Length_ - 1;
-        utf8Value_ = b & (b < 0xE0 ? 0x1Fu : b < 0xF0 ? 0x0Fu : 0x07u);
+    } else if (IsUtf8Lead(b)) {
+        startUtf8(b);
     } else {
         emit(kNonCharKey);  // a stray continuation byte or an invalid lead byte
     }
 }
 
+// After ESC: a sequence starts, or the ESC stands for a key of its own.
 void KeyDecoder::takeEscape(unsigned char b) {
     if (b == '[') {
         state_ = State::Csi;
@@ -174,21 +181,30 @@ void KeyDecoder::takeSs3(unsigned char b) {
     if (!IsCsiParameter(b)) closeOn(b);
 }
 
+// The lead byte tells the length and gives the top bits of the value.
+void KeyDecoder::startUtf8(unsigned char lead) {
+    state_ = State::Utf8;
+    utf8Length_ = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    utf8Left_ = utf8Length_ - 1;
+    utf8Value_ = lead & (lead < 0xE0 ? 0x1Fu : lead < 0xF0 ? 0x0Fu : 0x07u);
+}
+
 void KeyDecoder::takeUtf8(unsigned char b) {
-    if (b >= 0x80 && b <= 0xBF) {
-        utf8Value_ = (utf8Value_ << 6) | (b & 0x3Fu);
-        if (--utf8Left_ > 0) return;
-        state_ = State::Ground;
-        const char32_t v = utf8Value_;
-        const bool valid = !(utf8Length_ == 3 && v < 0x800) && !(utf8Length_ == 4 && v < 0x10000) &&
-                           !(v >= 0xD800 && v <= 0xDFFF) && v <= 0x10FFFF;
-        const int code = valid ? Cp437FromUnicode(v) : -1;
-        // A symbol that shares its code with a control key (the note is 13,
-        // Enter) must not act as one.
-        emit(code >= 128 ? code : kNonCharKey);
-    } else {
+    if (!IsUtf8Continuation(b)) {
         breakOff(b);
+        return;
     }
+    utf8Value_ = (utf8Value_ << 6) | (b & 0x3Fu);
+    if (--utf8Left_ > 0) return;
+    state_ = State::Ground;
+    endUtf8();
+}
+
+void KeyDecoder::endUtf8() {
+    const int code = IsUnicodeScalar(utf8Value_, utf8Length_) ? Cp437FromUnicode(utf8Value_) : -1;
+    // A symbol that shares its code with a control key (the note is 13,
+    // Enter) must not act as one.
+    emit(code >= 128 ? code : kNonCharKey);
 }
 
 }  // namespace quandril

@@ -33,7 +33,15 @@ public:
     void reset();
 
 private:
-    enum class State { Ground, Escape, Csi, CsiFunction, Ss3, Utf8 };
+    enum class State {
+        Ground,       // between keys
+        Escape,       // after ESC
+        Csi,          // after ESC [
+        CsiFunction,  // after ESC [ [
+        Ss3,          // after ESC O
+        Utf8,         // inside a character of several bytes
+    };
+    // take() hands each byte to the function of the current state.
     void take(unsigned char b);
     void takeGround(unsigned char b);
     void takeEscape(unsigned char b);
@@ -41,8 +49,12 @@ private:
     void takeCsiFunction(unsigned char b);
     void takeSs3(unsigned char b);
     void takeUtf8(unsigned char b);
+
     void keepCsiParameter(unsigned char b);
     void endCsi(unsigned char final);
+    void startUtf8(unsigned char lead);
+    void endUtf8();
+    // The ways an escape sequence ends without a key of its own.
     void swallowSequence();
     void breakOff(unsigned char b);
     void closeOn(unsigned char b);
