@@ -52,6 +52,8 @@ TEST(KeyDecoder, TableOfInputs) {
         {"modified keys", {"\x1b[1;5C\x1b[3;2~"}, {N, N}},
         {"home end delete", {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[3~"}, {N, N, N, N, N}},
         {"Linux console F1", {"\x1b[[A"}, {N}},
+        {"modified application key", {"\x1bO1;5P"}, {N}},
+        {"ESC O and ESC [ [ cut short", {"\x1bO\r\x1b[[\ta"}, {N, 13, N, 9, 'a'}},
         {"bracketed paste", {"\x1b[200~A\r\nB\x1b[201~"}, {kPasteStart, 'A', 13, 'B', kPasteEnd}},
         {"paste markers split over reads", {"\x1b[20", "0~x\x1b", "[201", "~"}, {kPasteStart, 'x', kPasteEnd}},
         {"other sequences ending in ~", {"\x1b[2000~\x1b[20~\x1b[202~\x1b[200;1~"}, {N, N, N, N}},
