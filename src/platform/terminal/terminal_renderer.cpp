@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <string_view>
@@ -85,6 +86,33 @@ std::string AbsoluteMove(int row, int col) {
     }
     s += 'H';
     return s;
+}
+
+// From row to row in the same column: CUU or CUD, or VPA when shorter.
+std::string VerticalMove(int from, int to) {
+    std::string relative;
+    if (to == from) return relative;
+    AppendCsi(relative, std::abs(to - from), to < from ? 'A' : 'B');
+    std::string absolute = "\x1b[";
+    AppendNumber(absolute, to);
+    absolute += 'd';
+    return absolute.size() < relative.size() ? absolute : relative;
+}
+
+// From column to column in the same row: CUF or CUB, CHA when shorter, and
+// backspaces when shorter still.
+std::string HorizontalMove(int from, int to) {
+    std::string move;
+    if (to == from) return move;
+    AppendCsi(move, std::abs(to - from), to > from ? 'C' : 'D');
+    std::string absolute = "\x1b[";
+    AppendNumber(absolute, to);
+    absolute += 'G';
+    if (absolute.size() < move.size()) move = absolute;
+    if (to < from && from - to < static_cast<int>(move.size())) {
+        move.assign(static_cast<std::size_t>(from - to), '\b');
+    }
+    return move;
 }
 
 const std::array<char, 256>& AsciiGlyphs() {
@@ -190,26 +218,8 @@ std::string TerminalRenderer::moveSequence(const Pen& pen, int row, int col) con
     auto consider = [&best](std::string candidate) {
         if (candidate.size() < best.size()) best = std::move(candidate);
     };
-    std::string vertical;
-    if (row != pen.row) {
-        AppendCsi(vertical, std::abs(row - pen.row), row < pen.row ? 'A' : 'B');
-        std::string absolute = "\x1b[";
-        AppendNumber(absolute, row);
-        absolute += 'd';
-        if (absolute.size() < vertical.size()) vertical = absolute;
-    }
-    std::string horizontal;
-    if (col != pen.col) {
-        AppendCsi(horizontal, std::abs(col - pen.col), col > pen.col ? 'C' : 'D');
-        std::string absolute = "\x1b[";
-        AppendNumber(absolute, col);
-        absolute += 'G';
-        if (absolute.size() < horizontal.size()) horizontal = absolute;
-        if (col < pen.col && pen.col - col < static_cast<int>(horizontal.size())) {
-            horizontal.assign(static_cast<std::size_t>(pen.col - col), '\b');
-        }
-    }
-    consider(vertical + horizontal);
+    const std::string vertical = VerticalMove(pen.row, row);
+    consider(vertical + HorizontalMove(pen.col, col));
     // From the first column: CR, then down (LF only there, where it means
     // the same whatever the tty does with it, and only onto rows that exist,
     // so nothing scrolls), then right.
