@@ -254,27 +254,32 @@ void TerminalRenderer::moveTo(int row, int col, const Frame& want, const Cell* n
     const int c = colOff_ + col;
     if (pen.row == r && pen.col == c) return;
     const std::string move = moveSequence(pen, r, c);
-    const int nextFg = next && !blank_[next->ch] ? next->fg : -1;
-
-    if (pen.row == r && pen.col > colOff_ && pen.col < c && c - pen.col <= kMaxGap) {
-        std::string through;
-        Pen after = pen;
-        for (int gc = pen.col - colOff_; gc < col; ++gc) putCell(want.at(row, gc), after, through);
-        std::string afterThrough, afterMove;
-        Pen p1 = after, p2 = pen;
-        if (next) {
-            appendColours(nextFg, next->bg, p1, afterThrough);
-            appendColours(nextFg, next->bg, p2, afterMove);
-        }
-        if (through.size() + afterThrough.size() < move.size() + afterMove.size()) {
-            out += through;
-            pen = after;
-            return;
-        }
-    }
+    const bool shortGap = pen.row == r && pen.col > colOff_ && pen.col < c && c - pen.col <= kMaxGap;
+    if (shortGap && writeThrough(row, col, want, next, move, pen, out)) return;
     out += move;
     pen.row = r;
     pen.col = c;
+}
+
+// Writes the cells from the cursor up to col of its row when that is
+// shorter than the cursor sequence move, the colours of next counted after
+// both; says whether it did.
+bool TerminalRenderer::writeThrough(int row, int col, const Frame& want, const Cell* next, std::string_view move,
+                                    Pen& pen, std::string& out) const {
+    std::string through;
+    Pen after = pen;
+    for (int gc = pen.col - colOff_; gc < col; ++gc) putCell(want.at(row, gc), after, through);
+    std::string afterThrough, afterMove;
+    if (next) {
+        const int nextFg = blank_[next->ch] ? -1 : next->fg;
+        Pen p1 = after, p2 = pen;
+        appendColours(nextFg, next->bg, p1, afterThrough);
+        appendColours(nextFg, next->bg, p2, afterMove);
+    }
+    if (through.size() + afterThrough.size() >= move.size() + afterMove.size()) return false;
+    out += through;
+    pen = after;
+    return true;
 }
 
 // The changed cells of a row from column first on, over what it shows: a

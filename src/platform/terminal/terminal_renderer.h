@@ -62,6 +62,8 @@ private:
     void drawRow(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
     void drawCells(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
     void moveTo(int row, int col, const Frame& want, const Cell* next, Pen& pen, std::string& out) const;
+    bool writeThrough(int row, int col, const Frame& want, const Cell* next, std::string_view move, Pen& pen,
+                      std::string& out) const;
     void putCell(const Cell& cell, Pen& pen, std::string& out) const;
     void appendColours(int fg, int bg, Pen& pen, std::string& out) const;
     bool looksSame(const Cell& a, const Cell& b) const;
