@@ -282,60 +282,70 @@ bool TerminalRenderer::writeThrough(int row, int col, const Frame& want, const C
     return true;
 }
 
-// The changed cells of a row from column first on, over what it shows: a
-// run of blanks on one background is written as spaces or erased (EL to
-// the end of the line, ECH within it), whichever is shorter with the move
-// to the next change.
+// Whether a cell of the row must be written over what it shows.
+bool TerminalRenderer::changed(int row, int col, const Frame& want, const Row& shown) const {
+    return !looksSame(want.at(row, col), shown[static_cast<std::size_t>(col - 1)]);
+}
+
+// The changed cells of a row from column first on, over what it shows.
 void TerminalRenderer::drawCells(int row, int first, const Frame& want, const Row& shown, Pen& pen,
                                  std::string& out) const {
-    auto changed = [&](int col) { return !looksSame(want.at(row, col), shown[static_cast<std::size_t>(col - 1)]); };
     for (int col = first; col <= kCols; ++col) {
-        if (!changed(col)) continue;
+        if (!changed(row, col, want, shown)) continue;
         const Cell& cell = want.at(row, col);
         if (!blank_[cell.ch]) {
             moveTo(row, col, want, &cell, pen, out);
             putCell(cell, pen, out);
             continue;
         }
-        // The run of blanks on this background, and the last change in it.
-        int end = col, last = col;
-        while (end < kCols && blank_[want.at(row, end + 1).ch] && want.at(row, end + 1).bg == cell.bg) {
-            ++end;
-            if (changed(end)) last = end;
-        }
-        int next = 0;
-        for (int c = end + 1; c <= kCols && next == 0; ++c) {
-            if (changed(c)) next = c;
-        }
+        const BlankRun run = blankRun(row, col, want, shown);
         moveTo(row, col, want, &cell, pen, out);
-        appendColours(-1, cell.bg, pen, out);
+        writeBlanks(row, col, run, cell.bg, pen, out);
+        col = run.last;
+    }
+}
 
-        const int count = last - col + 1;
-        std::string erase;
-        if (end == kCols && mayEraseToLineEnd(cell.bg)) {
-            erase = "\x1b[K";
-        } else {
-            AppendCsi(erase, count, 'X');
-        }
-        Pen spaced = pen;
-        spaced.col += count;
-        if (spaced.col > termCols_) spaced.row = spaced.col = 0;  // as in putCell
-        Pen erased = pen;
-        const int r = rowOff_ + row;
-        const auto moveCost = [&](const Pen& from) {
-            return next == 0 ? std::size_t{0} : moveSequence(from, r, colOff_ + next).size();
-        };
-        // Spaces no longer than the erase win outright: they also leave the
-        // cursor nearer the next change.
-        if (static_cast<std::size_t>(count) > erase.size() &&
-            erase.size() + moveCost(erased) < static_cast<std::size_t>(count) + moveCost(spaced)) {
-            out += erase;
-            pen = erased;
-        } else {
-            out.append(static_cast<std::size_t>(count), ' ');
-            pen = spaced;
-        }
-        col = last;
+// The run of blanks on one background that starts with the changed blank
+// at col, and the changes in and after it.
+TerminalRenderer::BlankRun TerminalRenderer::blankRun(int row, int col, const Frame& want, const Row& shown) const {
+    const int bg = want.at(row, col).bg;
+    BlankRun run{col, col, 0};
+    while (run.end < kCols && blank_[want.at(row, run.end + 1).ch] && want.at(row, run.end + 1).bg == bg) {
+        ++run.end;
+        if (changed(row, run.end, want, shown)) run.last = run.end;
+    }
+    for (int c = run.end + 1; c <= kCols && run.next == 0; ++c) {
+        if (changed(row, c, want, shown)) run.next = c;
+    }
+    return run;
+}
+
+// The changed blanks of a run, from col (where the cursor is) to its last
+// change, in background bg: written as spaces or erased (EL to the end of
+// the line, ECH within it), whichever is shorter with the move to the next
+// change.
+void TerminalRenderer::writeBlanks(int row, int col, const BlankRun& run, int bg, Pen& pen, std::string& out) const {
+    appendColours(-1, bg, pen, out);
+    const auto count = static_cast<std::size_t>(run.last - col + 1);
+    std::string erase;
+    if (run.end == kCols && mayEraseToLineEnd(bg)) {
+        erase = "\x1b[K";
+    } else {
+        AppendCsi(erase, static_cast<int>(count), 'X');
+    }
+    Pen spaced = pen;
+    spaced.col += static_cast<int>(count);
+    if (spaced.col > termCols_) spaced.row = spaced.col = 0;  // as in putCell
+    const auto moveCost = [&](const Pen& from) {
+        return run.next == 0 ? std::size_t{0} : moveSequence(from, rowOff_ + row, colOff_ + run.next).size();
+    };
+    // Spaces no longer than the erase win outright: they also leave the
+    // cursor nearer the next change. Erasing leaves it where it is.
+    if (count > erase.size() && erase.size() + moveCost(pen) < count + moveCost(spaced)) {
+        out += erase;
+    } else {
+        out.append(count, ' ');
+        pen = spaced;
     }
 }
 

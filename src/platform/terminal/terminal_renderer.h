@@ -49,6 +49,14 @@ private:
         int bg = -1;
     };
     using Row = std::array<Cell, kCols>;
+    // Blanks on one background in a row, from a changed one to column end;
+    // last is the last change in them, next the first change after them
+    // (0: none).
+    struct BlankRun {
+        int end;
+        int last;
+        int next;
+    };
 
     bool fits() const { return termRows_ >= kRows && termCols_ >= kCols; }
     bool hasMargin() const { return termRows_ > kRows || termCols_ > kCols; }
@@ -61,6 +69,9 @@ private:
     void eraseAndDraw(const Frame& want, int bg, Pen& pen, std::string& out) const;
     void drawRow(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
     void drawCells(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
+    bool changed(int row, int col, const Frame& want, const Row& shown) const;
+    BlankRun blankRun(int row, int col, const Frame& want, const Row& shown) const;
+    void writeBlanks(int row, int col, const BlankRun& run, int bg, Pen& pen, std::string& out) const;
     void moveTo(int row, int col, const Frame& want, const Cell* next, Pen& pen, std::string& out) const;
     bool writeThrough(int row, int col, const Frame& want, const Cell* next, std::string_view move, Pen& pen,
                       std::string& out) const;
