@@ -353,7 +353,6 @@ void TerminalRenderer::writeBlanks(int row, int col, const BlankRun& run, int bg
 // first and drawn onto blanks, whichever is shorter.
 void TerminalRenderer::drawRow(int row, int first, const Frame& want, const Row& shown, Pen& pen,
                                std::string& out) const {
-
     std::string best;
     Pen bestPen = pen;
     drawCells(row, first, want, shown, bestPen, best);
@@ -362,19 +361,11 @@ void TerminalRenderer::drawRow(int row, int first, const Frame& want, const Row&
     std::array<bool, 16> tried{};
     for (int col = first; col <= kCols; ++col) {
         const Cell& c = want.at(row, col);
-        if (!blank_[c.ch] || looksSame(c, shown[static_cast<std::size_t>(col - 1)]) || tried[c.bg] ||
-            !mayEraseToLineEnd(c.bg)) {
-            continue;
-        }
+        if (!blank_[c.ch] || !changed(row, col, want, shown) || tried[c.bg] || !mayEraseToLineEnd(c.bg)) continue;
         tried[c.bg] = true;
         std::string candidate;
         Pen p = pen;
-        moveTo(row, first, want, &c, p, candidate);
-        appendColours(-1, c.bg, p, candidate);
-        candidate += "\x1b[K";
-        Row erased = shown;
-        for (int k = first; k <= kCols; ++k) erased[static_cast<std::size_t>(k - 1)] = Cell{32, 7, c.bg};
-        drawCells(row, first, want, erased, p, candidate);
+        eraseLineAndDraw(row, first, want, shown, c, p, candidate);
         if (candidate.size() < best.size()) {
             best = std::move(candidate);
             bestPen = p;
@@ -382,6 +373,18 @@ void TerminalRenderer::drawRow(int row, int first, const Frame& want, const Row&
     }
     out += best;
     pen = bestPen;
+}
+
+// EL from column first in the background of blank (a changed blank of the
+// row, whose colours the move counts), then the row drawn onto the blanks.
+void TerminalRenderer::eraseLineAndDraw(int row, int first, const Frame& want, const Row& shown, const Cell& blank,
+                                        Pen& pen, std::string& out) const {
+    moveTo(row, first, want, &blank, pen, out);
+    appendColours(-1, blank.bg, pen, out);
+    out += "\x1b[K";
+    Row erased = shown;
+    for (int k = first; k <= kCols; ++k) erased[static_cast<std::size_t>(k - 1)] = Cell{32, 7, blank.bg};
+    drawCells(row, first, want, erased, pen, out);
 }
 
 void TerminalRenderer::drawScreen(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const {

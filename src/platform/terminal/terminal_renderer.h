@@ -68,6 +68,8 @@ private:
     void drawChange(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
     void eraseAndDraw(const Frame& want, int bg, Pen& pen, std::string& out) const;
     void drawRow(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
+    void eraseLineAndDraw(int row, int first, const Frame& want, const Row& shown, const Cell& blank, Pen& pen,
+                          std::string& out) const;
     void drawCells(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
     bool changed(int row, int col, const Frame& want, const Row& shown) const;
     BlankRun blankRun(int row, int col, const Frame& want, const Row& shown) const;
