@@ -387,14 +387,14 @@ void TerminalRenderer::eraseLineAndDraw(int row, int first, const Frame& want, c
     drawCells(row, first, want, erased, pen, out);
 }
 
-void TerminalRenderer::drawScreen(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const {
-    // Rows go top to bottom, but starting (and wrapping round) at the first
-    // row whose first change needs no colour change: screens that alternate
-    // between two colour areas, like the ticker and its tape, then pay for
-    // one colour change per frame instead of two.
-    std::array<int, kRows + 1> firstChanged{};  // per row; 0 when nothing changed
+// Rows go top to bottom, but starting (and wrapping round) at the first
+// row whose first change needs no colour change: screens that alternate
+// between two colour areas, like the ticker and its tape, then pay for one
+// colour change per frame instead of two.
+TerminalRenderer::RowChanges TerminalRenderer::rowChanges(const Frame& want, const Frame& shown,
+                                                          const Pen& pen) const {
     static_assert(std::has_unique_object_representations_v<Cell>);
-    int start = 0;
+    RowChanges changes;
     bool startFound = false;
     for (int row = 1; row <= kRows; ++row) {
         // Most rows are exactly as shown.
@@ -402,18 +402,24 @@ void TerminalRenderer::drawScreen(const Frame& want, const Frame& shown, Pen& pe
         int col = 1;
         while (col <= kCols && looksSame(want.at(row, col), shown.at(row, col))) ++col;
         if (col > kCols) continue;
-        firstChanged[static_cast<std::size_t>(row)] = col;
-        if (start == 0) start = row;
+        changes.first[static_cast<std::size_t>(row)] = col;
+        if (changes.start == 0) changes.start = row;
         const Cell& c = want.at(row, col);
         if (!startFound && c.bg == pen.bg && (blank_[c.ch] || c.fg == pen.fg)) {
-            start = row;
+            changes.start = row;
             startFound = true;
         }
     }
-    if (start == 0) return;
+    return changes;
+}
+
+// Every row that changed, from the start row round.
+void TerminalRenderer::drawScreen(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const {
+    const RowChanges changes = rowChanges(want, shown, pen);
+    if (changes.start == 0) return;
     for (int k = 0; k < kRows; ++k) {
-        const int row = (start - 1 + k) % kRows + 1;
-        const int first = firstChanged[static_cast<std::size_t>(row)];
+        const int row = (changes.start - 1 + k) % kRows + 1;
+        const int first = changes.first[static_cast<std::size_t>(row)];
         if (first == 0) continue;
         Row shownRow;
         std::copy_n(&shown.at(row, 1), kCols, shownRow.begin());

@@ -49,6 +49,12 @@ private:
         int bg = -1;
     };
     using Row = std::array<Cell, kCols>;
+    // Per row, the first column that looks changed (0: none), and the row
+    // to start drawing at (0: nothing changed).
+    struct RowChanges {
+        std::array<int, kRows + 1> first{};
+        int start = 0;
+    };
     // Blanks on one background in a row, from a changed one to column end;
     // last is the last change in them, next the first change after them
     // (0: none).
@@ -63,6 +69,7 @@ private:
     bool mayErase(int bg) const;
     bool mayEraseToLineEnd(int bg) const;
     void drawNotice(std::string& out);
+    RowChanges rowChanges(const Frame& want, const Frame& shown, const Pen& pen) const;
     void drawScreen(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
     void drawByColour(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
     void drawChange(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
