@@ -433,14 +433,35 @@ void TerminalRenderer::drawScreen(const Frame& want, const Frame& shown, Pen& pe
 // colour areas (the news screen's tape in its frame, say) this saves more
 // colour changes than it costs moves, above all in 24-bit colour.
 void TerminalRenderer::drawByColour(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const {
-    // Cells per colour: index bg * 17 + fg + 1, fg -1 for blanks alone.
-    std::array<int, 8 * 17> count{};
+    ColourCounts count = changesByColour(want, shown);
+    const std::array<int, 8> blankGoesTo = joinBlanks(count);
+    auto colourOf = [&](const Cell& c) { return blank_[c.ch] ? blankGoesTo[c.bg] : c.bg * 17 + c.fg + 1; };
+    Frame now = shown;
+    for (int next = nextColour(count, pen); next >= 0; next = nextColour(count, pen)) {
+        count[static_cast<std::size_t>(next)] = 0;
+        Frame step = now;
+        for (std::size_t i = 0; i < want.cells.size(); ++i) {
+            if (colourOf(want.cells[i]) == next && !looksSame(want.cells[i], now.cells[i])) step.cells[i] = want.cells[i];
+        }
+        drawScreen(step, now, pen, out);
+        now.cells = step.cells;
+    }
+}
+
+TerminalRenderer::ColourCounts TerminalRenderer::changesByColour(const Frame& want, const Frame& shown) const {
+    ColourCounts count{};
     for (std::size_t i = 0; i < want.cells.size(); ++i) {
         const Cell& c = want.cells[i];
         if (looksSame(c, shown.cells[i])) continue;
         ++count[static_cast<std::size_t>(c.bg * 17 + (blank_[c.ch] ? 0 : c.fg + 1))];
     }
-    std::array<int, 8> blankGoesTo{};  // per background, the colour its blanks join
+    return count;
+}
+
+// Moves the blanks of each background over to its colour of the most
+// cells, if it has any; per background, the colour its blanks now go with.
+std::array<int, 8> TerminalRenderer::joinBlanks(ColourCounts& count) {
+    std::array<int, 8> blankGoesTo{};
     for (int bg = 0; bg < 8; ++bg) {
         int best = bg * 17;
         for (int fg = 0; fg < 16; ++fg) {
@@ -456,35 +477,26 @@ void TerminalRenderer::drawByColour(const Frame& want, const Frame& shown, Pen& 
             count[static_cast<std::size_t>(bg * 17)] = 0;
         }
     }
-    auto colourOf = [&](const Cell& c) {
-        return blank_[c.ch] ? blankGoesTo[c.bg] : c.bg * 17 + c.fg + 1;
-    };
+    return blankGoesTo;
+}
 
-    Frame now = shown;
-    for (;;) {
-        // The next colour: the cheapest switch from the pen, then the most cells.
-        int next = -1;
-        std::size_t nextCost = 0;
-        for (int k = 0; k < static_cast<int>(count.size()); ++k) {
-            if (count[static_cast<std::size_t>(k)] == 0) continue;
-            std::string sgr;
-            Pen p = pen;
-            appendColours(k % 17 - 1, k / 17, p, sgr);
-            if (next < 0 || sgr.size() < nextCost ||
-                (sgr.size() == nextCost && count[static_cast<std::size_t>(k)] > count[static_cast<std::size_t>(next)])) {
-                next = k;
-                nextCost = sgr.size();
-            }
+// The colour to draw next: the cheapest switch from the pen, then the most
+// cells; -1 when no cells are left.
+int TerminalRenderer::nextColour(const ColourCounts& count, const Pen& pen) const {
+    int next = -1;
+    std::size_t nextCost = 0;
+    for (int k = 0; k < static_cast<int>(count.size()); ++k) {
+        if (count[static_cast<std::size_t>(k)] == 0) continue;
+        std::string sgr;
+        Pen p = pen;
+        appendColours(k % 17 - 1, k / 17, p, sgr);
+        if (next < 0 || sgr.size() < nextCost ||
+            (sgr.size() == nextCost && count[static_cast<std::size_t>(k)] > count[static_cast<std::size_t>(next)])) {
+            next = k;
+            nextCost = sgr.size();
         }
-        if (next < 0) return;
-        count[static_cast<std::size_t>(next)] = 0;
-        Frame step = now;
-        for (std::size_t i = 0; i < want.cells.size(); ++i) {
-            if (colourOf(want.cells[i]) == next && !looksSame(want.cells[i], now.cells[i])) step.cells[i] = want.cells[i];
-        }
-        drawScreen(step, now, pen, out);
-        now.cells = step.cells;
     }
+    return next;
 }
 
 // The shorter of drawing in reading order and drawing by colour. A small

@@ -55,6 +55,9 @@ private:
         std::array<int, kRows + 1> first{};
         int start = 0;
     };
+    // Changed cells per colour, at bg * 17 + fg + 1; fg -1 for blanks,
+    // which show no foreground.
+    using ColourCounts = std::array<int, 8 * 17>;
     // Blanks on one background in a row, from a changed one to column end;
     // last is the last change in them, next the first change after them
     // (0: none).
@@ -72,6 +75,9 @@ private:
     RowChanges rowChanges(const Frame& want, const Frame& shown, const Pen& pen) const;
     void drawScreen(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
     void drawByColour(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
+    ColourCounts changesByColour(const Frame& want, const Frame& shown) const;
+    static std::array<int, 8> joinBlanks(ColourCounts& count);
+    int nextColour(const ColourCounts& count, const Pen& pen) const;
     void drawChange(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
     void eraseAndDraw(const Frame& want, int bg, Pen& pen, std::string& out) const;
     void drawRow(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
