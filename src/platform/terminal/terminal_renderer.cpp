@@ -506,17 +506,7 @@ void TerminalRenderer::drawChange(const Frame& want, const Frame& shown, Pen& pe
     std::string inOrder;
     Pen p = pen;
     drawScreen(want, shown, p, inOrder);
-    std::array<bool, 8 * 16> used{};
-    int colours = 0;
-    for (std::size_t i = 0; i < want.cells.size() && inOrder.size() > kByColourFrom; ++i) {
-        const Cell& c = want.cells[i];
-        bool& u = used[static_cast<std::size_t>(c.bg * 16 + (blank_[c.ch] ? 0 : c.fg))];
-        if (!u && !looksSame(c, shown.cells[i])) {
-            u = true;
-            ++colours;
-        }
-    }
-    if (inOrder.size() > kByColourFrom && colours <= kByColourMaxColours) {
+    if (inOrder.size() > kByColourFrom && changedColours(want, shown) <= kByColourMaxColours) {
         std::string byColour;
         Pen q = pen;
         drawByColour(want, shown, q, byColour);
@@ -528,6 +518,22 @@ void TerminalRenderer::drawChange(const Frame& want, const Frame& shown, Pen& pe
     }
     out += inOrder;
     pen = p;
+}
+
+// The colours of the changed cells; a blank counts as foreground 0 on its
+// background.
+int TerminalRenderer::changedColours(const Frame& want, const Frame& shown) const {
+    std::array<bool, 8 * 16> used{};
+    int colours = 0;
+    for (std::size_t i = 0; i < want.cells.size(); ++i) {
+        const Cell& c = want.cells[i];
+        bool& u = used[static_cast<std::size_t>(c.bg * 16 + (blank_[c.ch] ? 0 : c.fg))];
+        if (!u && !looksSame(c, shown.cells[i])) {
+            u = true;
+            ++colours;
+        }
+    }
+    return colours;
 }
 
 // ED in the background bg, then the screen onto blanks.

@@ -79,6 +79,7 @@ private:
     static std::array<int, 8> joinBlanks(ColourCounts& count);
     int nextColour(const ColourCounts& count, const Pen& pen) const;
     void drawChange(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
+    int changedColours(const Frame& want, const Frame& shown) const;
     void eraseAndDraw(const Frame& want, int bg, Pen& pen, std::string& out) const;
     void drawRow(int row, int first, const Frame& want, const Row& shown, Pen& pen, std::string& out) const;
     void eraseLineAndDraw(int row, int first, const Frame& want, const Row& shown, const Cell& blank, Pen& pen,
