@@ -582,14 +582,7 @@ void TerminalRenderer::render(const Frame& frame, std::string& out) {
     }
     noticeShown_ = false;
 
-    Frame want = frame;
-    want.border &= 15;
-    for (int row = 1; row <= kRows; ++row) {
-        // A row sent as it is now is already in the terminal's terms.
-        if (known_ && std::memcmp(&want.at(row, 1), &shown_.at(row, 1), kCols * sizeof(Cell)) == 0) continue;
-        for (int col = 1; col <= kCols; ++col) want.at(row, col) = Normalised(want.at(row, col));
-    }
-
+    const Frame want = inTerminalTerms(frame);
     const bool mustErase = !known_ || (hasMargin() && want.border != shown_.border);
     if (mustErase) {
         // Nothing on the screen can be trusted: the modes neither.
@@ -597,39 +590,36 @@ void TerminalRenderer::render(const Frame& frame, std::string& out) {
         pen_.fg = pen_.bg = -1;
         shown_.border = want.border;
     }
+    drawFrame(want, mustErase, out);
+    shown_.cells = want.cells;
+    shown_.border = want.border;
+    known_ = true;
+    placeCursor(want, out);
+}
+
+// The frame in the colours the terminal is sent. A row sent as it is now
+// is already in them.
+Frame TerminalRenderer::inTerminalTerms(const Frame& frame) const {
+    Frame want = frame;
+    want.border &= 15;
+    for (int row = 1; row <= kRows; ++row) {
+        if (known_ && std::memcmp(&want.at(row, 1), &shown_.at(row, 1), kCols * sizeof(Cell)) == 0) continue;
+        for (int col = 1; col <= kCols; ++col) want.at(row, col) = Normalised(want.at(row, col));
+    }
+    return want;
+}
+
+// The shortest way to the frame: the change over what is shown (unless
+// that must be erased), or the screen erased first in one of the
+// backgrounds worth trying.
+void TerminalRenderer::drawFrame(const Frame& want, bool mustErase, std::string& out) {
     std::string best;
     Pen bestPen = pen_;
     bool have = !mustErase;
     if (have) drawChange(want, shown_, bestPen, best);
-
-    // Erasing first can only pay when the change costs more than the
-    // glyphs of the new screen would (and a small change never does).
+    // A small change never pays for erasing first.
     if (mustErase || best.size() > static_cast<std::size_t>(kCols)) {
-        // The backgrounds the screen could be erased in: with a margin,
-        // only the border colour; otherwise the two most common ones of
-        // blanks, or any colour when there is no blank.
-        std::array<bool, 16> erasable{};
-        std::array<int, 8> blanks{};
-        std::size_t nonBlank = 0;
-        for (const Cell& c : want.cells) {
-            if (blank_[c.ch]) {
-                ++blanks[c.bg];
-            } else {
-                ++nonBlank;
-            }
-        }
-        if (hasMargin()) {
-            erasable[want.border] = true;
-        } else {
-            for (int k = 0; k < 2; ++k) {
-                const auto most = std::max_element(blanks.begin(), blanks.end());
-                if (*most == 0) break;
-                erasable[static_cast<std::size_t>(most - blanks.begin())] = true;
-                *most = 0;
-            }
-            if (nonBlank == want.cells.size()) erasable[want.border] = true;
-        }
-        if (!mustErase && best.size() <= nonBlank) erasable.fill(false);
+        const std::array<bool, 16> erasable = erasableBackgrounds(want, mustErase, best.size());
         for (int bg = 0; bg < 16; ++bg) {
             if (!erasable[static_cast<std::size_t>(bg)] || !mayErase(bg)) continue;
             std::string candidate;
@@ -644,10 +634,42 @@ void TerminalRenderer::render(const Frame& frame, std::string& out) {
     }
     out += best;
     pen_ = bestPen;
-    shown_.cells = want.cells;
-    shown_.border = want.border;
-    known_ = true;
+}
 
+// The backgrounds the screen could be erased in: with a margin, only the
+// border colour; otherwise the two most common ones of blanks, or any
+// colour (the border's) when there is no blank. None when a change of
+// changeBytes costs no more than the glyphs of the new screen: erasing
+// first cannot pay then.
+std::array<bool, 16> TerminalRenderer::erasableBackgrounds(const Frame& want, bool mustErase,
+                                                           std::size_t changeBytes) const {
+    std::array<bool, 16> erasable{};
+    std::array<int, 8> blanks{};
+    std::size_t nonBlank = 0;
+    for (const Cell& c : want.cells) {
+        if (blank_[c.ch]) {
+            ++blanks[c.bg];
+        } else {
+            ++nonBlank;
+        }
+    }
+    if (!mustErase && changeBytes <= nonBlank) return erasable;
+    if (hasMargin()) {
+        erasable[want.border] = true;
+        return erasable;
+    }
+    for (int k = 0; k < 2; ++k) {
+        const auto most = std::max_element(blanks.begin(), blanks.end());
+        if (*most == 0) break;
+        erasable[static_cast<std::size_t>(most - blanks.begin())] = true;
+        *most = 0;
+    }
+    if (nonBlank == want.cells.size()) erasable[want.border] = true;
+    return erasable;
+}
+
+// The cursor where the frame has it, or hidden.
+void TerminalRenderer::placeCursor(const Frame& want, std::string& out) {
     if (want.cursorVisible) {
         moveTo(std::clamp(want.cursorRow, 1, kRows), std::clamp(want.cursorCol, 1, kCols), want, nullptr, pen_, out);
         if (cursorShown_ != 1) out += "\x1b[?25h";

@@ -72,6 +72,10 @@ private:
     bool mayErase(int bg) const;
     bool mayEraseToLineEnd(int bg) const;
     void drawNotice(std::string& out);
+    Frame inTerminalTerms(const Frame& frame) const;
+    void drawFrame(const Frame& want, bool mustErase, std::string& out);
+    std::array<bool, 16> erasableBackgrounds(const Frame& want, bool mustErase, std::size_t changeBytes) const;
+    void placeCursor(const Frame& want, std::string& out);
     RowChanges rowChanges(const Frame& want, const Frame& shown, const Pen& pen) const;
     void drawScreen(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
     void drawByColour(const Frame& want, const Frame& shown, Pen& pen, std::string& out) const;
