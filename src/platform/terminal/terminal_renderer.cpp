@@ -124,6 +124,22 @@ const std::array<char, 256>& AsciiGlyphs() {
     return table;
 }
 
+// The notice for a terminal too small for the screen: the longest request
+// that fits in its width, and its size when that fits too (else empty).
+std::array<std::string, 2> NoticeLines(int rows, int cols) {
+    std::array<std::string, 2> lines;
+    for (std::string_view text : {"Please enlarge the window to 40x25", "Enlarge the window to 40x25",
+                                  "Enlarge to 40x25", "40x25"}) {
+        if (static_cast<int>(text.size()) <= cols) {
+            lines[0] = text;
+            break;
+        }
+    }
+    lines[1] = "now " + std::to_string(cols) + "x" + std::to_string(rows);
+    if (rows < 3 || static_cast<int>(lines[1].size()) > cols) lines[1].clear();
+    return lines;
+}
+
 Cell Normalised(Cell c) {
     c.fg &= 15;
     c.bg &= 7;
@@ -545,24 +561,15 @@ void TerminalRenderer::eraseAndDraw(const Frame& want, int bg, Pen& pen, std::st
     drawChange(want, blank, pen, out);
 }
 
+// Asks for a larger window, in the middle of the one there is. Nothing is
+// known of the terminal afterwards.
 void TerminalRenderer::drawNotice(std::string& out) {
     out += "\x1b[0m\x1b[?25l\x1b[2J";
     pen_.fg = pen_.bg = -1;
     cursorShown_ = 0;
-    std::string line1;
-    for (std::string_view text : {"Please enlarge the window to 40x25", "Enlarge the window to 40x25",
-                                  "Enlarge to 40x25", "40x25"}) {
-        if (static_cast<int>(text.size()) <= termCols_) {
-            line1 = text;
-            break;
-        }
-    }
-    std::string line2 = "now " + std::to_string(termCols_) + "x" + std::to_string(termRows_);
-    if (termRows_ < 3 || static_cast<int>(line2.size()) > termCols_) line2.clear();
-    const int lines = line2.empty() ? 1 : 2;
-    const int top = std::max(1, (termRows_ - lines) / 2 + 1);
-    int row = top;
-    for (const std::string& text : {line1, line2}) {
+    const std::array<std::string, 2> lines = NoticeLines(termRows_, termCols_);
+    int row = std::max(1, (termRows_ - (lines[1].empty() ? 1 : 2)) / 2 + 1);
+    for (const std::string& text : lines) {
         if (text.empty()) continue;
         out += AbsoluteMove(row, std::max(1, (termCols_ - static_cast<int>(text.size())) / 2 + 1));
         out += text;
