@@ -96,7 +96,8 @@ std::string VerticalMove(int from, int to) {
     std::string absolute = "\x1b[";
     AppendNumber(absolute, to);
     absolute += 'd';
-    return absolute.size() < relative.size() ? absolute : relative;
+    if (absolute.size() < relative.size()) return absolute;
+    return relative;
 }
 
 // From column to column in the same row: CUF or CUB, CHA when shorter, and
@@ -235,7 +236,8 @@ std::string TerminalRenderer::moveSequence(const Pen& pen, int row, int col) con
         if (candidate.size() < best.size()) best = std::move(candidate);
     };
     const std::string vertical = VerticalMove(pen.row, row);
-    consider(vertical + HorizontalMove(pen.col, col));
+    const std::string horizontal = HorizontalMove(pen.col, col);
+    consider(vertical + horizontal);
     // From the first column: CR, then down (LF only there, where it means
     // the same whatever the tty does with it, and only onto rows that exist,
     // so nothing scrolls), then right.
