@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "app/computer_traders.h"
@@ -17,16 +16,12 @@
 #include "platform/headless/headless.h"
 #include "platform/portable/seeded_random.h"
 #include "support/fixture.h"
+#include "support/shipped_data.h"
 
 namespace quandril {
 namespace {
 
-std::string ShippedData() {
-    std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test::ShippedData;
 
 // The clock of a test that presses a person's key at a moment of its own.
 struct KeyAtTime final : Clock {

@@ -2,24 +2,18 @@
 // poll and flush exactly as the recorded run had them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "app/play.h"
 #include "app/recorded_play.h"
 #include "platform/headless/headless.h"
 #include "platform/portable/key_recording.h"
 #include "platform/portable/seeded_random.h"
+#include "support/shipped_data.h"
 
 namespace quandril {
 namespace {
 
-std::string ShippedData() {
-    std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test::ShippedData;
 
 const std::string kHeader = "quandril recording 1\nseed 12\nreference 00000000000000ff\ncomputer 1\ncolour Y\n";
 

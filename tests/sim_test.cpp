@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "app/play.h"
 #include "computer/screen.h"
@@ -11,16 +9,12 @@
 #include "platform/portable/seeded_random.h"
 #include "sim/balance.h"
 #include "sim/game_runner.h"
+#include "support/shipped_data.h"
 
 namespace quandril::sim {
 namespace {
 
-std::string ShippedData() {
-    std::ifstream in(QUANDRIL_SOURCE_DIR "/data/QUANDAT1.DAT", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test::ShippedData;
 
 BatchSpec Spec(std::vector<std::string> bots, std::uint64_t seed, long games, int jobs = 1) {
     BatchSpec spec;
