@@ -30,7 +30,7 @@ std::string Slurp(const fs::path& p) {
 
 // Runs the program with stdout and stderr in files. stdinTty: a fresh
 // pseudo-terminal as standard input; otherwise /dev/null.
-Outcome RunProgram(const std::vector<std::string>& args, bool stdinTty = false) {
+Outcome RunProgram(const std::vector<std::string>& args, bool stdinTty = false, const std::string& binary = QUANDRIL_BINARY) {
     const fs::path dir = fs::temp_directory_path() / ("quandril-run-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     int master = -1, slave = -1;
@@ -41,10 +41,10 @@ Outcome RunProgram(const std::vector<std::string>& args, bool stdinTty = false) 
         ::dup2(in, 0);
         ::dup2(::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         ::dup2(::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        std::vector<char*> argv{const_cast<char*>(QUANDRIL_BINARY)};
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(QUANDRIL_BINARY, argv.data());
+        ::execv(binary.c_str(), argv.data());
         ::_exit(127);
     }
     Outcome r;
@@ -154,6 +154,22 @@ TEST(TerminalProgram, ReportsShowTheControlBytesOfWhatTheyQuote) {
             EXPECT_NE(r.err.find("\\e]"), std::string::npos) << r.err;
         }
     }
+}
+
+// The usage text names the program's own files: a copy of the program in a
+// directory of a hostile name shows its controls.
+TEST(TerminalProgram, TheUsageShowsTheControlsOfTheProgramsOwnDirectory) {
+    const fs::path root = fs::temp_directory_path() / ("quandril-usage-" + std::to_string(::getpid()));
+    const fs::path copy = root / kHostile[0] / "bin" / "quandril";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(QUANDRIL_BINARY, copy);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"}, {"--frobnicate"}}) {
+        const Outcome r = RunProgram(args, false, copy.string());
+        const std::string& said = args[0] == "--help" ? r.out : r.err;
+        EXPECT_TRUE(PrintableLines(said)) << said;
+        EXPECT_NE(said.find("6\\e]0;PWNED\\x07\\e[2J"), std::string::npos) << said;
+    }
+    fs::remove_all(root);
 }
 
 TEST(TerminalProgram, ADamagedReferenceFileIsReportedWithItsControlBytesShown) {

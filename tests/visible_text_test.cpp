@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "app/options.h"
 #include "app/run_game.h"
 #include "app/saved_game.h"
 #include "data/save_file_format.h"
 #include "platform/terminal/posix_files.h"
+#include "platform/terminal/posix_terminal.h"
+#include "platform/terminal/score_file.h"
 #include "support/fixture.h"
 #include "support/saved_state.h"
 
@@ -61,6 +66,54 @@ TEST(VisibleText, ShowsEveryControlAndKeepsText) {
     for (const Case& c : cases) {
         EXPECT_EQ(VisibleText(c.in), c.out) << VisibleText(c.in);
         EXPECT_EQ(VisibleText(c.out), c.out) << "the rule applied twice changes nothing more";
+    }
+}
+
+TEST(VisibleText, LinesKeepTheirEndsAndNothingElse) {
+    EXPECT_EQ(VisibleLines("Usage: a\x1b]0;X\x07\n\n  b\r\n"), "Usage: a\\e]0;X\\x07\n\n  b\\x0d\n");
+    EXPECT_EQ(VisibleLines(""), "");
+    EXPECT_EQ(VisibleLines("no end"), "no end");
+}
+
+// What f writes to standard error.
+template <typename F>
+std::string StandardErrorOf(F&& f) {
+    std::fflush(stderr);
+    char name[] = "/tmp/quandril-stderr-XXXXXX";
+    const int file = ::mkstemp(name);
+    ::unlink(name);
+    const int saved = ::dup(2);
+    ::dup2(file, 2);
+    f();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string out;
+    char buf[4096];
+    ssize_t n = 0;
+    ::lseek(file, 0, SEEK_SET);
+    while ((n = ::read(file, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    ::close(file);
+    return out;
+}
+
+// The hall of fame's path comes from XDG_DATA_HOME or HOME; what is said of
+// it after the game (the terminal program says it after the terminal is
+// restored) shows its controls.
+TEST(VisibleText, TheHallOfFamesMessageAfterTheGameShowsItsControls) {
+    namespace fs = std::filesystem;
+    for (const std::string& hostile : kHostile) {
+        SCOPED_TRACE(VisibleText(hostile));
+        const fs::path home = fs::temp_directory_path() / ("quandril-visible-home-" + std::to_string(::getpid())) / hostile;
+        fs::create_directories(home);
+        std::ofstream(home / "blocker") << "a file where the directory would go\n";
+        ScoreFile scores((home / "blocker" / "quandril" / "scores").string());
+        const std::string problem = scores.Record({ScoreEntry{1000, "A", "A", false, "2024-01-02", 1}});
+        const std::string said = StandardErrorOf([&] { SayAfterRestore("quandril: " + problem); });
+        fs::remove_all(home.parent_path());
+        EXPECT_TRUE(OnlyPrintable(said.substr(0, said.size() - 1))) << said;
+        EXPECT_NE(said.find(VisibleText(hostile) + "/blocker"), std::string::npos) << VisibleText(said);
+        EXPECT_EQ(said.back(), '\n');
     }
 }
 

@@ -32,19 +32,15 @@
 
 namespace {
 
-// The standard streams through stdio: iostreams would cost every start
-// their set-up, locale and all, before the first line is written.
-void Put(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, text.size(), to); }
-
 void OnUncaughtException() {
     quandril::RestoreTerminalNow();
     try {
         if (auto e = std::current_exception()) std::rethrow_exception(e);
-        Put(stderr, "quandril: internal error\n");
+        quandril::WriteVisible(quandril::Stream::Error, "quandril: internal error\n");
     } catch (const std::exception& e) {
-        Put(stderr, "quandril: internal error: " + quandril::VisibleText(e.what()) + '\n');
+        quandril::WriteVisible(quandril::Stream::Error, "quandril: internal error: " + std::string(e.what()) + '\n');
     } catch (...) {
-        Put(stderr, "quandril: internal error\n");
+        quandril::WriteVisible(quandril::Stream::Error, "quandril: internal error\n");
     }
     std::abort();
 }
@@ -61,32 +57,32 @@ std::string Usage() {
             break;
         }
     }
-    return quandril::UsageText(data, files.guide);
+    return quandril::UsageText(quandril::VisibleText(data), quandril::VisibleText(files.guide));
 }
 
 
 using namespace quandril;
 
-// A failure told on stderr, outside text made visible; the exit status.
+// A failure told on standard error; the exit status.
 int Fail(int status, std::string_view message) {
-    Put(stderr, "quandril: " + VisibleText(message) + '\n');
+    WriteVisible(Stream::Error, "quandril: " + std::string(message) + '\n');
     return status;
 }
 
 // The options that answer without playing: usage, version, the scores.
 std::optional<int> AnswerWithoutPlaying(const Options& options) {
     if (options.help) {
-        Put(stdout, Usage());
+        WriteVisible(Stream::Output, Usage());
         return 0;
     }
     if (options.version) {
-        Put(stdout, VersionText());
+        WriteVisible(Stream::Output, VersionText());
         return 0;
     }
     if (options.scores) {
         std::string table, problem;
         const int status = PrintScores(table, problem);
-        Put(stdout, table);
+        WriteVisible(Stream::Output, table);
         if (!problem.empty()) Fail(status, problem);
         return status;
     }
@@ -97,11 +93,11 @@ std::optional<int> AnswerWithoutPlaying(const Options& options) {
 // escapes, and never draw on a terminal that cannot place the cursor.
 std::optional<int> RefuseTerminal() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-        Put(stderr, "quandril: standard input and output must be a terminal\n");
+        WriteVisible(Stream::Error, "quandril: standard input and output must be a terminal\n");
         return 2;
     }
     if (const std::string refusal = TerminalRefusal(std::getenv("TERM")); !refusal.empty()) {
-        Put(stderr, "quandril: " + refusal + '\n');
+        WriteVisible(Stream::Error, "quandril: " + refusal + '\n');
         return 2;
     }
     return std::nullopt;
@@ -193,7 +189,7 @@ int main(int argc, char** argv) {
 
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        Put(stderr, "quandril: " + VisibleText(parsed.error) + "\n\n" + Usage());
+        WriteVisible(Stream::Error, "quandril: " + parsed.error + "\n\n" + Usage());
         return 2;
     }
     const Options& options = *parsed.options;

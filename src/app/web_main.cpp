@@ -1,10 +1,10 @@
 // The game in a browser page.
-#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "app/play.h"
 #include "app/run_game.h"
+#include "core/visible_text.h"
 #include "platform/portable/seeded_random.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_platform.h"
@@ -30,7 +30,7 @@ int main() {
     options.computers = quandril_host_computer_traders();
     options.scores = &scores;
     options.today = LocalDate;
-    options.scoresProblem = [](const std::string& problem) { std::fprintf(stderr, "quandril: %s\n", problem.c_str()); };
+    options.scoresProblem = [](const std::string& problem) { WriteVisible(Stream::Error, "quandril: " + problem + "\n"); };
     try {
         Play(platform, options);
     } catch (const StartupFailure& e) {

@@ -1,5 +1,7 @@
 #include "core/visible_text.h"
 
+#include <cstdio>
+
 namespace quandril {
 
 namespace {
@@ -67,6 +69,27 @@ std::string VisibleText(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string VisibleLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        out += VisibleText(text.substr(0, end));
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        text.remove_prefix(end + 1);
+    }
+}
+
+void WriteVisible(Stream to, std::string_view text) {
+    // Through stdio: iostreams would cost every start their set-up, locale
+    // and all, before the first line is written.
+    std::FILE* stream = to == Stream::Output ? stdout : stderr;
+    const std::string visible = VisibleLines(text);
+    std::fwrite(visible.data(), 1, visible.size(), stream);
+    std::fflush(stream);
 }
 
 }  // namespace quandril

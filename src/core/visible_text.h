@@ -13,6 +13,17 @@ namespace quandril {
 
 std::string VisibleText(std::string_view text);
 
+// The same rule for a text of whole lines: each line made visible, its line
+// end kept.
+std::string VisibleLines(std::string_view text);
+
+enum class Stream { Output, Error };
+
+// The one way a text leaves the program on standard output or error: every
+// line made visible first, whatever the text holds and whoever wrote it.
+// Only the terminal's own bytes (the screen, the bell) go out elsewhere.
+void WriteVisible(Stream to, std::string_view text);
+
 // A text in double quotes, for messages (already made visible by the caller).
 inline std::string Quoted(std::string_view text) {
     std::string out(1, '"');

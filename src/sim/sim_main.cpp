@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,7 +49,7 @@ std::vector<std::string> Split(const std::string& text) {
 }
 
 [[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "quandril-sim: " << quandril::VisibleText(message) << "\n";
+    quandril::WriteVisible(quandril::Stream::Error, "quandril-sim: " + quandril::VisibleText(message) + "\n");
     std::exit(2);
 }
 
@@ -78,7 +77,7 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--help") {
-            std::cout << kUsage;
+            quandril::WriteVisible(quandril::Stream::Output, kUsage);
             return 0;
         } else if (arg == "--lineup") {
             lineups.push_back(Split(value()));
@@ -117,15 +116,20 @@ int main(int argc, char** argv) {
         setup.seed = seed;
         setup.onAnswer = [](const ScreenText& screen, const std::string& typed) {
             const Prompt p = Classify(screen).prompt;
+            std::string shown;
             if (p == Prompt::Transaction || p == Prompt::ContinueOrSave || p == Prompt::PressToContinue)
-                std::cout << screen.Dump();
-            std::cout << ">> " << (typed.empty() ? "(Enter)" : typed) << "\n";
+                shown = screen.Dump();
+            shown += ">> " + (typed.empty() ? std::string("(Enter)") : typed) + "\n";
+            // The screens as the bots saw them, code page 437 bytes and all:
+            // the game's own text, not a message.
+            std::fwrite(shown.data(), 1, shown.size(), stdout);
         };
         try {
             const GameResult r = PlayGame(setup);
-            std::cout << "final totals ($000):";
-            for (float v : r.totals) std::cout << " " << v;
-            std::cout << "\n";
+            std::ostringstream totals;
+            totals << "final totals ($000):";
+            for (float v : r.totals) totals << " " << v;
+            quandril::WriteVisible(quandril::Stream::Output, totals.str() + "\n");
         } catch (const std::exception& e) {
             Fail(e.what());
         }
@@ -146,10 +150,12 @@ int main(int argc, char** argv) {
             Fail(e.what());
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::cout << FormatReport(result) << "\n" << std::flush;
-        std::fprintf(stderr, "(%ld games in %.2f s on %d thread%s: %.0f games/s, %.0f keys a game)\n", games, seconds,
-                     jobs, jobs == 1 ? "" : "s", static_cast<double>(games) / seconds,
-                     games ? static_cast<double>(result.keys) / static_cast<double>(games) : 0.0);
+        quandril::WriteVisible(quandril::Stream::Output, FormatReport(result) + "\n");
+        char speed[160];
+        std::snprintf(speed, sizeof speed, "(%ld games in %.2f s on %d thread%s: %.0f games/s, %.0f keys a game)\n", games,
+                      seconds, jobs, jobs == 1 ? "" : "s", static_cast<double>(games) / seconds,
+                      games ? static_cast<double>(result.keys) / static_cast<double>(games) : 0.0);
+        quandril::WriteVisible(quandril::Stream::Error, speed);
     }
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/visible_text.h"
 #include "platform/terminal/posix_clock.h"
 
 namespace quandril {
@@ -189,10 +190,11 @@ void RestoreTerminalNow() {
     }
 }
 
-void SayAfterRestore(std::string_view line) {
+void SayAfterRestore(std::string_view said) {
+    // Made visible now: the signal handlers that may write it cannot.
+    const std::string line = VisibleText(said);
     if (!g_active) {
-        WriteTo(STDERR_FILENO, line);
-        WriteTo(STDERR_FILENO, "\n");
+        WriteVisible(Stream::Error, line + '\n');
         return;
     }
     g_noteReady = 0;

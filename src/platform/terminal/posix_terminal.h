@@ -71,7 +71,8 @@ void RestoreTerminalNow();
 
 // A line for standard error that must not be lost under the game's screen:
 // written when the terminal is restored, however the program ends (at once
-// when the terminal is not in use). Keeps the last line given.
+// when the terminal is not in use), made visible as every message is. Keeps
+// the last line given.
 void SayAfterRestore(std::string_view line);
 
 }  // namespace quandril
