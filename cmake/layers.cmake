@@ -8,6 +8,8 @@
 #
 # Without SOURCES the layer takes every .cpp of its directory (not of
 # subdirectories). A layer without sources is a header-only interface.
+# A layer's own sources are built with the project's warnings
+# (cmake/warnings.cmake, included first).
 function(quandril_layer target dir)
   cmake_parse_arguments(PARSE_ARGV 2 L "" "" "DEPS;SOURCES;EXCLUDE")
   set(src_dir ${QUANDRIL_SOURCE_ROOT}/src/${dir})
@@ -30,7 +32,7 @@ function(quandril_layer target dir)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${root})
-    target_link_libraries(${target} PUBLIC ${L_DEPS})
+    target_link_libraries(${target} PUBLIC ${L_DEPS} PRIVATE quandril_warnings)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${root})

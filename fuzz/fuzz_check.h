@@ -21,8 +21,10 @@ inline void Expect(bool holds, const std::string& what) {
 // What every message holds, whatever went into it: no control byte, and
 // nothing the one rule for outside text would still change.
 inline bool Shown(const std::string& text) {
-    for (unsigned char b : text)
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
         if (b < 0x20 || b == 0x7F) return false;
+    }
     return VisibleText(text) == text;
 }
 

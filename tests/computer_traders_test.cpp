@@ -25,7 +25,7 @@ using test::ShippedData;
 
 // The clock of a test that presses a person's key at a moment of its own.
 struct KeyAtTime final : Clock {
-    KeyAtTime(VirtualClock& inner, ScriptedKeys& keys) : inner(inner), keys(keys) {}
+    KeyAtTime(VirtualClock& clock, ScriptedKeys& scripted) : inner(clock), keys(scripted) {}
     std::int64_t nowMs() override { return inner.nowMs(); }
     void sleepUntilMs(std::int64_t when) override {
         inner.sleepUntilMs(when);

@@ -53,18 +53,18 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             if (*v != "1" && *v != "2" && *v != "3")
                 return {std::nullopt, "option '--computer' needs 1, 2 or 3, not '" + VisibleText(*v) + "'"};
             opt.computers = (*v)[0] - '0';
-        } else if (auto v = valueOf("--record")) {
+        } else if (auto recordFile = valueOf("--record")) {
             if (!error.empty()) return {std::nullopt, error};
-            if (v->empty()) return {std::nullopt, "option '--record' needs a file"};
-            opt.record = *v;
-        } else if (auto v = valueOf("--replay")) {
+            if (recordFile->empty()) return {std::nullopt, "option '--record' needs a file"};
+            opt.record = *recordFile;
+        } else if (auto replayFile = valueOf("--replay")) {
             if (!error.empty()) return {std::nullopt, error};
-            if (v->empty()) return {std::nullopt, "option '--replay' needs a file"};
-            opt.replay = *v;
-        } else if (auto v = valueOf("--replay-speed")) {
+            if (replayFile->empty()) return {std::nullopt, "option '--replay' needs a file"};
+            opt.replay = *replayFile;
+        } else if (auto speedText = valueOf("--replay-speed")) {
             if (!error.empty()) return {std::nullopt, error};
-            const auto speed = ParseSpeed(*v);
-            if (!speed) return {std::nullopt, "option '--replay-speed' needs a number of 0 or more, not '" + VisibleText(*v) + "'"};
+            const auto speed = ParseSpeed(*speedText);
+            if (!speed) return {std::nullopt, "option '--replay-speed' needs a number of 0 or more, not '" + VisibleText(*speedText) + "'"};
             opt.replaySpeed = *speed;
         } else if (arg == "--scores") {
             opt.scores = true;

@@ -89,12 +89,12 @@ std::string NumberText(float x) {
     if (exponent <= 6 && places <= 7) {
         std::string out;
         if (exponent >= 0) {
-            const int whole = exponent + 1;
-            if (significant <= whole) {
-                out = digits + std::string(static_cast<std::size_t>(whole - significant), '0');
+            const int wholeDigits = exponent + 1;
+            if (significant <= wholeDigits) {
+                out = digits + std::string(static_cast<std::size_t>(wholeDigits - significant), '0');
             } else {
-                out = digits.substr(0, static_cast<std::size_t>(whole)) + "." +
-                      digits.substr(static_cast<std::size_t>(whole));
+                out = digits.substr(0, static_cast<std::size_t>(wholeDigits)) + "." +
+                      digits.substr(static_cast<std::size_t>(wholeDigits));
             }
         } else {
             out.assign(".").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);

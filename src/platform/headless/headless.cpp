@@ -22,11 +22,11 @@ std::string HeadlessDisplay::Dump() const {
 }
 
 void ScriptedKeys::Press(const std::string& keys) {
-    for (unsigned char c : keys) script.push_back(c);
+    for (const char c : keys) script.push_back(static_cast<unsigned char>(c));
 }
 
 void ScriptedKeys::TypeAhead(const std::string& keys) {
-    for (unsigned char c : keys) typeAhead.push_back(c);
+    for (const char c : keys) typeAhead.push_back(static_cast<unsigned char>(c));
 }
 
 void ScriptedKeys::Paste(const std::string& text) {

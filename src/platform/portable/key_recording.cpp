@@ -36,7 +36,7 @@ std::vector<std::string> Fields(const std::string& line) {
 // A line of the file as it may be shown: printable ASCII, not too long.
 std::string Shown(const std::string& line) {
     std::string out;
-    for (unsigned char c : line.substr(0, 40)) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
+    for (const char c : line.substr(0, 40)) out += (c >= 32 && c < 127) ? c : '?';
     return line.size() > 40 ? out + "..." : out;
 }
 
@@ -44,8 +44,8 @@ std::string Shown(const std::string& line) {
 
 std::uint64_t ReferenceChecksum(const std::string& bytes) {
     std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     return h;

@@ -17,9 +17,10 @@ constexpr char kSeparator = '|';
 // no separator but in the name, the last field.
 std::string Field(const std::string& text, bool last = false) {
     std::string out;
-    for (unsigned char c : text) {
-        const bool bad = c < 32 || c == 127 || (!last && c == static_cast<unsigned char>(kSeparator));
-        out += bad ? '?' : static_cast<char>(c);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool bad = c < 32 || c == 127 || (!last && ch == kSeparator);
+        out += bad ? '?' : ch;
     }
     return out;
 }
@@ -27,7 +28,7 @@ std::string Field(const std::string& text, bool last = false) {
 // Names as a terminal shows them safely: printable ASCII only.
 std::string Printable(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
+    for (const char c : text) out += (c >= 32 && c < 127) ? c : '?';
     return out;
 }
 

@@ -154,7 +154,8 @@ void InstallHandlers() {
         struct sigaction sa{};
         sa.sa_sigaction = OnFault;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_SIGINFO | SA_RESETHAND;
+        // SA_RESETHAND is the sign bit of the int field on Linux.
+        sa.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
         ::sigaction(kFaultSignals[i], &sa, &g_previousFault[i]);
     }
 }
