@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/run_game.h"
+#include "app/play.h"
 #include "platform/headless/headless.h"
 #include "platform/portable/seeded_random.h"
 
@@ -81,7 +81,7 @@ RecordedGame RecordShortGame(const std::string& dataPath) {
         }
     };
     try {
-        RunGame(platform, "");
+        Play(platform, PlayOptions{});
     } catch (const ScriptEnded&) {
     }
     while (keyAt.size() < display.frames.size()) keyAt.push_back(last);

@@ -70,11 +70,13 @@ TEST(ConsoleRunsTest, TextAndRunsDrawAsCharacterByCharacter) {
 
 TEST_F(ConsoleTest, EndingALineThatFilledColumnFortyMovesDownOnce) {
     con.Locate(5, 1);
-    con.PrintLine(std::string(40, 'x'));
+    con.Print(std::string(40, 'x'));
+    con.EndLine();
     EXPECT_EQ(con.Row(), 6);
     EXPECT_EQ(con.Col(), 1);
     con.Locate(5, 1);
-    con.PrintLine("short");
+    con.Print("short");
+    con.EndLine();
     EXPECT_EQ(con.Row(), 6);
 }
 
@@ -123,8 +125,6 @@ TEST_F(ConsoleTest, SchemesAssignVariablesAndApplyMakesThemCurrent) {
     con.SchemeWhiteOnGreen();
     EXPECT_EQ(con.ForeColour, 7);
     EXPECT_EQ(con.BackColour, 2);
-    con.SchemeBlueBack();
-    EXPECT_EQ(con.BackColour, 1);
     con.SchemeReverse();
     con.ApplyColours();
     con.Cls();

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/options.h"
+#include "app/play.h"
 #include "app/run_game.h"
 #include "app/saved_game.h"
 #include "data/save_file_format.h"
@@ -142,7 +143,9 @@ private:
 
 std::string StartupMessage(Platform& platform) {
     try {
-        RunGame(platform, "guide");
+        PlayOptions options;
+        options.guidePath = "guide";
+        Play(platform, options);
     } catch (const StartupFailure& e) {
         return e.what();
     } catch (const ScriptEnded&) {

@@ -40,7 +40,7 @@ struct PlayOptions {
     std::function<void(const std::string&)> scoresProblem;  // what went wrong keeping them
 };
 
-// Start-up and the quarters, as RunGame, with the options. A game that ends
+// Start-up and the quarters, with the options. A game that ends
 // while its replay still runs was recorded when it was played: its results
 // are not entered again. Throws StartupFailure.
 void Play(Platform& platform, const PlayOptions& options);

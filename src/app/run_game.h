@@ -1,9 +1,6 @@
 #pragma once
-// The whole program on a given platform.
+// How the program fails to start.
 #include <stdexcept>
-#include <string>
-
-#include "game/game.h"
 
 namespace quandril {
 
@@ -12,11 +9,5 @@ namespace quandril {
 struct StartupFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Runs start-up and the quarter loop. On a real platform it never returns:
-// the game ends holding its final screen. Throws StartupFailure. The help
-// screen names guidePath as the place of the investors guide; colour may
-// answer the colour monitor question in advance.
-void RunGame(Platform& platform, const std::string& guidePath, ColourAnswer colour = ColourAnswer::Ask);
 
 }  // namespace quandril

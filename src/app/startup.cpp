@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include "app/driver.h"
-#include "app/play.h"
 #include "app/run_game.h"
 #include "console/keyboard.h"
 #include "console/news.h"
@@ -69,13 +68,6 @@ Step ContinuationQuestion(Game& game) {
     con.Locate(24, 1, false);
     con.Print("    ");
     return Step::NewGameSetup;
-}
-
-void RunGame(Platform& platform, const std::string& guidePath, ColourAnswer colour) {
-    PlayOptions options;
-    options.guidePath = guidePath;
-    options.colour = colour;
-    Play(platform, options);
 }
 
 }  // namespace quandril

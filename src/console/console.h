@@ -69,7 +69,6 @@ public:
         frame_.at(row, col) = Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     }
     void EndLine();
-    void PrintLine(std::string_view text) { Print(text); EndLine(); }
     // A number: its text and one trailing blank.
     void PrintNumber(float x);
     // A number whose last digit lands in column col of row (trailing blank after).
@@ -114,7 +113,6 @@ public:
     void SchemeRed() { ForeColour = 4; }
     void SchemeGreen() { ForeColour = 2; }
     void SchemePanel() { ForeColour = 0; BackColour = 7; BorderColour = 1; }
-    void SchemeBlueBack() { BackColour = 1; }
     void SchemeWhiteOnGreen() { ForeColour = 7; BackColour = 2; }
 
     // The report screens' normal colours: panel on colour, mono otherwise.
@@ -131,9 +129,6 @@ public:
     // The news screen's normal colours.
     void SelectNewsNormal() { if (ColourMonitor == 1) SchemeColourNormal(); else SchemeMonoNormal(); }
 
-    // The answer to the colour-monitor question: the normal colours of the
-    // one or the other kind of screen.
-    void ChooseMonitor(bool colour) { if (colour) SchemeColourNormal(); else SchemeMonoNormal(); }
     // Whether the screen is a colour one: only for layout that differs, never
     // for picking colours (the selections below do that).
     bool IsColourMonitor() const { return ColourMonitor == 1; }

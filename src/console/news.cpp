@@ -37,13 +37,13 @@ void DrawNewsScreen(Console& con) {
     con.ApplyColoursWithBorder();
     con.Cls();
 
-    Put(con, 1, 1, 205, 40);
+    con.DoubleRule(1, 1, 40);
     con.Locate(2, 3, false);
     con.Print("   Q U A N D R I L  N E W S");
-    Put(con, 3, 1, 205, 40);
+    con.DoubleRule(3, 1, 40);
 
     Put(con, 6, 12, 213);
-    Put(con, 6, 13, 205, 18);
+    con.DoubleRule(6, 13, 18);
     Put(con, 6, 31, 184);
     for (int row = 7; row <= 18; ++row) {
         if (row != 18) Put(con, row, 12, 179);
@@ -63,7 +63,7 @@ void DrawNewsScreen(Console& con) {
     Put(con, 17, 17, 219, 9);
     Put(con, 17, 26, 221);
     Put(con, 19, 12, 212);
-    Put(con, 19, 13, 205, 18);
+    con.DoubleRule(19, 13, 18);
     Put(con, 19, 31, 190);
 
     DrawTape(con, 221);

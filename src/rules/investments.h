@@ -15,9 +15,7 @@ constexpr int kFirstMetal = 8;
 constexpr int kLastMetal = 9;
 constexpr int kMoneyMarket = 10;
 
-constexpr bool IsStock(int k) { return k >= kFirstStock && k <= kLastStock; }
 constexpr bool IsRealEstate(int k) { return k == kResidentialRealEstate || k == kCommercialRealEstate; }
-constexpr bool IsMetal(int k) { return k >= kFirstMetal && k <= kLastMetal; }
 
 // The highest investment whose code or second code is exactly this text; 0 if none.
 int FindInvestment(const GameState& st, std::string_view code);

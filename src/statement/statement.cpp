@@ -164,7 +164,7 @@ void DrawStatement(Game& game, int t) {
 
     TextAt(con, 2, 1, " INV   P/S    SHRS     VALUE   NPC  EAP");
     con.Locate(3, 2, false);
-    for (int c = 2; c <= 39; ++c) con.PrintChar(InHeaderRule(c) ? 205 : 0);
+    for (int c = 2; c <= 39; ++c) con.PrintChar(InHeaderRule(c) ? Console::kDoubleRuleGlyph : 0);
 
     for (int k = 1; k <= kInvestments; ++k) {
         DrawHoldingRow(game, t, k);
