@@ -98,7 +98,7 @@ TEST_F(CommandLineTest, EveryWordInItsPlaceInTheOrderOfTheRules) {
         }
         EXPECT_EQ(Seen(1, "     BAR CHART FOR AAA  (STOCK A)"), c.outcome == Outcome::Chart) << cmd;
         EXPECT_EQ(Row(1).substr(0, 12), "TRADER 1(AX)") << cmd;
-        EXPECT_FLOAT_EQ(st().SkipNewsReport, cmd == "*" ? 1.0f : 0.0f) << cmd;
+        EXPECT_EQ(st().SkipNewsReport, cmd == "*") << cmd;
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(CommandLineTest, TheSwitchesHoldAcrossCommands) {
     Type({"*", "AAA/B/1", "!"});
     Quiet(2);
     RunTurns();
-    EXPECT_FLOAT_EQ(st().SkipNewsReport, 0);
+    EXPECT_FALSE(st().SkipNewsReport);
     const auto prompts = Prompts();
     ASSERT_EQ(prompts.size(), 4u);
     EXPECT_EQ(prompts[1][20], Padded(">>>INCORRECT INPUT<<<"));
@@ -133,7 +133,7 @@ TEST_F(CommandLineTest, EnterEndsTheTurnOnlyWithinTheCreditLine) {
             EXPECT_EQ(Message(), Padded(">>>SELL ASSETS TO REDUCE DEBT<<<")) << c.cash;
             EXPECT_EQ(CellAt(21, 4).fg, 4) << c.cash;
             EXPECT_EQ(CellAt(20, 9).fg, 0) << c.cash;  // the counter in normal colours
-            EXPECT_FLOAT_EQ(st().LotWaiver, 1) << c.cash;
+            EXPECT_TRUE(st().LotWaiver) << c.cash;
             EXPECT_FLOAT_EQ(st().StatementCount, 2) << c.cash;
         }
     }
@@ -149,7 +149,7 @@ TEST_F(CommandLineTest, TheDebtWarningWaivesTheLotsForTheNextCommandOnly) {
     RunTurns();
     EXPECT_FLOAT_EQ(st().Shares(1, 7), 4900);
     EXPECT_EQ(Message(), Padded("MIN>RER=1000 SHRS & MIN>REC=2500 SHRS"));
-    EXPECT_FLOAT_EQ(st().LotWaiver, 0);
+    EXPECT_FALSE(st().LotWaiver);
 }
 
 TEST_F(CommandLineTest, EveryRefusalOnRow21InItsColoursAndThenWhereTheTurnGoesOn) {

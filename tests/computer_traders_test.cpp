@@ -174,7 +174,7 @@ TEST_F(ComputerSetupTest, TheCountQuestionAsksForThePeopleOnly) {
     // Ends without a read more: the computers' initials and names are not asked.
     EXPECT_EQ(RunStep(game, Step::NewGameSetup), Step::QuarterStart);
     EXPECT_EQ(h.keys.reads, 13);
-    EXPECT_EQ(game.st.TraderCount, 3.0f);
+    EXPECT_EQ(game.st.TraderCount, 3);
     EXPECT_EQ(game.st.TraderName(1), "ALICE");
     EXPECT_EQ(game.st.TraderInitials(2), "C1");
     EXPECT_TRUE(IsComputerTrader(game.st, 3));
@@ -188,7 +188,7 @@ TEST_F(ComputerSetupTest, WithNoPeopleNothingMoreIsAsked) {
     h.keys.Line("2");  // five in all
     h.keys.Line("0");
     EXPECT_EQ(RunStep(game, Step::NewGameSetup), Step::QuarterStart);
-    EXPECT_EQ(game.st.TraderCount, 3.0f);
+    EXPECT_EQ(game.st.TraderCount, 3);
     for (int t = 1; t <= 3; ++t) EXPECT_TRUE(IsComputerTrader(game.st, t)) << t;
     EXPECT_EQ(h.keys.reads, 4) << "two entries of a key and Enter";
 }

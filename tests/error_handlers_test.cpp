@@ -31,7 +31,7 @@ TEST(ErrorHandlers, MessageToneTwoKeysBlanksAndResume) {
         test::TickerScenario s;
         s.SetUpTraders(1);
         s.game.armed = c.armed;
-        s.game.st.SkipNewsReport = 1;
+        s.game.st.SkipNewsReport = true;
         s.game.st.Year = 3;
         s.game.st.Quarter = 2;
         s.h.files.failWrites = true;
@@ -62,7 +62,7 @@ TEST(ErrorHandlers, MessageToneTwoKeysBlanksAndResume) {
         s.RunUntilKeysEnd(c.failingStep);
         EXPECT_EQ(reads, 4);
         EXPECT_EQ(ErrorTones(s.h.speaker), 1);
-        EXPECT_EQ(s.game.st.SkipNewsReport, 1);
+        EXPECT_TRUE(s.game.st.SkipNewsReport);
         EXPECT_EQ(s.game.st.Year, 3);
         EXPECT_EQ(s.game.st.Quarter, 2);
         EXPECT_EQ(WriteSaveFile(s.game.st), WriteSaveFile(before));

@@ -61,7 +61,7 @@ TEST(FinalEvaluation, ALoneTraderNeedsMoreThanTenMillionIraIncluded) {
         EXPECT_EQ(s.game.st.Cash(1), c.total + ira);
         EXPECT_EQ(s.game.st.TotalAssets(1), c.total + ira);
         EXPECT_EQ(s.game.st.IraShares(1), c.iraShares);
-        EXPECT_EQ(s.game.st.GameEnded, 1.0f);
+        EXPECT_TRUE(s.game.st.GameEnded);
         const std::string text = c.met ? kMet : kNotMet;
         EXPECT_TRUE(s.Scrolled(std::string(39, ' ') + Year16::AllButLast(text)));
         ASSERT_EQ(s.h.speaker.Tunes(), std::vector<std::string>{c.met ? kGoodNewsTune : kBadNewsTune});
@@ -139,7 +139,7 @@ TEST(FinalEvaluation, InYear16EveryKeyEndsTheGameAndNothingIsSaved) {
         Year16 s(2);
         s.EndTheGame(key);
         EXPECT_EQ(s.h.files.files.count(kSaveFileName), 0u);
-        EXPECT_EQ(s.game.st.GameEnded, 1.0f);
+        EXPECT_TRUE(s.game.st.GameEnded);
     }
 }
 

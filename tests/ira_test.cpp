@@ -88,7 +88,7 @@ TEST_F(IraTest, FiguresAtAPriceOfFifty) {
         EXPECT_EQ(h.random.taken, 2) << c.command;
         EXPECT_FLOAT_EQ(st().Cash(1), c.cashAfter) << c.command;
         EXPECT_FLOAT_EQ(st().IraShares(1), c.iraAfter) << c.command;
-        EXPECT_FLOAT_EQ(st().IraUsed, 1) << c.command;
+        EXPECT_TRUE(st().IraUsed) << c.command;
     }
     // The notice values the IRA at the money-market price.
     EXPECT_EQ(Row(22), Padded(">>>IRA=  0  SHRS  VAL= $ 0 <<<"));

@@ -78,7 +78,7 @@ TEST_F(MarketTest, ANewTrendDrawsLengthThenDirectionThenTheMove) {
     }
     EXPECT_EQ(st.TrendLeft(10), -1);
     EXPECT_EQ(st.HistoryNext, 3);
-    EXPECT_EQ(st.HistoryFull, 0);
+    EXPECT_FALSE(st.HistoryFull);
 
     // Next step: investments 1-9 go on (one draw each), 10 starts again.
     test::AddDraws(h.random, 9, 0.5f);
@@ -91,7 +91,7 @@ TEST_F(MarketTest, ANewTrendDrawsLengthThenDirectionThenTheMove) {
 }
 
 TEST_F(MarketTest, AWholeStepDrawsEveryTrendFirstThenTheSpecialsTwo) {
-    st.SkipNewsReport = 1;
+    st.SkipNewsReport = true;
     st.SpecialKind = 4;
     st.SpecialStake(1) = 100;
     st.Cash(1) = 900;
@@ -128,11 +128,11 @@ TEST_F(MarketTest, HistoryFillsAfter31StepsThenShiftsBySlot) {
         SimulateMarket(game.st, game.random());
         if (step == 30) {
             EXPECT_EQ(st.HistoryNext, 32);
-            EXPECT_EQ(st.HistoryFull, 0);
+            EXPECT_FALSE(st.HistoryFull);
         }
         if (step == 31) {
             EXPECT_EQ(st.HistoryNext, 32);
-            EXPECT_EQ(st.HistoryFull, 1);
+            EXPECT_TRUE(st.HistoryFull);
             EXPECT_EQ(st.PriceHistory(1, 1), 100);   // the start price
             EXPECT_EQ(st.PriceHistory(1, 2), 1001);
             EXPECT_EQ(st.PriceHistory(1, 32), 1031);
@@ -159,7 +159,7 @@ TEST_F(MarketTest, AdviceFeeIsFivePercentOfTheMoneyMarketRounded) {
 
 TEST_F(MarketTest, ControlDividendsPayEqualHoldersAndMarkTheLater) {
     SetUpTraders(2);
-    st.SkipNewsReport = 1;
+    st.SkipNewsReport = true;
     st.Price(2) = 50;
     st.Shares(1, 2) = 600;  // two equal halves: both qualify
     st.Shares(2, 2) = 600;

@@ -96,14 +96,14 @@ TEST_F(PriceNewsTest, AnOfferAddsItsResultBeforeTheClosingWords) {
 }
 
 TEST_F(PriceNewsTest, TheMarketStepSkipsTheReportWhileSkipNewsReportIsSet) {
-    st.SkipNewsReport = 1;
+    st.SkipNewsReport = true;
     test::AddDraws(h.random, 30, 0.5f);
     EXPECT_EQ(MarketStep(game), Step::QuarterStart);
     EXPECT_TRUE(tape.text.empty());
     EXPECT_EQ(h.speaker.Tones(60.0f), 0);
     EXPECT_EQ(h.display.presents, 0);
 
-    st.SkipNewsReport = 0;  // "!" again
+    st.SkipNewsReport = false;  // "!" again
     test::AddDraws(h.random, 30, 0.5f);
     MarketStep(game);
     EXPECT_EQ(tape.text.substr(0, kTitle.size()), kTitle);

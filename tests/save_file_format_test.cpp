@@ -109,12 +109,12 @@ TEST(SaveFileFormat, NamesAndInitialsAreCutToWhatTheEntryTakes) {
 TEST(SaveFileFormat, ReadsOnlyTheSavedFields) {
     GameState scratch;
     scratch.InvCode(1) = "AAA";
-    scratch.SkipNewsReport = 1;
+    scratch.SkipNewsReport = true;
     scratch.Cash(2) = 77;  // a trader slot the one-trader file does not carry
     std::string problem;
     ASSERT_TRUE(ReadSaveFile(test::GoldenFile("one_trader.sav"), scratch, problem)) << problem;
     EXPECT_EQ(scratch.InvCode(1), "AAA");
-    EXPECT_EQ(scratch.SkipNewsReport, 1);
+    EXPECT_TRUE(scratch.SkipNewsReport);
     EXPECT_EQ(scratch.Cash(2), 77);
 }
 

@@ -90,7 +90,7 @@ TEST(SimulatorTest, TheFinalSummaryScreenShowsTheTotalsTheGameHolds) {
         setup.seed = 11;
         std::vector<float> held;
         setup.afterHold = [&](const Game& game) {
-            EXPECT_EQ(game.st.GameEnded, 1.0f);
+            EXPECT_TRUE(game.st.GameEnded);
             for (int t = 1; t <= static_cast<int>(bots.size()); ++t) held.push_back(game.st.TotalAssets(t));
         };
         EXPECT_EQ(PlayGame(setup).totals, held);

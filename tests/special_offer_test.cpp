@@ -139,7 +139,7 @@ TEST_F(SpecialOfferTest, ResolveDrawsTheFactorThenTheLossTestAndPaysTheStakes) {
 }
 
 TEST_F(SpecialOfferTest, AStakeIsPaidAtTheQuarterEndAndAnnouncedAtTheNextStart) {
-    game.st.SkipNewsReport = 1;
+    game.st.SkipNewsReport = true;
     h.random.Add({0.1f, 0.99f});  // kind 4 on offer
     LoneQuarterStart();
     ASSERT_EQ(game.st.SpecialKind, 4.0f);
@@ -161,7 +161,7 @@ TEST_F(SpecialOfferTest, AStakeIsPaidAtTheQuarterEndAndAnnouncedAtTheNextStart) 
 }
 
 TEST_F(SpecialOfferTest, AQuarterWithoutAnOfferDrawsNoFactor) {
-    game.st.SkipNewsReport = 1;
+    game.st.SkipNewsReport = true;
     h.random.Add({0.9f});
     LoneQuarterStart();
     EXPECT_EQ(Row(22), std::string(40, ' '));

@@ -131,7 +131,7 @@ TEST_F(NewGameTest, RefusedCountsAndNamesThenTheFirstQuarter) {
     };
     RunUntilKeysEnd(Step::TitleScreen);
     const GameState& st = game.st;
-    EXPECT_FLOAT_EQ(st.TraderCount, 2);
+    EXPECT_EQ(st.TraderCount, 2);
     EXPECT_EQ(st.TraderInitials(1), "e");
     EXPECT_EQ(st.TraderName(1), std::string(20, 'm'));
     EXPECT_EQ(st.TraderInitials(2), "  B");

@@ -137,7 +137,7 @@ TEST_F(TraderSummaryTest, RowColoursAndControlMarks) {
 }
 
 TEST_F(TraderSummaryTest, FinalFormShowsTheIraRowAndHoldsWithoutReadingKeys) {
-    st.GameEnded = 1;
+    st.GameEnded = true;
     st.IraShares(1) = 2500;  // at 100: 250
     st.IraShares(2) = 1999;  // 199.9: truncated
     st.IraShares(3) = 5000;  // absent trader: never valued

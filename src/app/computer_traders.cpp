@@ -9,7 +9,7 @@ std::string PeopleCountQuestion(int computers) {
 }
 
 void NameComputerTraders(GameState& st, int first) {
-    for (int t = first; t <= static_cast<int>(st.TraderCount); ++t) {
+    for (int t = first; t <= st.TraderCount; ++t) {
         const std::string number = std::to_string(t - first + 1);
         st.TraderInitials(t) = "C" + number;
         st.TraderName(t) = "COMPUTER " + number + kComputerMark;
@@ -28,7 +28,7 @@ std::string PlainName(const GameState& st, int t) {
 }
 
 int AtKeyboard(const GameState& st) {
-    const int traders = static_cast<int>(st.TraderCount);
+    const int traders = st.TraderCount;
     if (traders < 1 || traders > kTraders) return computer::kPersonAtKeyboard;
     if (st.TurnOf >= 1 && st.TurnOf <= traders)
         return IsComputerTrader(st, st.TurnOf) ? st.TurnOf : computer::kPersonAtKeyboard;

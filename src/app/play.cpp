@@ -45,7 +45,7 @@ std::string LocalDate() {
 
 std::vector<ScoreEntry> FinalResults(const GameState& st, const std::string& date) {
     std::vector<ScoreEntry> results;
-    const int traders = static_cast<int>(st.TraderCount);
+    const int traders = st.TraderCount;
     for (int t = 1; t <= traders; ++t) {
         ScoreEntry e;
         // Thousands of dollars, IRA cashed in by the final evaluation.
@@ -70,7 +70,7 @@ void Play(Platform& platform, const PlayOptions& options) {
     Keys& keys = options.around ? options.around->GameKeys(computerKeys, platform.keys, platform.clock) : computerKeys;
 
     GameEndClock endClock(clock, [&] {
-        if (!options.scores || !game || game->st.GameEnded != 1.0f) return;
+        if (!options.scores || !game || !game->st.GameEnded) return;
         if (options.around && options.around->Replaying()) return;
         const std::string problem = options.scores->Record(FinalResults(game->st, options.today ? options.today() : ""));
         if (!problem.empty() && options.scoresProblem) options.scoresProblem(problem);

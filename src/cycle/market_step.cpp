@@ -13,7 +13,7 @@ Step MarketStep(Game& game) {
     st.SpecialStake.fill(0.0f);
     st.ControlMark.fill(" ");
     PayControlDividends(st);
-    if (st.SkipNewsReport == 0.0f) ShowPriceNews(game);
+    if (!st.SkipNewsReport) ShowPriceNews(game);
     return Step::QuarterStart;
 }
 

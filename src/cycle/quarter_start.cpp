@@ -37,7 +37,7 @@ Step QuarterStart(Game& game) {
     if (!repeated) PlayOutcomeTunes(game);
     if (keepOffer) ShowSpecialOffer(game); else OfferSpecial(game);
 
-    if (st.TraderCount == 1.0f && st.Year < 16.0f) {
+    if (st.TraderCount == 1 && st.Year < 16.0f) {
         EndQuarterStart(st);
         return Step::ContinueOrSave;
     }

@@ -2,7 +2,6 @@
 
 #include "core/number_text.h"
 #include "game/report_colours.h"
-#include "rules/traders_playing.h"
 #include "rules/investments.h"
 #include "rules/tax_interest.h"
 #include "rules/valuation.h"
@@ -38,7 +37,7 @@ void GroupedRule(Console& con, int groups) {
 void HoldingRows(Game& game) {
     Console& con = game.con;
     const GameState& st = game.st;
-    const int traders = TradersPlaying(st);
+    const int traders = st.TraderCount;
     for (int k = 1; k <= kInvestments; ++k) {
         PerTrader<float> holding{};
         for (int t = 1; t <= traders; ++t) holding(t) = HoldingValue(st, t, k);
@@ -67,7 +66,7 @@ void IraRow(Game& game) {
     Console& con = game.con;
     const GameState& st = game.st;
     PerTrader<float> ira{};
-    for (int t = 1; t <= TradersPlaying(st); ++t) ira(t) = IraValue(st, t);
+    for (int t = 1; t <= st.TraderCount; ++t) ira(t) = IraValue(st, t);
     con.PrintAt(17, 1, " IRA");
     con.PrintNumberAt(17, 11, st.Price(kMoneyMarket));
     for (int t = 1; t <= kTraders; ++t) con.PrintNumberAt(17, kTraderColumn[t - 1], ira(t));
@@ -79,11 +78,11 @@ void IraRow(Game& game) {
 Step ShowTraderSummary(Game& game) {
     Console& con = game.con;
     GameState& st = game.st;
-    const bool ended = st.GameEnded == 1.0f;
+    const bool ended = st.GameEnded;
 
     // A quarter start repeated after a save or a load has charged its interest already.
     if (!ended && !st.ReenteringQuarter)
-        for (int t = 1; t <= TradersPlaying(st); ++t) ChargeDebtInterest(st, t);
+        for (int t = 1; t <= st.TraderCount; ++t) ChargeDebtInterest(st, t);
     RevalueHoldingByHolding(st);
 
     con.ApplyReportNormal();

@@ -1,6 +1,5 @@
 #include "data/save_file_format.h"
 
-#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -65,6 +64,22 @@ public:
         return true;
     }
 
+    // A whole number in [low, high], kept as an int.
+    bool Whole(int& n, const std::string& what, int low, int high) {
+        float x = 0;
+        if (!Number(x, what, static_cast<float>(low), static_cast<float>(high), true)) return false;
+        n = static_cast<int>(x);
+        return true;
+    }
+
+    // A flag, saved as the number 0 or 1.
+    bool Flag(bool& flag, const std::string& what) {
+        int n = 0;
+        if (!Whole(n, what, 0, 1)) return false;
+        flag = n == 1;
+        return true;
+    }
+
     // What is left of the current line, leading blanks dropped.
     bool RestOfLine(std::string& s, const std::string& what) {
         while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
@@ -98,20 +113,19 @@ private:
 };
 
 bool ReadProgress(Reader& in, GameState& st) {
-    return in.Number(st.TraderCount, "the number of traders", 1.0f, 4.0f, true) &&
+    return in.Whole(st.TraderCount, "the number of traders", 1, kTraders) &&
            in.Number(st.Year, "the year", 1.0f, 16.0f, true) &&
            in.Number(st.Quarter, "the quarter", 1.0f, 4.0f, true) &&
            in.Number(st.PrevStockAvg, "the stock average") &&
            in.Number(st.PrevRealEstateAvg, "the real estate average") &&
            in.Number(st.PrevMetalsAvg, "the metals average") &&
            in.Number(st.AdviceFee, "the advice fee") &&
-           in.Number(st.HistoryFull, "the history-full mark", 0.0f, 1.0f, true) &&
+           in.Flag(st.HistoryFull, "the history-full mark") &&
            in.Number(st.HistoryNext, "the next history slot", 2.0f, 32.0f, true);
 }
 
 bool ReadAccounts(Reader& in, GameState& st) {
-    const int traders = static_cast<int>(st.TraderCount);
-    for (int t = 1; t <= traders; ++t) {
+    for (int t = 1; t <= st.TraderCount; ++t) {
         const std::string of = " of trader " + std::to_string(t);
         for (int k = 1; k <= kInvestments; ++k)
             if (!in.Number(st.Shares(t, k), Of("shares of investment", k) + of, 0.0f, kNoLimit, false))
@@ -158,13 +172,12 @@ bool ReadInvestmentBlocks(Reader& in, GameState& st) {
 
 std::string WriteSaveFile(const GameState& st) {
     std::string out;
-    for (float x : {st.TraderCount, st.Year, st.Quarter, st.PrevStockAvg, st.PrevRealEstateAvg,
-                    st.PrevMetalsAvg, st.AdviceFee, st.HistoryFull, st.HistoryNext})
+    for (float x : {static_cast<float>(st.TraderCount), st.Year, st.Quarter, st.PrevStockAvg, st.PrevRealEstateAvg,
+                    st.PrevMetalsAvg, st.AdviceFee, st.HistoryFull ? 1.0f : 0.0f, st.HistoryNext})
         PutNumber(out, x);
     PutLineEnd(out);
 
-    const int traders = std::clamp(static_cast<int>(st.TraderCount), 0, kTraders);
-    for (int t = 1; t <= traders; ++t)
+    for (int t = 1; t <= st.TraderCount; ++t)
         for (int c = 1; c <= kAccountColumns; ++c) {
             PutNumber(out, st.TraderAccount(t, c));
             PutLineEnd(out);

@@ -38,7 +38,7 @@ Step FinalEvaluation(Game& game) {
     GameState& st = game.st;
     Console& con = game.con;
     const int best = SettleFinalAccounts(st);
-    if (st.TraderCount == 1.0f) AnnounceLoneTrader(con, st.TotalAssets(1));
+    if (st.TraderCount == 1) AnnounceLoneTrader(con, st.TotalAssets(1));
     else AnnounceWinner(con, st.TraderName(static_cast<std::size_t>(best)));
     con.ApplyReportNormal();
     return Step::FinalSummary;

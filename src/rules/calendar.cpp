@@ -1,7 +1,6 @@
 #include "rules/calendar.h"
 
 #include "rules/tax_interest.h"
-#include "rules/traders_playing.h"
 
 namespace quandril {
 
@@ -33,7 +32,7 @@ void AdvanceQuarter(GameState& st) {
     st.Year = next.year;
     st.Quarter = next.quarter;
     if (yearTurned && !st.ReenteringQuarter)
-        for (int t = 1; t <= TradersPlaying(st); ++t) LevyYearEndTax(st, t);
+        for (int t = 1; t <= st.TraderCount; ++t) LevyYearEndTax(st, t);
 }
 
 void ReenterQuarter(GameState& st, bool fromLoad) {

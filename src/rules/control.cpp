@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/number_text.h"
-#include "rules/traders_playing.h"
 
 namespace quandril {
 
@@ -32,13 +31,13 @@ bool Controls(const GameState& st, int t, int j, ControlTest test) {
 
 void MarkStrictControl(GameState& st) {
     for (int j = 1; j <= kStocks; ++j) st.ControlMark(j).assign(1, ' ');
-    for (int t = 1; t <= TradersPlaying(st); ++t)
+    for (int t = 1; t <= st.TraderCount; ++t)
         for (int j = 1; j <= kStocks; ++j)
             if (Controls(st, t, j, ControlTest::StrictMajority)) Mark(st, j, t);
 }
 
 void PayControlDividends(GameState& st) {
-    for (int t = 1; t <= TradersPlaying(st); ++t) {
+    for (int t = 1; t <= st.TraderCount; ++t) {
         for (int j = 1; j <= kStocks; ++j) {
             if (!Controls(st, t, j, ControlTest::AtLeastHalf)) continue;
             st.Cash(t) += std::floor(st.Shares(t, j) * st.Price(j) * kControlDividendShare);

@@ -6,7 +6,7 @@ float CreditLineOf(const GameState& st, int t) { return kCreditLineShare * st.To
 
 Refusal EndTurn(GameState& st, int t) {
     if (st.Cash(t) > -st.CreditLine) return Refusal::None;
-    st.LotWaiver = 1.0f;
+    st.LotWaiver = true;
     return Refusal::DebtBeyondCreditLine;
 }
 

@@ -15,11 +15,11 @@ void CashInIra(GameState& st, int t) {
 }  // namespace
 
 int SettleFinalAccounts(GameState& st) {
-    st.GameEnded = 1.0f;
+    st.GameEnded = true;
     CashInIra(st, 1);
     int best = 1;
     float bestTotal = st.TotalAssets(1);
-    const int traders = static_cast<int>(st.TraderCount);
+    const int traders = st.TraderCount;
     for (int t = 2; t <= traders; ++t) {
         CashInIra(st, t);
         if (st.TotalAssets(t) > bestTotal) {

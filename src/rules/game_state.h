@@ -21,17 +21,18 @@ template <typename T> using PerTrader = Array1<T, kTraders>;
 template <typename T> using PerInvestment = Array1<T, kInvestments>;
 
 struct GameState {
-    // Game progress (saved).
-    float TraderCount = 0;
+    // Game progress (saved; the save file writes the count and the flag as
+    // numbers). The count is 1-4 once a game is set up or loaded, 0 before.
+    int TraderCount = 0;
     float Year = 1;
     float Quarter = 0;
     float PrevStockAvg = 0;
     float PrevRealEstateAvg = 0;
     float PrevMetalsAvg = 0;
     float AdviceFee = 0;
-    float HistoryFull = 0;
+    bool HistoryFull = false;  // all 32 history slots written: the history shifts
     float HistoryNext = 2;
-    float GameEnded = 0;
+    bool GameEnded = false;  // set by the final evaluation, never cleared
 
     // Trader accounts (saved): columns 1-10 shares, 11 cash, 12 total assets.
     Array2<float, kTraders, kAccountColumns> TraderAccount{};
@@ -83,14 +84,14 @@ struct GameState {
     Array1<std::string, kStocks> ControlMark{" ", " ", " ", " ", " "};
 
     // Values of the current trader's turn (not saved).
-    float IraUsed = 0;
+    bool IraUsed = false;    // the turn's IRA command has been given
     float StatementCount = 0;
-    float LotWaiver = 0;
+    bool LotWaiver = false;  // the next command may trade real estate in any lot
     float CreditLine = 0;
     int TurnOf = 0;  // the trader whose turn it is; 0 between the turns
 
     // Values of the program run (not saved).
-    float SkipNewsReport = 0;
+    bool SkipNewsReport = false;  // "*" switched the price news off
     int ComputerTraders = 0;  // added after the people by a new game (an option)
 
     // Where the quarter start was re-entered after a save or a load: that pass

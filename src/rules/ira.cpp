@@ -12,8 +12,8 @@ constexpr float kWithdrawalShare = 0.9f;  // a withdrawal loses a tenth
 }  // namespace
 
 Refusal IraTransaction(GameState& st, int t, bool withdrawal, float quantity) {
-    if (st.IraUsed == 1.0f) return Refusal::IraUsedUp;
-    st.IraUsed = 1.0f;
+    if (st.IraUsed) return Refusal::IraUsedUp;
+    st.IraUsed = true;
     if (st.Quarter != 4.0f) return Refusal::IraBeforeFourthQuarter;
     const float price = st.Price(kMoneyMarket);
     if (withdrawal) {

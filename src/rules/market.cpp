@@ -35,13 +35,13 @@ void MoveInvestment(GameState& st, Random& random, int k, int slot) {
 }  // namespace
 
 void SimulateMarket(GameState& st, Random& random) {
-    if (st.HistoryFull == 1.0f) ShiftHistory(st);
+    if (st.HistoryFull) ShiftHistory(st);
     const int slot = std::clamp(static_cast<int>(st.HistoryNext), 1, kHistorySlots);
     for (int k = 1; k <= kInvestments; ++k) MoveInvestment(st, random, k, slot);
     st.HistoryNext += 1.0f;
     if (st.HistoryNext > static_cast<float>(kHistorySlots)) {
         st.HistoryNext = static_cast<float>(kHistorySlots);
-        st.HistoryFull = 1.0f;
+        st.HistoryFull = true;
     }
     st.AdviceFee = std::floor(st.Price(kMoneyMarket) * kAdviceFeePct / 100.0f + 0.5f);
 }

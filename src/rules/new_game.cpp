@@ -8,7 +8,7 @@ void StartCalendar(GameState& st) {
 }
 
 void OpenAccounts(GameState& st, int traders) {
-    st.TraderCount = static_cast<float>(traders);
+    st.TraderCount = traders;
     for (int t = 1; t <= traders; ++t) {
         st.Cash(t) = kStartingCash;
         st.TotalAssets(t) = kStartingCash;

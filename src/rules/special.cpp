@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "rules/traders_playing.h"
 
 namespace quandril {
 
@@ -28,7 +27,7 @@ void ResolveSpecial(GameState& st, Random& random) {
     const float k = st.SpecialKind;
     st.SpecialReturn = random.draw() * (6.0f - k) + k * 0.25f - 0.25f;
     if (random.draw() < (5.5f - k) / 10.0f) st.SpecialReturn = 0.0f;
-    for (int t = 1; t <= TradersPlaying(st); ++t)
+    for (int t = 1; t <= st.TraderCount; ++t)
         st.Cash(t) += std::floor(st.SpecialStake(t) * st.SpecialReturn + 0.5f);
 }
 

@@ -34,7 +34,7 @@ float MinimumLot(int k) {
 
 Refusal TradeInvestment(GameState& st, int t, int k, const TradeOrder& order) {
     float quantity = order.all ? AllQuantity(st, t, k, order.purchase) : order.quantity;
-    if (IsRealEstate(k) && st.LotWaiver != 1.0f && quantity < MinimumLot(k)) return Refusal::BelowRealEstateLot;
+    if (IsRealEstate(k) && !st.LotWaiver && quantity < MinimumLot(k)) return Refusal::BelowRealEstateLot;
 
     if (order.purchase) {
         const float cost = std::floor(st.Price(k) * quantity * kPurchaseFactor / 1000.0f + 0.5f);

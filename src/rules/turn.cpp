@@ -5,13 +5,13 @@
 namespace quandril {
 
 bool BeginTurn(GameState& st, int t) {
-    st.IraUsed = 0.0f;
+    st.IraUsed = false;
     st.StatementCount = 0.0f;
-    if (st.TraderCount != 1.0f && st.TotalAssets(t) <= 0.0f) return false;
-    if (st.TraderCount == 1.0f) ChargeDebtInterest(st, t);
+    if (st.TraderCount != 1 && st.TotalAssets(t) <= 0.0f) return false;
+    if (st.TraderCount == 1) ChargeDebtInterest(st, t);
     return true;
 }
 
-void ClearLotWaiver(GameState& st) { st.LotWaiver = 0.0f; }
+void ClearLotWaiver(GameState& st) { st.LotWaiver = false; }
 
 }  // namespace quandril

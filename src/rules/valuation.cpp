@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "rules/investments.h"
-#include "rules/traders_playing.h"
 
 namespace quandril {
 
@@ -49,7 +48,7 @@ float PercentOfTotal(float part, float total) {
 }
 
 void RevalueHoldingByHolding(GameState& st) {
-    for (int t = 1; t <= TradersPlaying(st); ++t) {
+    for (int t = 1; t <= st.TraderCount; ++t) {
         float total = st.Cash(t);
         for (int k = 1; k <= kInvestments; ++k) total += HoldingValue(st, t, k);
         st.TotalAssets(t) = total;

@@ -34,12 +34,12 @@ Outcome ControlMarksCommand(Game& game, int, const Command&) {
 
 // The two switches are too short for a command and end as incorrect input.
 Outcome NewsOffCommand(Game& game, int, const Command&) {
-    game.st.SkipNewsReport = 1.0f;
+    game.st.SkipNewsReport = true;
     return IncorrectInput();
 }
 
 Outcome NewsOnCommand(Game& game, int, const Command&) {
-    game.st.SkipNewsReport = 0.0f;
+    game.st.SkipNewsReport = false;
     return IncorrectInput();
 }
 

@@ -37,7 +37,7 @@ void RunTurn(Game& game, int t) {
 
 Step RunTraderTurns(Game& game) {
     // Taken once: nothing during the turns changes who plays.
-    const int traders = static_cast<int>(game.st.TraderCount);
+    const int traders = game.st.TraderCount;
     for (int t = 1; t <= traders; ++t) {
         game.st.TurnOf = t;
         RunTurn(game, t);

@@ -12,7 +12,7 @@ namespace {
 // Asked until the first character names a trader of the game.
 int AskRecipient(Game& game) {
     Console& con = game.con;
-    const int traders = static_cast<int>(game.st.TraderCount);
+    const int traders = game.st.TraderCount;
     for (;;) {
         con.Locate(22, 1, false);
         con.Print("WHO TO TRANSFER $ TO?                  ");

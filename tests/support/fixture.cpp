@@ -28,7 +28,7 @@ std::string TestReference::Text() const {
 void SetUpPlayingTraders(Game& game, int count, bool colour) {
     if (game.st.InvCode(1).empty()) LoadReferenceData(game.st, TestReference{}.Text());
     if (colour) game.con.SchemeColourNormal(); else game.con.SchemeMonoNormal();
-    game.st.TraderCount = static_cast<float>(count);
+    game.st.TraderCount = count;
     for (int t = 1; t <= count; ++t) {
         game.st.Cash(t) = 1000;
         game.st.TotalAssets(t) = 1000;

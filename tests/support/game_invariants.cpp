@@ -12,9 +12,8 @@ std::string Of(const char* what, int t) { return std::string(what) + " of trader
 
 std::string BrokenInvariant(const GameState& st) {
     if (!(st.Year >= 1.0f && st.Year <= 16.0f)) return "the year is " + std::to_string(st.Year);
-    if (!(st.TraderCount >= 0.0f && st.TraderCount <= static_cast<float>(kTraders)))
-        return "the trader count is " + std::to_string(st.TraderCount);
-    const int traders = static_cast<int>(st.TraderCount);
+    if (st.TraderCount < 0 || st.TraderCount > kTraders) return "the trader count is " + std::to_string(st.TraderCount);
+    const int traders = st.TraderCount;
     for (int t = 1; t <= traders; ++t) {
         if (!std::isfinite(st.Cash(t))) return Of("the cash", t) + " is not a number";
         if (!std::isfinite(st.TotalAssets(t))) return Of("the total assets", t) + " are not a number";

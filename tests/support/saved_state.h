@@ -14,14 +14,14 @@ namespace quandril::test {
 // The state written to tests/golden/one_trader.sav (1) and four_traders.sav (4).
 inline GameState GoldenState(int traders) {
     GameState st;
-    st.TraderCount = static_cast<float>(traders);
+    st.TraderCount = traders;
     st.Year = 3;
     st.Quarter = 1;
     st.PrevStockAvg = 44;
     st.PrevRealEstateAvg = 27.5f;
     st.PrevMetalsAvg = 300;
     st.AdviceFee = 5;
-    st.HistoryFull = 0;
+    st.HistoryFull = false;
     st.HistoryNext = 9;
     const char* initials[] = {"AX", "BX", "CX", "DX"};
     const char* names[] = {"ALICE X", "BOB, JR", "CAROL C", "DAN D"};
@@ -76,7 +76,7 @@ inline void ExpectSameSavedFields(const GameState& a, const GameState& b) {
     EXPECT_EQ(a.AdviceFee, b.AdviceFee);
     EXPECT_EQ(a.HistoryFull, b.HistoryFull);
     EXPECT_EQ(a.HistoryNext, b.HistoryNext);
-    for (int t = 1; t <= static_cast<int>(a.TraderCount); ++t)
+    for (int t = 1; t <= a.TraderCount; ++t)
         for (int c = 1; c <= kAccountColumns; ++c)
             EXPECT_EQ(a.TraderAccount(t, c), b.TraderAccount(t, c)) << "trader " << t << " column " << c;
     for (int t = 1; t <= kTraders; ++t) {
