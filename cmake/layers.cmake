@@ -2,14 +2,16 @@
 # its own directory and of the layers it links, nothing else: each library
 # publishes an include root in the build tree that holds a link to its own
 # source directory only, so an include that runs upward finds no file and
-# fails to build.
+# fails to build. An include taken relative to the file ("../rules/x.h")
+# would get past that, so the build also refuses any include that leaves
+# its folder (quandril_include_wall).
 #
 #   quandril_layer(<target> <dir under src/> [DEPS <targets>...] [SOURCES <files>...])
 #
 # Without SOURCES the layer takes every .cpp of its directory (not of
-# subdirectories). A layer without sources is a header-only interface.
-# A layer's own sources are built with the project's warnings
-# (cmake/warnings.cmake, included first).
+# subdirectories); SOURCES are named relative to the directory. A layer
+# without sources is a header-only interface. A layer's own sources are
+# built with the project's warnings (cmake/warnings.cmake, included first).
 function(quandril_layer target dir)
   cmake_parse_arguments(PARSE_ARGV 2 L "" "" "DEPS;SOURCES;EXCLUDE")
   set(src_dir ${QUANDRIL_SOURCE_ROOT}/src/${dir})
@@ -21,7 +23,7 @@ function(quandril_layer target dir)
   endif()
 
   if(L_SOURCES)
-    set(sources ${L_SOURCES})
+    list(TRANSFORM L_SOURCES PREPEND ${src_dir}/ OUTPUT_VARIABLE sources)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${src_dir}/*.cpp)
   endif()
@@ -38,4 +40,21 @@ function(quandril_layer target dir)
     target_include_directories(${target} INTERFACE ${root})
     target_link_libraries(${target} INTERFACE ${L_DEPS})
   endif()
+  quandril_include_wall(${target} ${dir})
+endfunction()
+
+# Before <target> builds, every source and header of src/<dir> is checked:
+# an #include whose path is absolute or has a ".." part fails the build,
+# naming the file and the include.
+function(quandril_include_wall target dir)
+  set(src_dir ${QUANDRIL_SOURCE_ROOT}/src/${dir})
+  file(GLOB files CONFIGURE_DEPENDS ${src_dir}/*.cpp ${src_dir}/*.h)
+  string(REPLACE "/" "_" name ${dir})
+  set(stamp ${CMAKE_BINARY_DIR}/layers/${name}.includes_checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DDIR=${src_dir} -DSTAMP=${stamp} -P ${QUANDRIL_SOURCE_ROOT}/cmake/include_wall.cmake
+    DEPENDS ${files} ${QUANDRIL_SOURCE_ROOT}/cmake/include_wall.cmake
+    COMMENT "Checking the includes of src/${dir}" VERBATIM)
+  add_custom_target(${target}_include_wall DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_include_wall)
 endfunction()

@@ -8,7 +8,7 @@
 
 #include "app/computer_traders.h"
 #include "app/driver.h"
-#include "app/new_game.h"
+#include "cycle/new_game.h"
 #include "app/play.h"
 #include "app/recorded_play.h"
 #include "computer/computer_keys.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/options.h"
+#include "programs/terminal/options.h"
 
 namespace quandril {
 namespace {

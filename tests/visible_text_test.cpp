@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/options.h"
 #include "app/play.h"
-#include "app/run_game.h"
-#include "app/saved_game.h"
+#include "cycle/saved_game.h"
+#include "cycle/startup.h"
 #include "data/save_file_format.h"
 #include "platform/terminal/posix_files.h"
 #include "platform/terminal/posix_terminal.h"
 #include "platform/terminal/score_file.h"
+#include "programs/terminal/options.h"
 #include "support/fixture.h"
 #include "support/saved_state.h"
 

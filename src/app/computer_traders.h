@@ -1,28 +1,10 @@
 #pragma once
-// Computer traders in a game: how a new game names them, how the state
-// tells them from people, and who is at the keyboard.
-#include <string>
-
+// Who is at the keyboard in a game with computer traders.
+#include "rules/computer_traders.h"
 #include "rules/game_state.h"
 
 namespace quandril {
 
-inline constexpr int kMostComputerTraders = 3;
-
-// The last character of a computer trader's name: code page 437's no-break
-// space, drawn as a blank and never typed by a person (line entry takes
-// codes 31 to 122 only). It keeps a computer trader one across a save and
-// a load, with the saved file laid out as ever.
-inline constexpr char kComputerMark = '\xff';
-
-// The count question of a new game with computer traders: the people only.
-std::string PeopleCountQuestion(int computers);
-// Initials "C1", "C2"... and names "COMPUTER 1"... for the traders from
-// first to TraderCount.
-void NameComputerTraders(GameState& st, int first);
-bool IsComputerTrader(const GameState& st, int t);
-// The name without the mark.
-std::string PlainName(const GameState& st, int t);
 // Who answers the key the game asks for now: the computer trader whose turn
 // it is, any computer between the turns when no person plays, or a person
 // (the values of computer/computer_keys.h).

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "app/error_handlers.h"
-#include "app/startup.h"
+#include "cycle/error_handlers.h"
+#include "cycle/final_evaluation.h"
+#include "cycle/new_game.h"
 #include "cycle/quarter_cycle.h"
+#include "cycle/saved_game.h"
+#include "cycle/startup.h"
 #include "cycle/trader_summary.h"
-#include "app/new_game.h"
-#include "app/saved_game.h"
-#include "endgame/final_evaluation.h"
 #include "transactions/trader_turns.h"
 
 namespace quandril {

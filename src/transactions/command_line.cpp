@@ -3,7 +3,7 @@
 #include "console/keyboard.h"
 #include "rules/credit_line.h"
 #include "rules/investments.h"
-#include "statement/statement.h"
+#include "transactions/statement.h"
 #include "transactions/bar_chart.h"
 #include "transactions/command.h"
 #include "transactions/help_screen.h"

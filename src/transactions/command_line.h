@@ -3,7 +3,7 @@
 // commands in the order they are tested, and the messages of the commands
 // that were turned down.
 #include "game/game.h"
-#include "statement/turn_entry.h"
+#include "transactions/turn_entry.h"
 
 namespace quandril {
 

@@ -3,7 +3,7 @@
 // on, or why the command was turned down. The command line shows why, and
 // the reason decides where the turn goes on then.
 #include "rules/refusal.h"
-#include "statement/turn_entry.h"
+#include "transactions/turn_entry.h"
 
 namespace quandril {
 

@@ -3,7 +3,7 @@
 #include "rules/advice.h"
 #include "rules/investments.h"
 #include "rules/trades.h"
-#include "statement/statement.h"
+#include "transactions/statement.h"
 
 namespace quandril {
 

@@ -1,6 +1,6 @@
 #include "transactions/trader_turns.h"
 
-#include "statement/statement.h"
+#include "transactions/statement.h"
 #include "transactions/command_line.h"
 
 namespace quandril {

@@ -1,7 +1,5 @@
-#include "app/startup.h"
+#include "cycle/startup.h"
 
-#include "app/driver.h"
-#include "app/run_game.h"
 #include "console/keyboard.h"
 #include "console/news.h"
 #include "core/visible_text.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/play.h"
-#include "app/run_game.h"
+#include "cycle/startup.h"
 #include "core/visible_text.h"
 #include "platform/portable/seeded_random.h"
 #include "platform/web/web_host.h"

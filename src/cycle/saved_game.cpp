@@ -1,4 +1,4 @@
-#include "app/saved_game.h"
+#include "cycle/saved_game.h"
 
 #include "console/keyboard.h"
 #include "console/news.h"

@@ -1,15 +1,20 @@
-#include "app/new_game.h"
+#include "cycle/new_game.h"
 
-#include "app/computer_traders.h"
 #include "console/keyboard.h"
 #include "console/news.h"
 #include "core/number_text.h"
+#include "rules/computer_traders.h"
 #include "rules/new_game.h"
 
 namespace quandril {
 
 namespace {
 constexpr int kCountLimit = 1;
+
+// The count question of a new game with computer traders: the people only.
+std::string PeopleCountQuestion(int computers) {
+    return ".................How many people will play?(0-" + std::to_string(kTraders - computers) + ")...";
+}
 }  // namespace
 
 Step NewGameSetup(Game& game) {

@@ -2,7 +2,7 @@
 // The trader's statement: turn set-up, the holdings table, the valuation by
 // category with its notices, the footer before every prompt, control marks.
 #include "game/game.h"
-#include "statement/turn_entry.h"
+#include "transactions/turn_entry.h"
 
 namespace quandril {
 

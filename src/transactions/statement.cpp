@@ -1,4 +1,4 @@
-#include "statement/statement.h"
+#include "transactions/statement.h"
 
 #include "core/number_text.h"
 #include "game/report_colours.h"

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/options.h"
+#include "programs/terminal/options.h"
 #include "app/play.h"
 #include "app/recorded_play.h"
-#include "app/run_game.h"
-#include "app/terminal_play.h"
+#include "cycle/startup.h"
+#include "programs/terminal/terminal_play.h"
 #include "core/visible_text.h"
 #include "platform/sound/native_speaker.h"
 #include "platform/terminal/posix_clock.h"

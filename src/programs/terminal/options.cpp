@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "programs/terminal/options.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/error_handlers.h"
+#include "cycle/error_handlers.h"
 
 #include "console/keyboard.h"
 #include "console/sounds.h"

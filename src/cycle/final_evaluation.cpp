@@ -1,4 +1,4 @@
-#include "endgame/final_evaluation.h"
+#include "cycle/final_evaluation.h"
 
 #include "console/news.h"
 #include "console/sounds.h"

@@ -1,4 +1,4 @@
-#include "app/terminal_play.h"
+#include "programs/terminal/terminal_play.h"
 
 #include <errno.h>
 #include <fcntl.h>
