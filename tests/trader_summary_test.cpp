@@ -2,6 +2,7 @@
 
 #include "cycle/quarter_cycle.h"
 #include "cycle/trader_summary.h"
+#include "rules/valuation.h"
 #include "support/cycle_helpers.h"
 #include "support/fixture.h"
 
@@ -14,8 +15,10 @@ class TraderSummaryTest : public test::GameTest {
 protected:
     TraderSummaryTest() { SetUpTraders(2); }
 
+    // The summary as the quarter start shows it: on the revalued totals.
     void Show() {
-        ASSERT_EQ(ShowTraderSummary(game), Step::ContinueOrSave);
+        RevalueHoldingByHolding(st);
+        ShowTraderSummary(game);
         game.con.Present();
     }
     GameState& st = game.st;
@@ -76,25 +79,37 @@ TEST_F(TraderSummaryTest, HoldingsAreRoundedToThousandsAndRevalueTheTotals) {
     EXPECT_TRUE(NumberEndsAt(h.display, 20, 25, 1049));
 }
 
-TEST_F(TraderSummaryTest, DebtInterestIsChargedBeforeTheScreenExceptAtTheEnd) {
+// The quarter start charges the quarter's interest before its summary; the
+// pass repeated after a save and the final summary charge none.
+TEST_F(TraderSummaryTest, DebtInterestIsChargedBeforeTheQuartersSummaryOnly) {
+    enum class Pass { Quarter, Repeated, Final };
     struct Case {
-        float cash1, cash2, ended, after1, after2;
+        float cash1, cash2;
+        Pass pass;
+        float after1, after2;
     };
     const Case cases[] = {
-        {50, -100, 0, 50, -104},
-        {-100, -50, 0, -104, -52},
-        {-13, -12, 0, -14, -12},
-        {-100, -50, 1, -100, -50},
+        {50, -100, Pass::Quarter, 50, -104},
+        {-100, -50, Pass::Quarter, -104, -52},
+        {-13, -12, Pass::Quarter, -14, -12},
+        {-100, -50, Pass::Repeated, -100, -50},
+        {-100, -50, Pass::Final, -100, -50},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.cash1 << " " << c.cash2 << " " << c.ended);
+        SCOPED_TRACE(testing::Message() << c.cash1 << " " << c.cash2 << " " << static_cast<int>(c.pass));
+        st.Year = 1;
+        st.Quarter = 1;  // no year end, no tax
         st.Cash(1) = c.cash1;
         st.Cash(2) = c.cash2;
-        st.GameEnded = c.ended;
-        if (c.ended == 1) {
-            EXPECT_THROW(ShowTraderSummary(game), GameHeld);
+        if (c.pass == Pass::Final) {
+            st.GameEnded = true;
+            EXPECT_THROW(RunStep(game, Step::FinalSummary), GameHeld);
         } else {
-            Show();
+            st.ReenteringQuarter = c.pass == Pass::Repeated;
+            if (c.pass == Pass::Quarter) h.random.Add({0.9f});  // no offer
+            h.keys.Press("c");                                   // past the board
+            ASSERT_EQ(RunStep(game, Step::QuarterStart), Step::ContinueOrSave);
+            game.con.Present();
         }
         EXPECT_EQ(st.Cash(1), c.after1);
         EXPECT_EQ(st.Cash(2), c.after2);

@@ -25,7 +25,7 @@ Step RunStep(Game& game, Step step) {
         case Step::RunTraderTurns: return RunTraderTurns(game);
         case Step::MarketStep: return MarketStep(game);
         case Step::FinalEvaluation: return FinalEvaluation(game);
-        case Step::FinalSummary: return ShowTraderSummary(game);
+        case Step::FinalSummary: return FinalSummary(game);
     }
     // Not reached: every step has its case, and the build refuses a switch
     // that misses one (-Werror=switch).

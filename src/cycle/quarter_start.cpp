@@ -4,6 +4,8 @@
 #include "cycle/trader_summary.h"
 #include "rules/calendar.h"
 #include "rules/quarter_figures.h"
+#include "rules/tax_interest.h"
+#include "rules/valuation.h"
 
 namespace quandril {
 
@@ -42,9 +44,12 @@ Step QuarterStart(Game& game) {
         return Step::ContinueOrSave;
     }
     ShowClosingLine(game);
-    const Step next = ShowTraderSummary(game);
+    // A quarter start repeated after a save or a load has charged its interest already.
+    if (!repeated) ChargeQuarterInterest(st);
+    RevalueHoldingByHolding(st);
+    ShowTraderSummary(game);
     EndQuarterStart(st);
-    return next;
+    return Step::ContinueOrSave;
 }
 
 }  // namespace quandril

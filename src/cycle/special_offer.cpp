@@ -49,7 +49,7 @@ void ShowSpecialOffer(Game& game) {
 }
 
 void OfferSpecial(Game& game) {
-    DrawSpecialOffer(game.st, game.random());
+    RollSpecialOffer(game.st, game.random());
     ShowSpecialOffer(game);
 }
 

@@ -3,7 +3,6 @@
 #include "core/number_text.h"
 #include "game/report_colours.h"
 #include "rules/investments.h"
-#include "rules/tax_interest.h"
 #include "rules/valuation.h"
 
 namespace quandril {
@@ -75,16 +74,9 @@ void IraRow(Game& game) {
 
 }  // namespace
 
-Step ShowTraderSummary(Game& game) {
+void ShowTraderSummary(Game& game) {
     Console& con = game.con;
-    GameState& st = game.st;
-    const bool ended = st.GameEnded;
-
-    // A quarter start repeated after a save or a load has charged its interest already.
-    if (!ended && !st.ReenteringQuarter)
-        for (int t = 1; t <= st.TraderCount; ++t) ChargeDebtInterest(st, t);
-    RevalueHoldingByHolding(st);
-
+    const GameState& st = game.st;
     con.ApplyReportNormal();
     con.Cls();
     con.DoubleRule(2, 1, 40);
@@ -119,8 +111,11 @@ Step ShowTraderSummary(Game& game) {
     con.PrintAt(20, 1, " CASH VAL");
     TraderFigures(con, 20, total);
     con.DoubleRule(21, 1, 40);
+}
 
-    if (!ended) return Step::ContinueOrSave;
+Step FinalSummary(Game& game) {
+    RevalueHoldingByHolding(game.st);
+    ShowTraderSummary(game);
     IraRow(game);
     HoldGameOver(game);
 }

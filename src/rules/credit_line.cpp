@@ -4,10 +4,6 @@ namespace quandril {
 
 float CreditLineOf(const GameState& st, int t) { return kCreditLineShare * st.TotalAssets(t); }
 
-Refusal EndTurn(GameState& st, int t) {
-    if (st.Cash(t) > -st.CreditLine) return Refusal::None;
-    st.LotWaiver = true;
-    return Refusal::DebtBeyondCreditLine;
-}
+bool DebtBarsEndOfTurn(const GameState& st, int t) { return !(st.Cash(t) > -st.CreditLine); }
 
 }  // namespace quandril

@@ -18,7 +18,7 @@ int SpecialOfferKind(const GameState& st) {
 
 float SpecialReturnPct(const GameState& st) { return std::floor(st.SpecialReturn * 100.0f - 100.0f); }
 
-void DrawSpecialOffer(GameState& st, Random& random) {
+void RollSpecialOffer(GameState& st, Random& random) {
     st.SpecialKind = 0.0f;
     if (random.draw() <= kOfferChance) st.SpecialKind = std::floor(random.draw() * 4.0f + 1.0f);
 }

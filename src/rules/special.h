@@ -17,8 +17,9 @@ int SpecialOfferKind(const GameState& st);
 // The percent the special returned: INT(factor x 100 - 100).
 float SpecialReturnPct(const GameState& st);
 
-// One draw; at 0.25 or less a second one picks the kind.
-void DrawSpecialOffer(GameState& st, Random& random);
+// The quarter's offer (SpecialKind), at random: one draw; at 0.25 or less
+// a second one picks the kind.
+void RollSpecialOffer(GameState& st, Random& random);
 // Two draws: the payout factor and the total-loss test; then every stake is
 // paid out at that factor.
 void ResolveSpecial(GameState& st, Random& random);

@@ -49,4 +49,8 @@ void ChargeDebtInterest(GameState& st, int t) {
     if (st.Cash(t) < 0.0f) st.Cash(t) = std::floor(st.Cash(t) * kDebtInterestFactor + 0.5f);
 }
 
+void ChargeQuarterInterest(GameState& st) {
+    for (int t = 1; t <= st.TraderCount; ++t) ChargeDebtInterest(st, t);
+}
+
 }  // namespace quandril

@@ -42,5 +42,7 @@ void LevyYearEndTax(GameState& st, int t);
 // A negative cash balance grows by 4 percent, halves rounded upwards.
 inline constexpr float kDebtInterestFactor = 1.04f;
 void ChargeDebtInterest(GameState& st, int t);
+// The quarter's debt interest, of every trader in the game.
+void ChargeQuarterInterest(GameState& st);
 
 }  // namespace quandril

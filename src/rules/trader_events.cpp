@@ -45,7 +45,7 @@ TraderEvent DecideEvent(const GameState& st, int t, Random& random) {
 
 float CashWindfall(float tenTimesCash) { return std::sqrt(tenTimesCash); }
 
-std::optional<TraderEvent> DrawTraderEvent(const GameState& st, int t, Random& random) {
+std::optional<TraderEvent> RollTraderEvent(const GameState& st, int t, Random& random) {
     const float r = random.draw();
     if (st.Quarter == 4.0f || r >= kEventChance) return std::nullopt;
     if (st.StatementCount == 1.0f && st.Quarter == 1.0f) return std::nullopt;

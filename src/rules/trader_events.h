@@ -26,7 +26,7 @@ float CashWindfall(float tenTimesCash);
 // The valuation's event chance and, when it strikes, the event. The chance is
 // drawn at every valuation, also in the fourth quarter, which has no events;
 // in the first quarter the valuation right after the first display is spared.
-std::optional<TraderEvent> DrawTraderEvent(const GameState& st, int t, Random& random);
+std::optional<TraderEvent> RollTraderEvent(const GameState& st, int t, Random& random);
 
 // The event's change of trader t's cash.
 void ApplyTraderEvent(GameState& st, int t, const TraderEvent& event);

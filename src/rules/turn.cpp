@@ -1,17 +1,18 @@
 #include "rules/turn.h"
 
-#include "rules/tax_interest.h"
-
 namespace quandril {
 
-bool BeginTurn(GameState& st, int t) {
+void ClearTurnCounters(GameState& st) {
     st.IraUsed = false;
     st.StatementCount = 0.0f;
-    if (st.TraderCount != 1 && st.TotalAssets(t) <= 0.0f) return false;
-    if (st.TraderCount == 1) ChargeDebtInterest(st, t);
-    return true;
 }
 
+bool SitsTurnOut(const GameState& st, int t) { return st.TraderCount != 1 && st.TotalAssets(t) <= 0.0f; }
+
+void WaiveLotMinimum(GameState& st) { st.LotWaiver = true; }
+
 void ClearLotWaiver(GameState& st) { st.LotWaiver = false; }
+
+void CountStatementShown(GameState& st) { st.StatementCount += 1.0f; }
 
 }  // namespace quandril

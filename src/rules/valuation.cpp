@@ -42,6 +42,12 @@ Valuation ValueHoldings(const GameState& st, int t) {
     return v;
 }
 
+Valuation RevalueTrader(GameState& st, int t) {
+    const Valuation v = ValueHoldings(st, t);
+    st.TotalAssets(t) = v.total;
+    return v;
+}
+
 float PercentOfTotal(float part, float total) {
     const float divisor = total <= 0.0f ? 1.0f : total;
     return std::floor(part * 100.0f / divisor);

@@ -14,6 +14,9 @@ struct Valuation {
     float total = 0;  // cash plus the four categories
 };
 Valuation ValueHoldings(const GameState& st, int t);
+// The statement's revaluation: trader t valued, its total stored as the
+// trader's total assets.
+Valuation RevalueTrader(GameState& st, int t);
 
 // The value of one holding, rounded on its own.
 float HoldingValue(const GameState& st, int t, int k);

@@ -1,8 +1,10 @@
 #include "transactions/command_line.h"
 
 #include "console/keyboard.h"
+#include "rules/control.h"
 #include "rules/credit_line.h"
 #include "rules/investments.h"
+#include "rules/turn.h"
 #include "transactions/statement.h"
 #include "transactions/bar_chart.h"
 #include "transactions/command.h"
@@ -21,13 +23,18 @@ namespace {
 
 Outcome EndOfTurn(Game&, int, const Command&) { return GoOn(TurnEntry::End); }
 
+// The turn ends unless the debt bars it; then the debt warning, and the next
+// command may sell real estate in any lot to pay the debt off.
 Outcome EndWordCommand(Game& game, int t, const Command&) {
-    const Refusal refusal = EndTurn(game.st, t);
-    if (refusal != Refusal::None) return Refused(refusal);
-    return GoOn(TurnEntry::End);
+    if (!DebtBarsEndOfTurn(game.st, t)) return GoOn(TurnEntry::End);
+    WaiveLotMinimum(game.st);
+    return Refused(Refusal::DebtBeyondCreditLine);
 }
 
+// "R/O": who holds a strict majority (and the minimum) of each stock,
+// computed afresh and shown after the codes.
 Outcome ControlMarksCommand(Game& game, int, const Command&) {
+    MarkStrictControl(game.st);
     DrawStatementControlMarks(game);
     return GoOn(TurnEntry::Footer);
 }

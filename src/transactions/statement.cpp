@@ -2,8 +2,8 @@
 
 #include "core/number_text.h"
 #include "game/report_colours.h"
-#include "rules/control.h"
 #include "rules/special.h"
+#include "rules/tax_interest.h"
 #include "rules/trader_events.h"
 #include "rules/turn.h"
 #include "rules/valuation.h"
@@ -128,7 +128,15 @@ bool InHeaderRule(int col) {
 
 }  // namespace
 
-TurnEntry StartTurn(Game& game, int t) { return BeginTurn(game.st, t) ? TurnEntry::Draw : TurnEntry::End; }
+TurnEntry StartTurn(Game& game, int t) {
+    GameState& st = game.st;
+    ClearTurnCounters(st);
+    if (SitsTurnOut(st, t)) return TurnEntry::End;
+    // A lone trader's quarter has no trader summary before the last year:
+    // its debt interest falls due here.
+    if (st.TraderCount == 1) ChargeQuarterInterest(st);
+    return TurnEntry::Draw;
+}
 
 void DrawHoldingRow(Game& game, int t, int k) {
     Console& con = game.con;
@@ -178,12 +186,11 @@ void DrawStatement(Game& game, int t) {
 void RefreshStatement(Game& game, int t) {
     GameState& st = game.st;
     ClearLotWaiver(st);
-    if (const auto event = DrawTraderEvent(st, t, game.random())) {
+    if (const auto event = RollTraderEvent(st, t, game.random())) {
         ShowEvent(game, *event);
         ApplyTraderEvent(st, t, *event);
     }
-    const Valuation v = ValueHoldings(st, t);
-    st.TotalAssets(t) = v.total;
+    const Valuation v = RevalueTrader(st, t);
     ValuationRows(game.con, st, t, v);
     FeeAndOffer(game.con, st);
     Notices(game.con, st, t, v.total);
@@ -205,13 +212,12 @@ void StatementFooter(Game& game, int t) {
     TextAt(con, 20, 8, "(");
     con.PrintNumber(st.StatementCount);
     con.Print(")");
-    st.StatementCount += 1.0f;
+    CountStatementShown(st);
 }
 
 void DrawStatementControlMarks(Game& game) {
     Console& con = game.con;
-    GameState& st = game.st;
-    MarkStrictControl(st);
+    const GameState& st = game.st;
     con.ApplyControlColumnColours();
     for (int j = 1; j <= kStocks; ++j) TextAt(con, j + 3, 5, st.ControlMark(j).substr(st.ControlMark(j).size() - 1));
     con.ApplyReportNormal();
