@@ -9,9 +9,10 @@ namespace quandril {
 void ShowSpecialOutcome(Game& game);
 // The good tune above a factor of 1.2, the bad one below 1.
 void PlayOutcomeTunes(Game& game);
-// Draws whether a special is offered this quarter and shows it on row 22.
+// Rolls at random whether a special is offered this quarter (RollSpecialOffer)
+// and shows it on row 22.
 void OfferSpecial(Game& game);
-// Row 22 for the kind on offer, without drawing.
+// Row 22 for the kind on offer, without a random draw.
 void ShowSpecialOffer(Game& game);
 
 }  // namespace quandril
