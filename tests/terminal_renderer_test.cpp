@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/play.h"
+#include "platform/headless/headless.h"
 #include "platform/portable/cp437.h"
+#include "platform/portable/seeded_random.h"
 #include "platform/terminal/terminal_renderer.h"
+#include "support/shipped_data.h"
 
 namespace quandril {
 namespace {
@@ -198,25 +202,39 @@ std::string ExpectedGlyph(std::uint8_t code, bool utf8) {
     return utf8 ? std::string(Cp437Utf8(code)) : std::string(1, Cp437Ascii(code));
 }
 
-// Every screen cell shows the frame's glyph and colours; the margin is
-// blank in the border colour; the cursor is where the frame says.
-void ExpectShows(const VirtualTerminal& vt, const Frame& f, bool utf8, int rowOff, int colOff, int rows, int cols) {
+// Every screen cell shows the frame's glyph and colours, every region cell
+// its own; the rest of the margin is blank in the border colour; the cursor
+// is where the frame says.
+void ExpectShows(const VirtualTerminal& vt, const Frame& f, bool utf8, int rowOff, int colOff, int rows, int cols,
+                 const Surround& around = {}) {
     ASSERT_TRUE(vt.errors.empty()) << vt.errors.front();
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
             const auto& v = vt.at(r, c);
             const int sr = r - rowOff, sc = c - colOff;
-            if (sr < 1 || sr > kRows || sc < 1 || sc > kCols) {
+            const Cell* cell = nullptr;
+            const char* where = "cell";
+            if (sr >= 1 && sr <= kRows && sc >= 1 && sc <= kCols) {
+                cell = &f.at(sr, sc);
+            } else if (sr >= 1 && sc > kCols && sr <= static_cast<int>(around.right.size()) &&
+                       sc - kCols <= static_cast<int>(around.right[static_cast<std::size_t>(sr - 1)].size())) {
+                cell = &around.right[static_cast<std::size_t>(sr - 1)][static_cast<std::size_t>(sc - kCols - 1)];
+                where = "right";
+            } else if (sr > kRows && sc >= 1 && sr - kRows <= static_cast<int>(around.below.size()) &&
+                       sc <= static_cast<int>(around.below[static_cast<std::size_t>(sr - kRows - 1)].size())) {
+                cell = &around.below[static_cast<std::size_t>(sr - kRows - 1)][static_cast<std::size_t>(sc - 1)];
+                where = "below";
+            }
+            if (!cell) {
                 ASSERT_EQ(v.glyph, " ") << "margin " << r << "," << c;
                 ASSERT_EQ(v.bg, kCga[f.border]) << "margin " << r << "," << c;
                 continue;
             }
-            const Cell& cell = f.at(sr, sc);
-            const std::string glyph = ExpectedGlyph(cell.ch, utf8);
-            ASSERT_EQ(v.glyph, glyph) << "cell " << sr << "," << sc;
-            ASSERT_EQ(v.bg, kCga[cell.bg]) << "cell " << sr << "," << sc;
+            const std::string glyph = ExpectedGlyph(cell->ch, utf8);
+            ASSERT_EQ(v.glyph, glyph) << where << " " << sr << "," << sc;
+            ASSERT_EQ(v.bg, kCga[cell->bg]) << where << " " << sr << "," << sc;
             if (glyph != " ") {
-                ASSERT_EQ(v.fg, kCga[cell.fg]) << "cell " << sr << "," << sc;
+                ASSERT_EQ(v.fg, kCga[cell->fg]) << where << " " << sr << "," << sc;
             }
         }
     }
@@ -439,6 +457,135 @@ TEST(TerminalRenderer, CentresTheScreenInALargerTerminalWithTheBorderAsMargin) {
     Render(exact, f);
     f.border = 2;
     EXPECT_EQ(Render(exact, f), "");
+}
+
+// Every frame a short real game presents: the colour question, the news,
+// the big board, a statement with a purchase, the price news.
+std::vector<Frame> ShortGameFrames() {
+    struct Frames final : Display {
+        void present(const Frame& frame) override { all.push_back(frame); }
+        std::vector<Frame> all;
+    } display;
+    ScriptedKeys keys;
+    RecordingSpeaker speaker;
+    SeededRandom random(7);
+    VirtualClock clock;
+    MemoryFiles files;
+    files.files["QUANDAT1.DAT"] = test::ShippedData();
+    Platform platform{display, keys, speaker, random, clock, files};
+    keys.Press("yn1\rAB\rALICE\rcZEN/B/1000\r\r");
+    try {
+        Play(platform, PlayOptions{});
+    } catch (const ScriptEnded&) {
+    }
+    return display.all;
+}
+
+// The game's place in every size: the same rule whatever the screen shows,
+// and every cell around it blank in the border colour, on every side.
+TEST(TerminalRenderer, EverySizePlacesTheGameWithTheBorderAllRound) {
+    const std::vector<Frame> frames = ShortGameFrames();
+    ASSERT_GT(frames.size(), 100u);
+    struct Size {
+        int rows, cols, rowOff, colOff;
+    };
+    for (const Size& s : {Size{25, 40, 0, 0}, Size{26, 41, 0, 0}, Size{40, 100, 7, 30}, Size{25, 80, 0, 20},
+                          Size{41, 121, 8, 40}, Size{60, 45, 17, 2}}) {
+        SCOPED_TRACE(testing::Message() << s.cols << "x" << s.rows);
+        TerminalRenderer r;
+        r.resize(s.rows, s.cols);
+        EXPECT_EQ(r.rowOffset(), s.rowOff);
+        EXPECT_EQ(r.colOffset(), s.colOff);
+        VirtualTerminal vt(s.rows, s.cols);
+        for (const Frame& f : frames) {
+            vt.play(Render(r, f));
+            ExpectShows(vt, f, true, s.rowOff, s.colOff, s.rows, s.cols);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// Text beside and below the screen: the game's cells exactly as without
+// it, the regions where they belong, and every other cell the border's,
+// through random changes of the game, of the regions and of their shapes.
+TEST(TerminalRenderer, RegionsBesideAndBelowTheScreenShowExactly) {
+    const std::vector<Frame> frames = ShortGameFrames();
+    ASSERT_GT(frames.size(), 100u);
+    std::mt19937 rng(11);
+    auto region = [&rng](int rows, int width) {
+        std::vector<CellRow> out;
+        for (int r = 0; r < rows; ++r) {
+            CellRow row = TextRow("", width, 7, 0);
+            for (Cell& c : row) {
+                if (rng() % 3 == 0) c = Cell{static_cast<std::uint8_t>('a' + rng() % 26), static_cast<std::uint8_t>(rng() % 16),
+                                             static_cast<std::uint8_t>(rng() % 16)};
+            }
+            out.push_back(std::move(row));
+        }
+        return out;
+    };
+    struct Size {
+        int rows, cols;
+    };
+    for (const Size& s : {Size{25, 80}, Size{40, 120}}) {
+        SCOPED_TRACE(testing::Message() << s.cols << "x" << s.rows);
+        TerminalRenderer r;
+        r.resize(s.rows, s.cols);
+        VirtualTerminal vt(s.rows, s.cols);
+        Surround around;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (i % 7 == 0) {
+                // Now and then a new shape; otherwise a few cells change.
+                const int width = i % 35 == 0 ? 20 + static_cast<int>(rng() % 21) : 40;
+                if (i % 35 == 0 || around.right.empty()) {
+                    around.right = region(s.rows == 25 ? 25 : 30 + static_cast<int>(rng() % 11), width);
+                    around.below = s.rows > 25 ? region(1 + static_cast<int>(rng() % 3), 40) : std::vector<CellRow>{};
+                } else {
+                    for (int k = 0; k < 5; ++k) {
+                        CellRow& row = around.right[rng() % around.right.size()];
+                        row[rng() % row.size()] = Cell{'#', 14, static_cast<std::uint8_t>(rng() % 8)};
+                    }
+                }
+                r.setSurround(around);
+            }
+            vt.play(Render(r, frames[i]));
+            ExpectShows(vt, frames[i], true, r.rowOffset(), r.colOffset(), s.rows, s.cols, around);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// What does not fit is left out, and the screen with what does sits in the
+// middle; the regions never move the game's cells relative to each other.
+TEST(TerminalRenderer, RegionsThatDoNotFitAreLeftOutAndTheWholeIsCentred) {
+    const Surround panel{std::vector<CellRow>(25, TextRow("panel", 40, 7, 0)), {TextRow("status", 40, 15, 1)}};
+    struct Case {
+        int rows, cols;
+        int rowOff, colOff;
+        bool right, below;
+    };
+    for (const Case& k : {Case{25, 80, 0, 0, true, false}, Case{26, 80, 0, 0, true, true},
+                          Case{40, 120, 7, 20, true, true}, Case{25, 79, 0, 19, false, false},
+                          Case{30, 60, 2, 10, false, true}}) {
+        SCOPED_TRACE(testing::Message() << k.cols << "x" << k.rows);
+        TerminalRenderer r;
+        r.resize(k.rows, k.cols);
+        r.setSurround(panel);
+        EXPECT_EQ(r.rowOffset(), k.rowOff);
+        EXPECT_EQ(r.colOffset(), k.colOff);
+        VirtualTerminal vt(k.rows, k.cols);
+        Frame f = Filled('x', 15, 1);
+        f.border = 4;
+        vt.play(Render(r, f));
+        Surround shown;
+        if (k.right) shown.right = panel.right;
+        if (k.below) shown.below = panel.below;
+        ExpectShows(vt, f, true, k.rowOff, k.colOff, k.rows, k.cols, shown);
+        // Without regions the screen alone is centred again.
+        r.setSurround({});
+        vt.play(Render(r, f));
+        ExpectShows(vt, f, true, (k.rows - kRows) / 2, (k.cols - kCols) / 2, k.rows, k.cols);
+    }
 }
 
 TEST(TerminalRenderer, SmallTerminalShowsANoticeThenTheScreenIntactAfterGrowing) {

@@ -10,6 +10,7 @@ TerminalDisplay::TerminalDisplay(PosixTerminal& terminal, RenderOptions options)
 }
 
 void TerminalDisplay::sized(TerminalSize size) {
+    size_ = size;
     renderer_.resize(size.rows, size.cols);
     const bool tooSmall = size.rows < kRows || size.cols < kCols;
     // What was typed meanwhile and is still unread goes too.
@@ -23,8 +24,13 @@ void TerminalDisplay::apply(const TerminalEvents& events) {
     if (events.resumed) renderer_.invalidate();
 }
 
+void TerminalDisplay::surround() {
+    if (surround_) renderer_.setSurround(surround_(size_));
+}
+
 void TerminalDisplay::redraw(const TerminalEvents& events) {
     apply(events);
+    surround();
     out_.clear();
     renderer_.redraw(out_);
     if (!out_.empty()) terminal_.write(out_);
@@ -32,6 +38,7 @@ void TerminalDisplay::redraw(const TerminalEvents& events) {
 
 void TerminalDisplay::present(const Frame& frame) {
     apply(terminal_.takeEvents());
+    surround();
     out_.clear();
     renderer_.render(frame, out_);
     if (!out_.empty()) terminal_.write(out_);

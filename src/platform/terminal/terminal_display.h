@@ -3,6 +3,7 @@
 // a resize or a resume brings a full redraw of the latest frame. Keys typed
 // while the window is too small for the screen (the renderer shows its
 // notice instead) are thrown away: the player cannot see what they answer.
+#include <functional>
 #include <string>
 
 #include "core/ports.h"
@@ -15,14 +16,20 @@ class TerminalDisplay final : public Display {
 public:
     TerminalDisplay(PosixTerminal& terminal, RenderOptions options);
     void present(const Frame& frame) override;
+    // What to show around the screen: asked at every present and redraw,
+    // with the terminal's size in cells.
+    void setSurround(std::function<Surround(TerminalSize)> source) { surround_ = std::move(source); }
 
 private:
     void apply(const TerminalEvents& events);
     void redraw(const TerminalEvents& events);
     void sized(TerminalSize size);
+    void surround();
 
     PosixTerminal& terminal_;
     TerminalRenderer renderer_;
+    std::function<Surround(TerminalSize)> surround_;
+    TerminalSize size_{};
     std::string out_;
     bool tooSmall_ = false;
 };

@@ -190,11 +190,61 @@ bool TerminalRenderer::looksSame(const Cell& a, const Cell& b) const {
 void TerminalRenderer::resize(int rows, int cols) {
     termRows_ = std::max(rows, 1);
     termCols_ = std::max(cols, 1);
-    rowOff_ = std::max(0, (termRows_ - kRows) / 2);
-    colOff_ = std::max(0, (termCols_ - kCols) / 2);
+    place();
     known_ = false;
     noticeShown_ = false;
     pen_.row = pen_.col = 0;
+}
+
+void TerminalRenderer::setSurround(Surround surround) {
+    if (surround == wanted_) return;
+    wanted_ = std::move(surround);
+    place();
+}
+
+// The regions that fit, and the place of the whole: the screen with its
+// regions centred, so the margin shows on every side it has room on. A
+// change of any region's shape or of the place draws everything again.
+void TerminalRenderer::place() {
+    Surround fit = wanted_;
+    std::size_t rightCols = 0;
+    for (const CellRow& row : fit.right) rightCols = std::max(rightCols, row.size());
+    if (kCols + static_cast<int>(rightCols) > termCols_) {
+        fit.right.clear();
+        rightCols = 0;
+    }
+    if (static_cast<int>(fit.right.size()) > termRows_) fit.right.resize(static_cast<std::size_t>(termRows_));
+    // Every row of a region as wide as its widest, so that what it leaves
+    // is blanked in its place.
+    for (CellRow& row : fit.right) row.resize(rightCols, Cell{32, 7, row.empty() ? std::uint8_t{0} : row.back().bg});
+    if (kRows + static_cast<int>(fit.below.size()) > termRows_) fit.below.clear();
+    const std::size_t width = kCols + rightCols;
+    for (CellRow& row : fit.below) {
+        if (row.size() > width) row.resize(width);
+    }
+    for (auto* region : {&fit.right, &fit.below}) {
+        for (CellRow& row : *region) {
+            for (Cell& c : row) {
+                c.fg &= 15;
+                c.bg &= 15;
+            }
+        }
+    }
+    const int height = std::max(kRows + static_cast<int>(fit.below.size()), static_cast<int>(fit.right.size()));
+    const int rowOff = std::max(0, (termRows_ - height) / 2);
+    const int colOff = std::max(0, (termCols_ - static_cast<int>(width)) / 2);
+    auto shape = [](const std::vector<CellRow>& rows) {
+        std::vector<std::size_t> sizes;
+        for (const CellRow& row : rows) sizes.push_back(row.size());
+        return sizes;
+    };
+    if (rowOff != rowOff_ || colOff != colOff_ || shape(fit.right) != shape(surround_.right) ||
+        shape(fit.below) != shape(surround_.below)) {
+        known_ = false;
+    }
+    rowOff_ = rowOff;
+    colOff_ = colOff;
+    surround_ = std::move(fit);
 }
 
 void TerminalRenderer::invalidate() {
@@ -210,6 +260,7 @@ void TerminalRenderer::invalidate() {
 bool TerminalRenderer::mayErase(int bg) const { return !hasMargin() || bg == shown_.border; }
 
 bool TerminalRenderer::mayEraseToLineEnd(int bg) const {
+    if (!surround_.right.empty()) return false;  // the region beside the screen would go
     return colOff_ + kCols == termCols_ || bg == shown_.border;
 }
 
@@ -599,11 +650,59 @@ void TerminalRenderer::render(const Frame& frame, std::string& out) {
         pen_.fg = pen_.bg = -1;
         shown_.border = want.border;
     }
-    drawFrame(want, mustErase, out);
+    const bool erased = drawFrame(want, mustErase, out);
     shown_.cells = want.cells;
     shown_.border = want.border;
+    if (erased || !known_) {
+        // Erasing left the regions blank in the border colour.
+        shownSurround_ = surround_;
+        const Cell blank{32, 7, want.border};
+        for (auto* region : {&shownSurround_.right, &shownSurround_.below}) {
+            for (CellRow& row : *region) std::fill(row.begin(), row.end(), blank);
+        }
+    }
     known_ = true;
+    drawSurround(out);
     placeCursor(want, out);
+}
+
+// The regions' changed cells, each region row in runs.
+void TerminalRenderer::drawSurround(std::string& out) {
+    for (std::size_t k = 0; k < surround_.right.size(); ++k) {
+        drawCellRun(rowOff_ + 1 + static_cast<int>(k), colOff_ + kCols + 1, surround_.right[k],
+                    shownSurround_.right[k], out);
+    }
+    for (std::size_t k = 0; k < surround_.below.size(); ++k) {
+        drawCellRun(rowOff_ + kRows + 1 + static_cast<int>(k), colOff_ + 1, surround_.below[k],
+                    shownSurround_.below[k], out);
+    }
+}
+
+// One region row at terminal row and column: each changed cell written,
+// through short gaps of unchanged ones, over long gaps a cursor move.
+void TerminalRenderer::drawCellRun(int row, int col, const CellRow& want, CellRow& shown, std::string& out) {
+    constexpr std::size_t kRegionGap = 4;
+    std::size_t i = 0;
+    while (i < want.size()) {
+        if (looksSame(want[i], shown[i])) {
+            ++i;
+            continue;
+        }
+        const int c = col + static_cast<int>(i);
+        if (pen_.row != row || pen_.col != c) {
+            out += moveSequence(pen_, row, c);
+            pen_.row = row;
+            pen_.col = c;
+        }
+        std::size_t end = i;  // one past the last cell to write
+        for (std::size_t j = i; j < want.size() && j - end < kRegionGap; ++j) {
+            if (!looksSame(want[j], shown[j])) end = j + 1;
+        }
+        for (; i < end; ++i) {
+            putCell(want[i], pen_, out);
+            shown[i] = want[i];
+        }
+    }
 }
 
 // The frame in the colours the terminal is sent. A row sent as it is now
@@ -620,14 +719,17 @@ Frame TerminalRenderer::inTerminalTerms(const Frame& frame) const {
 
 // The shortest way to the frame: the change over what is shown (unless
 // that must be erased), or the screen erased first in one of the
-// backgrounds worth trying.
-void TerminalRenderer::drawFrame(const Frame& want, bool mustErase, std::string& out) {
+// backgrounds worth trying. Says whether the terminal was erased.
+bool TerminalRenderer::drawFrame(const Frame& want, bool mustErase, std::string& out) {
     std::string best;
     Pen bestPen = pen_;
     bool have = !mustErase;
+    bool erased = mustErase;
     if (have) drawChange(want, shown_, bestPen, best);
-    // A small change never pays for erasing first.
-    if (mustErase || best.size() > static_cast<std::size_t>(kCols)) {
+    // A small change never pays for erasing first; nor does any change
+    // once regions beside the screen would have to be drawn again.
+    const bool noRegions = surround_.right.empty() && surround_.below.empty();
+    if (mustErase || (noRegions && best.size() > static_cast<std::size_t>(kCols))) {
         const std::array<bool, 16> erasable = erasableBackgrounds(want, mustErase, best.size());
         for (int bg = 0; bg < 16; ++bg) {
             if (!erasable[static_cast<std::size_t>(bg)] || !mayErase(bg)) continue;
@@ -638,11 +740,13 @@ void TerminalRenderer::drawFrame(const Frame& want, bool mustErase, std::string&
                 best = std::move(candidate);
                 bestPen = p;
                 have = true;
+                erased = true;
             }
         }
     }
     out += best;
     pen_ = bestPen;
+    return erased;
 }
 
 // The backgrounds the screen could be erased in: with a margin, only the

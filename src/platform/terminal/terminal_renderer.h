@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/ports.h"
+#include "platform/portable/surround.h"
 
 namespace quandril {
 
@@ -35,6 +36,12 @@ public:
     void render(const Frame& frame, std::string& out);
     // Sends the latest frame again in full (nothing when none was given).
     void redraw(std::string& out);
+
+    // What to show around the screen from the next render on. The screen
+    // and the regions that fit in the terminal sit together in its middle,
+    // in a margin of the border colour; a region that does not fit is left
+    // out, and below 40x25 the notice shows as ever.
+    void setSurround(Surround surround);
 
     // Where the 40x25 screen sits in the terminal (0-based offsets).
     int rowOffset() const { return rowOff_; }
@@ -67,13 +74,16 @@ private:
         int next;
     };
 
+    void place();
+    void drawSurround(std::string& out);
+    void drawCellRun(int row, int col, const CellRow& want, CellRow& shown, std::string& out);
     bool fits() const { return termRows_ >= kRows && termCols_ >= kCols; }
     bool hasMargin() const { return termRows_ > kRows || termCols_ > kCols; }
     bool mayErase(int bg) const;
     bool mayEraseToLineEnd(int bg) const;
     void drawNotice(std::string& out);
     Frame inTerminalTerms(const Frame& frame) const;
-    void drawFrame(const Frame& want, bool mustErase, std::string& out);
+    bool drawFrame(const Frame& want, bool mustErase, std::string& out);
     std::array<bool, 16> erasableBackgrounds(const Frame& want, bool mustErase, std::size_t changeBytes) const;
     void placeCursor(const Frame& want, std::string& out);
     RowChanges rowChanges(const Frame& want, const Frame& shown, const Pen& pen) const;
@@ -107,6 +117,10 @@ private:
     int termCols_ = kCols;
     int rowOff_ = 0;
     int colOff_ = 0;
+
+    Surround wanted_;        // as given
+    Surround surround_;      // what of it fits
+    Surround shownSurround_; // what the terminal shows of it, valid when known_
 
     Frame latest_{};
     bool haveLatest_ = false;
