@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "app/computer_traders.h"
 #include "app/driver.h"
@@ -29,6 +30,7 @@ struct KeyAtTime final : Clock {
     std::int64_t nowMs() override { return inner.nowMs(); }
     void sleepUntilMs(std::int64_t when) override {
         inner.sleepUntilMs(when);
+        if (onSleep) onSleep();
         if (pressAt >= 0 && inner.now >= pressAt) {
             keys.TypeAhead("x");
             pressAt = -1;
@@ -38,6 +40,7 @@ struct KeyAtTime final : Clock {
     VirtualClock& inner;
     ScriptedKeys& keys;
     std::int64_t pressAt = -1;
+    std::function<void()> onSleep;  // at every pause: a ticker's frame, a computer's key
 };
 
 // The whole program on the headless ports, with the shipped reference data
@@ -108,10 +111,12 @@ TEST(ComputerTradersTest, TheComputerTypesAtAReadablePaceAndAKeyHurriesItsTurn) 
         for (std::size_t i = 0; i < turn.size(); ++i) {
             const auto [at, key] = turn[i];
             const std::int64_t gap = at - last;
-            const bool hurried = hurry && last >= turnStart + 3000;
+            const bool hurried = hurry && at >= turnStart + 3000;
             last = at;
             if (hurried) {
-                EXPECT_EQ(gap, 0) << "key " << i << " after the person's key";
+                // The pause under way when the person's key came ends at
+                // the next look at the keyboard; no pause follows it.
+                EXPECT_LE(at, turnStart + 3000 + computer::Pace::kWatchMs) << "key " << i << " after the person's key";
                 continue;
             }
             const bool first = i == 0 || turn[i - 1].second == 13;
@@ -132,6 +137,38 @@ TEST(ComputerTradersTest, TheComputerTypesAtAReadablePaceAndAKeyHurriesItsTurn) 
             EXPECT_LT(last, turnStart + 3100) << "the rest of the turn took no time";
         }
     }
+}
+
+// The price news belongs to the people at the table: a computer trader
+// neither switches it off nor on, and types nothing that only saves time.
+TEST(ComputerTradersTest, AComputerTraderLeavesThePriceNewsToThePeople) {
+    HeadlessRun run(3);
+    run.keys.Press("nn");
+    for (const char* line : {"1", "AB", "ALICE"}) run.keys.Line(line);
+    run.keys.Press("cc");  // the board and the summary
+    run.keys.Press(13);    // the person's turn ends; the computer's follows
+    std::string line;
+    std::vector<std::string> lines;  // every line the computer typed
+    PlayOptions options;
+    options.computers = 1;
+    options.speed = 0;
+    RecordedPlay recording(nullptr, 1.0, [&](const std::string& record) {
+        std::istringstream in(record);
+        char kind = 0;
+        std::int64_t ms = 0;
+        int key = 0;
+        if (!(in >> kind >> ms >> key) || kind != 'r' || run.keys.reads < 16) return;
+        if (key != 13) line += static_cast<char>(key);
+        else lines.push_back(std::exchange(line, ""));
+    });
+    options.around = &recording;
+    bool newsShown = false;
+    run.clock.onSleep = [&] { newsShown = newsShown || run.display.Dump().find("price changes") != std::string::npos; };
+    EXPECT_FALSE(run.Play(options));
+    EXPECT_TRUE(newsShown) << "the person saw no price news after the computer's turn";
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::string& typed : lines) EXPECT_TRUE(typed != "*" && typed != "!") << typed;
+    EXPECT_NE(run.display.Dump().find("BIG BOARD-YR 1 QTR 2"), std::string::npos) << run.display.Dump();
 }
 
 TEST(ComputerTradersTest, WhoIsAtTheKeyboard) {

@@ -166,10 +166,10 @@ TEST(ScreenReaderTest, TheStatementReaderKeepsUpWithEveryScreen) {
     EXPECT_GT(compared, 240);
 }
 
-// A game the computer plays alone is the simulator's game of as many trend
-// followers with the same seed: the same draws in the same order, the same
-// decisions, the same totals.
-TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsTrendFollowerGame) {
+// A game the computer plays alone is the simulator's game of as many
+// computer traders with the same seed: the same draws in the same order,
+// the same decisions, the same totals.
+TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsGameOfTheirKind) {
     for (const auto& [seed, computers] : {std::pair<std::uint64_t, int>{42, 1}, {7, 3}}) {
         HeadlessRun run(seed);
         run.keys.Press("nn");
@@ -183,7 +183,7 @@ TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsTrendFollowerGame) {
 
         GameSetup setup;
         setup.data = ShippedData();
-        setup.bots = std::vector<std::string>(static_cast<std::size_t>(computers), "trend");
+        setup.bots = std::vector<std::string>(static_cast<std::size_t>(computers), "normal");
         setup.seed = seed;
         const std::vector<float> totals = PlayGame(setup).totals;
         ASSERT_EQ(results.kept.size(), totals.size());

@@ -15,13 +15,18 @@ public:
     virtual std::string Command(const Statement& s) = 0;
 };
 
-// What every bot does: notice a new turn, switch the news off once (as a
-// player may with "*"), sell when the game refuses to end the turn on debt,
+// Where a bot plays. In the simulator nobody watches, so a bot may type
+// what only saves time and changes what every trader sees ("*": no price
+// news). At a game's table it never does: the news is the people's.
+enum class Table { Simulator, Game };
+
+// What every bot does: notice a new turn, switch the news off once where
+// the table allows it, sell when the game refuses to end the turn on debt,
 // and never type on for ever. seat is the trader's number in the game (its
 // digit in the control marks).
 class TurnBot : public Bot {
 public:
-    explicit TurnBot(int seat) : seat_(seat) {}
+    TurnBot(int seat, Table table) : seat_(seat), newsOff_(table == Table::Game) {}
 
     std::string Command(const Statement& s) final;
 
@@ -37,7 +42,7 @@ private:
     int year_ = -1;
     int quarter_ = -1;
     int commands_ = 0;
-    bool newsOff_ = false;
+    bool newsOff_;  // already off, or never to be switched off
 };
 
 // Statement indexes (0-9) of the investment groups a bot cares about.

@@ -67,7 +67,7 @@ void ComputerKeys::Plan(int who) {
     std::optional<Answer> answer;
     if (who >= 1 && who <= static_cast<int>(players_.size())) {
         auto& player = players_[static_cast<std::size_t>(who - 1)];
-        if (!player) player = std::make_unique<ComputerPlayer>(MakeTrendFollower(who));
+        if (!player) player = std::make_unique<ComputerPlayer>(MakeTrendFollower(who, Table::Game));
         answer = player->AnswerTo(screen, prompt);
     } else {
         answer = PlainAnswer(prompt);

@@ -198,6 +198,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Bot> MakeTrendFollower(int seat) { return std::make_unique<TrendFollower>(seat); }
+std::unique_ptr<Bot> MakeTrendFollower(int seat, Table table) { return std::make_unique<TrendFollower>(seat, table); }
 
 }  // namespace quandril::computer

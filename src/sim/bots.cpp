@@ -13,13 +13,13 @@ namespace {
 
 using namespace computer;
 
-const std::vector<std::string> kKinds = {"trend", "money", "random"};
+const std::vector<std::string> kKinds = {"trend", "money", "random", "normal"};
 
 // Puts all its cash into the money market and holds it, selling only to pay
 // a debt (the tax bill).
 class MoneyMarketHolder final : public TurnBot {
 public:
-    using TurnBot::TurnBot;
+    explicit MoneyMarketHolder(int seat) : TurnBot(seat, Table::Simulator) {}
 
 private:
     void NewTurn(const Statement&) override { traded_ = false; }
@@ -42,7 +42,7 @@ private:
 // without reading it, stake in the special investment, use the IRA.
 class RandomTrader final : public TurnBot {
 public:
-    RandomTrader(int seat, std::uint64_t seed) : TurnBot(seat), rng_(seed) {}
+    RandomTrader(int seat, std::uint64_t seed) : TurnBot(seat, Table::Simulator), rng_(seed) {}
 
 private:
     void NewTurn(const Statement&) override {
@@ -88,10 +88,11 @@ private:
 const std::vector<std::string>& BotKinds() { return kKinds; }
 
 std::unique_ptr<Bot> MakeBot(const std::string& kind, int seat, std::uint64_t seed) {
-    if (kind == "trend") return MakeTrendFollower(seat);
+    if (kind == "trend") return MakeTrendFollower(seat, Table::Simulator);
     if (kind == "money") return std::make_unique<MoneyMarketHolder>(seat);
     if (kind == "random") return std::make_unique<RandomTrader>(seat, seed);
-    throw std::invalid_argument("unknown bot '" + kind + "' (trend, money or random)");
+    if (kind == "normal") return MakeTrendFollower(seat, Table::Game);
+    throw std::invalid_argument("unknown bot '" + kind + "' (trend, money, random or normal)");
 }
 
 }  // namespace quandril::sim
