@@ -57,10 +57,13 @@ wait_for 10 "a command half typed" eval 'row_matches 24 "^\\? F/?$"'
 wait_for 10 "the command typed out" eval 'row_matches 24 "^\\? F/A$"'
 key x
 pressed=$(now_ms)
-wait_for 10 "the next quarter's board" eval 'row_matches 4 "BIG BOARD-YR 1 QTR 2" && board_closing'
+wait_for 10 "the price news after the turn" eval 'row_matches 2 "Q U A N D R I L  N E W S"'
 took=$(($(now_ms) - pressed))
 # The rest of the turn alone would take seconds: more commands at ten keys a second.
 ((took < 1500)) || fail "the turn went on for $took ms after the key"
+# The computer left the price news on: the person sees it scroll.
+wait_for 30 "the price changes in the ticker" eval '[[ $(row 22) == *"price changes"* ]]'
+wait_for 60 "the next quarter's board" eval 'row_matches 4 "BIG BOARD-YR 1 QTR 2" && board_closing'
 
 # --- save, stop, and load with a run that has no --computer ---
 key c
@@ -84,7 +87,7 @@ key c
 wait_for 10 "the person's statement" statement_of "ALICE\\(AB\\)"
 tm send-keys -t "$SESSION" Enter
 wait_for 10 "the computer's statement after the load" eval 'row_matches 1 "^COMPUTER 1[^(]*\\(C1\\)"'
-wait_for 10 "the computer typing after the load" eval 'row_matches 24 "^\\? [A-Z*]"'
+wait_for 10 "the computer typing after the load" eval 'row_matches 24 "^\\? [A-Z]"'
 
 tm send-keys -t "$SESSION" C-c
 wait_for 5 "the second run to end" test -s "$WORK/second"

@@ -2,17 +2,35 @@
 # Two games that the computer plays alone, as fast as the screens draw, end
 # at about the same moment: both reach GAME OVER unattended and both get
 # into the hall of fame, whose damaged file is set aside with a message
-# once the terminal is restored. --scores prints the table.
+# once the terminal is restored. --scores prints the table. Both continue a
+# saved game of two computer traders in the last quarter of the last year:
+# the computers leave the price news on, so a whole game would take minutes.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 mkdir -p "$WORK/data/quandril"
 printf 'not a table\n' >"$WORK/data/quandril/scores"
 
+saved_game() {
+    local t k s
+    printf ' 2  15  4  100  100  100  5  1  2 \r\n'
+    for t in 1 2; do
+        for k in 1 2 3 4 5 6 7 8 9 10; do printf ' 0 \r\n'; done
+        printf ' 3000 \r\n 3000 \r\n'
+    done
+    for t in 1 2; do printf ' 0  2000  100 C%d\r\nCOMPUTER %d\377\r\n' $t $t; done
+    for t in 3 4; do printf ' 0  0  0 \r\n\r\n'; done
+    for k in 1 2 3 4 5 6 7 8 9 10; do
+        printf ' 100  100  3  1 \r\n'
+        for s in $(seq 32); do printf ' 100 \r\n'; done
+    done
+}
+saved_game >"$WORK/QUANSAVE.DAT"
+
 for game in 1 2; do
     cat >"$WORK/run$game.sh" <<SCRIPT
 trap : INT
 export XDG_DATA_HOME="\$PWD/data"
-"\$QUANDRIL_BIN" --mute --seed $((40 + game)) --computer 2 --replay-speed 0 2>err$game
+"\$QUANDRIL_BIN" --mute --seed $((40 + game)) --replay-speed 0 2>err$game
 echo "exit=\$?" >status$game
 exec sleep 60
 SCRIPT
@@ -31,14 +49,12 @@ send_both() { tm send-keys -t "$SESSION" "$@" && tm send-keys -t second "$@"; }
 wait_for 10 "both colour questions" in_both eval 'row_matches 24 "^ARE YOU USING A COLOR MONITOR"'
 send_both -l n
 wait_for 20 "both continuation questions" in_both eval 'row_matches 22 "saved game\\?\\(Y/N\\)" && prompt_ready'
-send_both -l n
-wait_for 20 "both count questions" in_both eval 'row_matches 22 "people will play\\?\\(0-2\\)" && prompt_ready'
-send_both -l 0
-wait_for 5 "the zeros" in_both eval 'row_matches 24 "^\\? 0"'
-send_both Enter
+send_both -l y
+wait_for 20 "both requests for the data disk" in_both eval '[[ $(row 22) == *"then press -c-"* ]]'
+send_both -l c
 
 # Nobody plays: the computers answer every question to the end.
-wait_for 240 "both games over" in_both eval 'row_matches 22 "GAME OVER" && row_matches 20 "^ CASH VAL"'
+wait_for 120 "both games over" in_both eval 'row_matches 22 "GAME OVER" && row_matches 20 "^ CASH VAL"'
 [[ -s $WORK/err1 || -s $WORK/err2 ]] && fail "said something while the game was on: $(cat "$WORK"/err?)"
 send_both C-c
 wait_for 5 "both games to end" eval 'test -s "$WORK/status1" && test -s "$WORK/status2"'
