@@ -39,7 +39,7 @@ Step FinalEvaluation(Game& game) {
     Console& con = game.con;
     const int best = SettleFinalAccounts(st);
     if (st.TraderCount == 1) AnnounceLoneTrader(con, st.TotalAssets(1));
-    else AnnounceWinner(con, st.TraderName(static_cast<std::size_t>(best)));
+    else AnnounceWinner(con, st.TraderName(best));
     con.ApplyReportNormal();
     return Step::FinalSummary;
 }

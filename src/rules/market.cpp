@@ -29,7 +29,7 @@ void MoveInvestment(GameState& st, Random& random, int k, int slot) {
     const float move = (st.TrendDir(k) * random.draw() * st.SwingPct(k) + st.DriftPct(k)) * st.Price(k) / 100.0f;
     st.Price(k) += std::floor(move + 0.5f);
     if (st.Price(k) < kLowestPrice) st.Price(k) = kLowestPrice;
-    st.PriceHistory(k, static_cast<std::size_t>(slot)) = st.Price(k);
+    st.PriceHistory(k, slot) = st.Price(k);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void ShowEvent(Game& game, const TraderEvent& event) {
     Console& con = game.con;
     con.SelectReportMarked(event.windfall, !event.windfall);
     con.ApplyColours();
-    con.PrintAt(22, 1, game.st.EventText(static_cast<std::size_t>(event.text)));
+    con.PrintAt(22, 1, game.st.EventText(event.text));
     con.Print(" $");
     con.PrintNumber(event.amount * 1000.0f);
     con.EndLine();
