@@ -1,12 +1,18 @@
 # The compiler's warnings, one list for the terminal and the web build. Each
 # of the project's targets links quandril_warnings PRIVATE: the flags apply
-# to its own sources and do not travel to whoever links it, and code that is
-# not ours (GoogleTest, SDL's headers, the C++ library) is not judged by them.
+# to its own sources and do not travel to whoever links it.
 #
-# QUANDRIL_WERROR turns every warning into an error; CI and the presets turn
-# it on, so that a warning cannot land. Off by default, so that a newer
-# compiler's new warnings do not stop a packager's build.
-option(QUANDRIL_WERROR "Treat compiler warnings as errors" OFF)
+# QUANDRIL_WERROR turns every warning into an error; the presets turn it on,
+# and so does an environment variable of the same name at the first
+# configure (.ci/run sets it, so that the README's plain command is strict
+# there too). Off by default, so that a newer compiler's new warnings do not
+# stop a packager's build.
+if(DEFINED ENV{QUANDRIL_WERROR})
+  set(quandril_werror_default "$ENV{QUANDRIL_WERROR}")
+else()
+  set(quandril_werror_default OFF)
+endif()
+option(QUANDRIL_WERROR "Treat compiler warnings as errors" ${quandril_werror_default})
 
 if(NOT TARGET quandril_warnings)
   add_library(quandril_warnings INTERFACE)

@@ -16,9 +16,9 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(reference_reader save_reader key_decoder turn_commands); fi
 declare -A max_len=([reference_reader]=16384 [save_reader]=16384 [key_decoder]=1024 [turn_commands]=4096)
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++-14}" -DQUANDRIL_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j6 --target fuzz_targets
+# The "fuzz" preset of CMakePresets.json; CXX_FUZZ names another clang.
+cmake --preset fuzz ${CXX_FUZZ:+-DCMAKE_CXX_COMPILER="$CXX_FUZZ"} >/dev/null
+cmake --build --preset fuzz -j6
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
