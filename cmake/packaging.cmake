@@ -96,6 +96,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUANDRIL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The package uses the system's C++ runtime, so that Debian's security
+# updates of it reach the game; tests/package_test.sh checks it.
+if(QUANDRIL_STATIC_CXX_RUNTIME)
+  message(WARNING "QUANDRIL_STATIC_CXX_RUNTIME is on: a Debian package of this build would carry its own C++ runtime")
+endif()
 find_program(QUANDRIL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUANDRIL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -8,7 +8,7 @@ set -u
 build=$1
 cpack=${2:-cpack}
 
-for tool in dpkg-deb "$cpack" tmux; do
+for tool in dpkg-deb "$cpack" tmux readelf; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
         exit 77
@@ -59,6 +59,12 @@ diff -u "$work/expected" "$work/files" || fail "the package's files differ from 
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 [[ -x $root/usr/games/quandril ]] || fail "the binary is not executable"
+# The system's C++ runtime, so that Debian's updates of it reach the game.
+readelf -d "$root/usr/games/quandril" | grep -q 'NEEDED.*\[libstdc++\.so' ||
+    fail "the packaged game carries its own C++ runtime: configure with -DQUANDRIL_STATIC_CXX_RUNTIME=OFF"
+if [[ -n $(field Depends) ]]; then
+    grep -q 'libstdc++6' <<<"$(field Depends)" || fail "the package does not depend on libstdc++6: $(field Depends)"
+fi
 cmp -s "$root/usr/share/games/quandril/QUANDAT1.DAT" "$(dirname "$0")/../data/QUANDAT1.DAT" ||
     fail "the packed QUANDAT1.DAT is not the shipped one"
 grep -qx "Terminal=true" "$root/usr/share/applications/quandril.desktop" || fail "the .desktop file lacks Terminal=true"
