@@ -19,7 +19,7 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& pos) {
     const unsigned char lead = byte(pos);
     const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
     if (extra < 0 || pos + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    char32_t c = extra == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
     for (int i = 1; i <= extra; ++i) {
         const unsigned char b = byte(pos + static_cast<std::size_t>(i));
         if ((b >> 6) != 0x2) return std::nullopt;
