@@ -23,13 +23,20 @@ TEST(Array1, IndexOneIsTheFirstItemAndNTheLast) {
 #ifndef NDEBUG
 // A debug build stops at an index outside the array instead of reaching a
 // neighbouring field; a negative index is caught too, not wrapped around.
+// The arrays sit between other fields, as in the game's state, so that only
+// the check can stop the access (AddressSanitizer does not see inside a
+// struct).
 TEST(Array1DeathTest, IndexOutsideStopsADebugBuild) {
-    Array1<int, 3> a;
-    for (const int i : {0, 4, -1}) EXPECT_DEATH(a(i), "") << "index " << i;
+    struct {
+        int before = 0;
+        Array1<int, 3> a;
+        Array2<int, 2, 3> b;
+        int after = 0;
+    } fields;
+    for (const int i : {0, 4, -1}) EXPECT_DEATH(fields.a(i), "") << "index " << i;
 
-    Array2<int, 2, 3> b;
     const int outside[][2] = {{0, 1}, {3, 1}, {1, 0}, {1, 4}, {-1, 2}};
-    for (const auto& rc : outside) EXPECT_DEATH(b(rc[0], rc[1]), "") << rc[0] << "," << rc[1];
+    for (const auto& rc : outside) EXPECT_DEATH(fields.b(rc[0], rc[1]), "") << rc[0] << "," << rc[1];
 }
 #endif
 
