@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <fstream>
 
 #include "platform/portable/score_table.h"
@@ -21,17 +23,17 @@ ScoreEntry Result(std::int64_t dollars, const std::string& name, const std::stri
 }
 
 TEST(ScoreTableTest, TheTextReadsBackAsWritten) {
-    const std::vector<ScoreEntry> table = {Result(12345678, "ALICE"), Result(-5000, "COMPUTER 1"),
-                                           {0, "A|B", "X|", false, "2023-12-31", 4}};
+    const std::vector<ScoreEntry> table = {Result(12345678, "ALICE"), {0, "A|B", "X|", false, "2023-12-31", 4},
+                                           Result(-5000, "COMPUTER 1")};
     const std::string text = FormatScores(table);
-    EXPECT_EQ(text.rfind("quandril scores 1\n12345678|2|P|2024-01-02|AL|ALICE\n-5000|2|C|", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("quandril scores 1\n12345678|2|P|2024-01-02|AL|ALICE\n0|4|P|2023-12-31|X?|A|B\n-5000|2|C|", 0), 0u) << text;
     std::string problem;
     const auto back = ParseScores(text, problem);
     ASSERT_TRUE(back) << problem;
     ASSERT_EQ(back->size(), 3u);
-    EXPECT_EQ((*back)[1], table[1]);
-    EXPECT_EQ((*back)[2].name, "A|B") << "the name takes the rest of its line";
-    EXPECT_EQ((*back)[2].initials, "X?") << "no separator inside the other fields";
+    EXPECT_EQ((*back)[2], table[2]);
+    EXPECT_EQ((*back)[1].name, "A|B") << "the name takes the rest of its line";
+    EXPECT_EQ((*back)[1].initials, "X?") << "no separator inside the other fields";
 }
 
 TEST(ScoreTableTest, TwentyBestFirstAndOfEqualResultsTheOlder) {
@@ -96,6 +98,33 @@ protected:
     fs::path path = root / "data" / "quandril" / "scores";
 };
 
+// A table edited by hand, or written by another program, in any order:
+// read best first, and of equal results in the file's order.
+TEST(ScoreTableTest, AShuffledTableIsReadBestFirst) {
+    std::vector<ScoreEntry> shuffled;
+    for (int i = 0; i < 20; ++i) shuffled.push_back(Result(1000 * (20 - i / 2), "R" + std::to_string(i)));
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    ASSERT_NE(shuffled.front().dollars, 20000);
+    const auto fileOrder = [&](const ScoreEntry& e) { return std::find(shuffled.begin(), shuffled.end(), e) - shuffled.begin(); };
+
+    std::string problem;
+    const auto read = ParseScores(FormatScores(shuffled), problem);
+    ASSERT_TRUE(read) << problem;
+    ASSERT_EQ(read->size(), 20u);
+    for (std::size_t i = 0; i + 1 < read->size(); ++i) {
+        const ScoreEntry& a = (*read)[i];
+        const ScoreEntry& b = (*read)[i + 1];
+        EXPECT_TRUE(a.dollars > b.dollars || (a.dollars == b.dollars && fileOrder(a) < fileOrder(b))) << a.name << " before " << b.name;
+    }
+
+    // A result too small for the full table leaves it as it was, best first.
+    const auto kept = ParseScores(UpdateScores(FormatScores(shuffled), {Result(500, "LOW")}).text, problem);
+    ASSERT_TRUE(kept) << problem;
+    EXPECT_EQ(*kept, *read);
+    const std::string printed = PrintedScores(*read);
+    EXPECT_EQ(printed.substr(printed.find('\n') + 1, 24), "   1         $20,000  " + (*read)[0].name);
+}
+
 TEST_F(ScoreFileTest, TheDirectoryIsMadeAndTheTableKept) {
     EXPECT_EQ(ScoresPath("/x/data", "/home/u"), "/x/data/quandril/scores");
     EXPECT_EQ(ScoresPath(nullptr, "/home/u"), "/home/u/.local/share/quandril/scores");
@@ -131,6 +160,63 @@ TEST_F(ScoreFileTest, ADamagedTableIsSetAsideAndAFreshOneStarted) {
     const auto table = file.Read(problem);
     ASSERT_TRUE(table) << problem;
     EXPECT_EQ(*table, std::vector<ScoreEntry>{Result(2000, "BOB")});
+}
+
+TEST_F(ScoreFileTest, EveryDamagedCopyIsKept) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path.string() + ".bad.1") << "kept by hand\n";  // a gap is filled, nothing overwritten
+    const char* const damaged[] = {"first\n", "second\n", "third\n"};
+    const char* const keptAs[] = {".bad", ".bad.2", ".bad.3"};
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(path, std::ios::trunc) << damaged[i];
+        const std::string said = ScoreFile(path.string()).Record({Result(2000, "BOB")});
+        EXPECT_NE(said.find("kept as " + path.string() + keptAs[i] + ","), std::string::npos) << said;
+    }
+    EXPECT_EQ(Get(path.string() + ".bad"), "first\n");
+    EXPECT_EQ(Get(path.string() + ".bad.1"), "kept by hand\n");
+    EXPECT_EQ(Get(path.string() + ".bad.2"), "second\n");
+    EXPECT_EQ(Get(path.string() + ".bad.3"), "third\n");
+}
+
+// A hall of fame kept elsewhere (a shared or synced directory) through a
+// symbolic link: the link stays and the table it leads to is the one kept.
+TEST_F(ScoreFileTest, ASymbolicLinkIsWrittenThroughOrSaid) {
+    const fs::path elsewhere = root / "synced" / "scores";
+    fs::create_directories(elsewhere.parent_path());
+    fs::create_directories(path.parent_path());
+    fs::create_symlink(elsewhere, path);
+    ScoreFile file(path.string());
+    EXPECT_EQ(file.Record({Result(2000, "BOB")}), "");
+    EXPECT_EQ(file.Record({Result(3000, "ALICE")}), "") << "the link to nothing yet is followed";
+    EXPECT_TRUE(fs::is_symlink(path));
+    std::string problem;
+    ASSERT_TRUE(ParseScores(Get(elsewhere), problem)) << problem;
+    EXPECT_EQ(ParseScores(Get(elsewhere), problem)->size(), 2u);
+
+    std::ofstream(elsewhere, std::ios::trunc) << "damaged\n";
+    const std::string said = file.Record({Result(1000, "CAROL")});
+    EXPECT_NE(said.find("kept as " + elsewhere.string() + ".bad,"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(Get(elsewhere.string() + ".bad"), "damaged\n");
+    EXPECT_EQ(file.Read(problem), std::vector<ScoreEntry>{Result(1000, "CAROL")}) << problem;
+
+    // A link into a directory that is not there: said, the link left alone.
+    fs::remove(path);
+    fs::create_symlink(root / "unmounted" / "scores", path);
+    const std::string refused = file.Record({Result(1000, "DAVE")});
+    EXPECT_NE(refused.find(path.string() + ": the game's results were not recorded: a symbolic link"), std::string::npos) << refused;
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(fs::exists(root / "unmounted"));
+}
+
+TEST(ScoreFileWithoutHome, RecordsNothingAndNamesTheVariablesToSet) {
+    ScoreFile nowhere(ScoresPath(nullptr, nullptr));
+    std::string problem;
+    EXPECT_FALSE(nowhere.Read(problem));
+    for (const std::string& said : {nowhere.Record({Result(1000, "A")}), problem}) {
+        EXPECT_NE(said.find("XDG_DATA_HOME"), std::string::npos) << said;
+        EXPECT_NE(said.find("HOME is set"), std::string::npos) << said;
+    }
 }
 
 // Games that end at the same moment each read the table, add their results

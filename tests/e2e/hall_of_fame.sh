@@ -5,6 +5,8 @@
 # once the terminal is restored. --scores prints the table. Both continue a
 # saved game of two computer traders in the last quarter of the last year:
 # the computers leave the price news on, so a whole game would take minutes.
+# A third game, with neither HOME nor XDG_DATA_HOME, says that its results
+# were not kept.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 mkdir -p "$WORK/data/quandril"
@@ -26,25 +28,28 @@ saved_game() {
 }
 saved_game >"$WORK/QUANSAVE.DAT"
 
-for game in 1 2; do
+for game in 1 2 3; do
+    if ((game < 3)); then home='export XDG_DATA_HOME="$PWD/data"'; else home='unset HOME XDG_DATA_HOME'; fi
     cat >"$WORK/run$game.sh" <<SCRIPT
 trap : INT
-export XDG_DATA_HOME="\$PWD/data"
+$home
 "\$QUANDRIL_BIN" --mute --seed $((40 + game)) --replay-speed 0 2>err$game
 echo "exit=\$?" >status$game
 exec sleep 60
 SCRIPT
 done
 start "bash $WORK/run1.sh"
-tm new-session -d -s second -x 40 -y 25 -c "$WORK" -e LANG=C.UTF-8 -e LC_ALL= -e COLORTERM= \
-    -e "QUANDRIL_BIN=$BIN" "bash $WORK/run2.sh" ||
-    fail "tmux would not start the second game"
+for game in 2 3; do
+    tm new-session -d -s game$game -x 40 -y 25 -c "$WORK" -e LANG=C.UTF-8 -e LC_ALL= -e COLORTERM= \
+        -e "QUANDRIL_BIN=$BIN" "bash $WORK/run$game.sh" ||
+        fail "tmux would not start game $game"
+done
 
 in_both() {
     local s
-    for s in "$SESSION" second; do SESSION=$s "$@" || return 1; done
+    for s in "$SESSION" game2 game3; do SESSION=$s "$@" || return 1; done
 }
-send_both() { tm send-keys -t "$SESSION" "$@" && tm send-keys -t second "$@"; }
+send_both() { tm send-keys -t "$SESSION" "$@" && tm send-keys -t game2 "$@" && tm send-keys -t game3 "$@"; }
 
 wait_for 10 "both colour questions" in_both eval 'row_matches 24 "^ARE YOU USING A COLOR MONITOR"'
 send_both -l n
@@ -55,9 +60,11 @@ send_both -l c
 
 # Nobody plays: the computers answer every question to the end.
 wait_for 120 "both games over" in_both eval 'row_matches 22 "GAME OVER" && row_matches 20 "^ CASH VAL"'
-[[ -s $WORK/err1 || -s $WORK/err2 ]] && fail "said something while the game was on: $(cat "$WORK"/err?)"
+[[ -s $WORK/err1 || -s $WORK/err2 || -s $WORK/err3 ]] && fail "said something while the game was on: $(cat "$WORK"/err?)"
 send_both C-c
-wait_for 5 "both games to end" eval 'test -s "$WORK/status1" && test -s "$WORK/status2"'
+wait_for 5 "the games to end" eval 'test -s "$WORK/status1" && test -s "$WORK/status2" && test -s "$WORK/status3"'
+[[ $(cat "$WORK/err3") == "quandril: the game's results were not recorded: neither XDG_DATA_HOME (a full path) nor HOME is set: set one of them to keep the hall of fame" ]] ||
+    fail "without a home: '$(cat "$WORK/err3")'"
 
 scores=$WORK/data/quandril/scores
 said=$(cat "$WORK/err1" "$WORK/err2")

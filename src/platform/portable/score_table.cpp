@@ -89,6 +89,9 @@ std::optional<std::vector<ScoreEntry>> ParseScores(const std::string& text, std:
         if (table.size() > kScoreTableSize) return fail("more than " + std::to_string(kScoreTableSize) + " results");
     }
     if (line == 0) return fail("the file is empty");
+    // Best first whatever order the file kept, of equal results the one
+    // written first: the insert and the cut to the best rely on it.
+    std::stable_sort(table.begin(), table.end(), [](const ScoreEntry& a, const ScoreEntry& b) { return a.dollars > b.dollars; });
     return table;
 }
 

@@ -16,9 +16,12 @@ std::string ScoresPath(const char* xdgDataHome, const char* home);
 
 class ScoreFile final : public ScoreKeeper {
 public:
+    // path "": there is no place for the table (no home); Record and Read say so.
     explicit ScoreFile(std::string path);
     // Makes the directory if it is missing. A file that is no table is kept
-    // beside as scores.bad and a fresh table started.
+    // beside as scores.bad (then scores.bad.1, ...: no copy is overwritten)
+    // and a fresh table started. A symbolic link is written through to its
+    // target; one that leads nowhere is left alone and said.
     std::string Record(const std::vector<ScoreEntry>& results) override;
     // The table as it is (empty when there is no file yet); nullopt when the
     // file cannot be read or is no table, with the reason in problem.
@@ -27,8 +30,6 @@ public:
 
 private:
     std::string path_;
-    std::string dir_;
-    std::string name_;
 };
 
 }  // namespace quandril

@@ -163,10 +163,9 @@ int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& file
     if (replay) TakeRecordedGame(*replay, play);
     RecordedPlay recorded(replay, options.replaySpeed, recordings.record);
     if (replay || recordings.record) play.around = &recorded;
-    const std::string scoresPath = ScoresPathFromEnvironment();
-    std::optional<TerminalScores> scores;
-    if (!scoresPath.empty()) scores.emplace(scoresPath);
-    play.scores = scores ? &*scores : nullptr;
+    // Without a home it records nothing, and says so after the game.
+    TerminalScores scores(ScoresPathFromEnvironment());
+    play.scores = &scores;
     play.today = LocalDate;
 
     try {

@@ -28,12 +28,7 @@ std::string TerminalScores::Record(const std::vector<ScoreEntry>& results) {
 }
 
 int PrintScores(std::string& out, std::string& problem) {
-    const std::string path = ScoresPathFromEnvironment();
-    if (path.empty()) {
-        problem = "no place for the hall of fame: neither XDG_DATA_HOME nor HOME is set";
-        return 1;
-    }
-    const auto table = ScoreFile(path).Read(problem);
+    const auto table = ScoreFile(ScoresPathFromEnvironment()).Read(problem);
     if (!table) return 1;
     out = PrintedScores(*table);
     return 0;

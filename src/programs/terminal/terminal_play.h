@@ -21,8 +21,8 @@ int PrintScores(std::string& out, std::string& problem);
 std::string ScoresPathFromEnvironment();
 
 // The hall of fame of the terminal program. Ctrl-C waits until the results
-// are in and anything wrong with the table is ready to be said on standard
-// error once the terminal is restored.
+// are in and anything wrong with the table (no home to keep it in, too) is
+// ready to be said on standard error once the terminal is restored.
 class TerminalScores final : public ScoreKeeper {
 public:
     explicit TerminalScores(std::string path) : path_(std::move(path)) {}
