@@ -193,7 +193,7 @@ private:
         // In debt the turn cannot end: sell the largest holding, as a player would.
         if (screen.RowHas(21, "SELL ASSETS") && dice_.Chance(70)) {
             const computer::Statement statement = computer::ReadStatement(screen);
-            const auto largest = std::max_element(statement.inv.begin(), statement.inv.end(),
+            const auto largest = std::max_element(statement.inv.items.begin(), statement.inv.items.end(),
                                                   [](const auto& a, const auto& b) { return a.value < b.value; });
             return largest->code + "/S/" + std::to_string(static_cast<long>(largest->shares));
         }

@@ -77,13 +77,32 @@ TEST(ScreenReaderTest, ATipPointsAtTheRowOfItsInvestment) {
     Put(f, 21, 1, "NOT ENOUGH CASH");
     StatementReader reader;
     const Statement& st = reader.Read(ScreenText(f));
-    EXPECT_EQ(st.tips, (std::vector<Tip>{{true, "ORB", 2}, {false, "XYZ", -1}}));
+    EXPECT_EQ(st.tips, (std::vector<Tip>{{true, "ORB", 3}, {false, "XYZ", 0}}));
     EXPECT_TRUE(st.Has("ENOUGH CASH"));
     EXPECT_FALSE(st.Has("MIN>RER"));
     Put(f, 6, 2, "XYZ");
     const Statement& next = reader.Read(ScreenText(f));
-    EXPECT_EQ(next.tips, (std::vector<Tip>{{true, "ORB", -1}, {false, "XYZ", 2}}));
+    EXPECT_EQ(next.tips, (std::vector<Tip>{{true, "ORB", 0}, {false, "XYZ", 3}}));
     EXPECT_EQ(next, ReadStatement(ScreenText(f)));
+}
+
+// The initials close the statement's heading, whatever parentheses the
+// name holds.
+TEST(ScreenReaderTest, TheInitialsAreTheLastParenthesesOfTheHeading) {
+    struct Case {
+        const char* heading;
+        const char* initials;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"ALICE(AB)", "AB"},
+                                                     {"COMPUTER 1 (HARD)\xff(C1)", "C1"},
+                                                     {"BOB (JR)(B)", "B"},
+                                                     {"12345678901234567890(XYZ)", "XYZ"},
+                                                     {"NO INITIALS", ""}}) {
+        Frame f;
+        Put(f, 1, 1, c.heading);
+        Put(f, 1, 27, "YR> 3 QTR> 2");
+        EXPECT_EQ(StatementInitials(ScreenText(f)), c.initials) << c.heading;
+    }
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ std::string SellAll(const Statement::Holding& h) { return h.code + "/S/A"; }
 
 float Affordable(float cash, float price) {
     if (cash <= 0 || price <= 0) return 0;
-    return std::floor(cash * 1000.0f / (price * 1.015f));
+    return std::floor(cash * 1000.0f / (price * kPurchaseFactor));
 }
 
-float SharesToRaise(float cash, float price) { return std::ceil(cash * 1000.0f / (price * 0.985f)) + 1.0f; }
+float SharesToRaise(float cash, float price) { return std::ceil(cash * 1000.0f / (price * kSaleFactor)) + 1.0f; }
 
 std::string TurnBot::Command(const Statement& s) {
     if (s.year != year_ || s.quarter != quarter_) {
@@ -40,12 +40,12 @@ std::string TurnBot::Command(const Statement& s) {
 }
 
 std::string TurnBot::SellLargest(const Statement& s) {
-    int best = -1;
-    for (int k = 0; k < 10; ++k) {
-        const auto& h = s.inv[static_cast<std::size_t>(k)];
-        if (h.shares > 0 && (best < 0 || h.value > s.inv[static_cast<std::size_t>(best)].value)) best = k;
+    int best = 0;
+    for (int k = 1; k <= kInvestments; ++k) {
+        const auto& h = s.inv(k);
+        if (h.shares > 0 && (best == 0 || h.value > s.inv(best).value)) best = k;
     }
-    return best < 0 ? "" : SellAll(s.inv[static_cast<std::size_t>(best)]);
+    return best == 0 ? "" : SellAll(s.inv(best));
 }
 
 }  // namespace quandril::computer

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "computer/screen.h"
+#include "core/trading_terms.h"
 
 namespace quandril::computer {
 
@@ -45,9 +46,6 @@ private:
     bool newsOff_;  // already off, or never to be switched off
 };
 
-// Statement indexes (0-9) of the investment groups a bot cares about.
-inline constexpr int kStocks = 5;        // indexes 0-4
-inline constexpr int kMoneyMarket = 9;   // investment 10
 inline constexpr float kMaxQuantity = 999999.0f;  // six digits fill the command line
 
 // Command texts as a player types them.
@@ -56,8 +54,6 @@ std::string Buy(const Statement::Holding& h, float qty);
 std::string Sell(const Statement::Holding& h, float qty);
 std::string SellAll(const Statement::Holding& h);
 
-// Smallest lot of the two real-estate investments (indexes 5 and 6).
-inline float Lot(int index) { return index == 5 ? 1000.0f : index == 6 ? 2500.0f : 0.0f; }
 // Shares that cash (thousands) buys at a price, commission included.
 float Affordable(float cash, float price);
 // Shares to sell so that a sale brings at least this much cash (thousands).

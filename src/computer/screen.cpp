@@ -31,6 +31,10 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The statement's heading: the name and "(initials)" end before "YR>" in
+// column 27; this is the offset of column 26.
+constexpr int kHeadingEnd = 25;
+
 // Powers of ten that a float holds exactly (5^10 < 2^24).
 constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
@@ -196,21 +200,25 @@ int Statement::Find(std::string_view code) const {
             if (shown[i] != code[i]) return false;
         return true;
     };
-    for (int i = 0; i < 10; ++i)
-        if (same(inv[static_cast<std::size_t>(i)].code)) return i;
-    return -1;
+    for (int k = 1; k <= kInvestments; ++k)
+        if (same(inv(k).code)) return k;
+    return 0;
 }
 
 Statement ReadStatement(const ScreenText& s) { return StatementReader().Read(s); }
 
 std::string StatementInitials(const ScreenText& s) {
     // Straight from the cells: the top row is looked at for every answer.
-    const Cell* const end = s.Cells(1, 1) + kCols;
-    const Cell* open = s.Cells(1, 1);
-    while (open != end && open->ch != '(') ++open;
-    const Cell* close = open;
-    while (close != end && close->ch != ')') ++close;
-    if (close == end) return {};
+    // The initials close the heading, after the name, which may hold
+    // parentheses of its own ("COMPUTER 1 (HARD)"): the last pair before
+    // the year counts.
+    const Cell* const begin = s.Cells(1, 1);
+    const Cell* close = begin + kHeadingEnd;
+    while (close != begin && close->ch != ')') --close;
+    if (close == begin) return {};
+    const Cell* open = close;
+    while (open != begin && open->ch != '(') --open;
+    if (open->ch != '(') return {};
     char initials[kCols];
     std::size_t n = 0;
     for (const Cell* c = open + 1; c != close; ++c) initials[n++] = ScreenText::Shown(c->ch);
@@ -252,11 +260,11 @@ void StatementReader::ReadTop(const ScreenText& s) {
 // in the loop over the rows: every row of a changed block is looked at.
 [[gnu::always_inline]] inline bool StatementReader::ReadHolding(const ScreenText& s, int k) {
     const int row = k + 3;
-    Statement::Holding& h = last_.inv[static_cast<std::size_t>(k - 1)];
+    Statement::Holding& h = last_.inv(k);
     const bool code = Fresh(s, row, 2, 5);
     if (code) {
         h.code.assign({s.Char(row, 2), s.Char(row, 3), s.Char(row, 4)});
-        if (k <= 5) last_.controlMark[static_cast<std::size_t>(k - 1)] = s.Char(row, 5);
+        if (k <= kLastStock) last_.controlMark(k) = s.Char(row, 5);
     }
     Figure(s, row, 6, 11, h.price);
     Figure(s, row, 12, 20, h.shares);
@@ -280,9 +288,9 @@ const Statement& StatementReader::Read(const ScreenText& s) {
     // their whole block spares the look at each of their figures.
     bool codes = false;
     const std::size_t holdings = static_cast<std::size_t>(3 * kCols);  // rows 4-13 in seen_
-    const std::size_t holdingBytes = 10 * kCols * sizeof(Cell);
+    const std::size_t holdingBytes = kInvestments * kCols * sizeof(Cell);
     if (!any_ || std::memcmp(s.Cells(4, 1), &seen_[holdings], holdingBytes) != 0) {
-        for (int k = 1; k <= 10; ++k) codes = ReadHolding(s, k) || codes;
+        for (int k = 1; k <= kInvestments; ++k) codes = ReadHolding(s, k) || codes;
         std::memcpy(&seen_[holdings], s.Cells(4, 1), holdingBytes);  // with the cells between the fields
     }
     if (Fresh(s, 14, 35, 39)) st.specialOffered = s.Shows(14, 35, "*SPE*");
@@ -291,7 +299,7 @@ const Statement& StatementReader::Read(const ScreenText& s) {
     for (int r = 16; r <= 20; ++r) tips = Fresh(s, r, 31, 38) || tips;
     if (tips) ReadTips(s);
     if (tips || codes)
-        for (Tip& tip : st.tips) tip.index = st.Find(tip.code);
+        for (Tip& tip : st.tips) tip.investment = st.Find(tip.code);
     Figure(s, 18, 15, 21, st.cash);
     Figure(s, 20, 15, 21, st.total);
     if (Fresh(s, 21, 1, kCols)) {

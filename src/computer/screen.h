@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/array1.h"
+#include "core/investment_numbers.h"
 #include "core/ports.h"
 
 namespace quandril::computer {
@@ -94,7 +96,7 @@ std::optional<float> NumberIn(const ScreenText& s, int row, int first, int last)
 struct Tip {
     bool buy = false;
     std::string code;
-    int index = -1;  // the investment's index 0-9 on the statement, -1 if no row shows the code
+    int investment = 0;  // the investment (1-10) whose row shows the code, 0 if none
     bool operator==(const Tip&) const = default;
 };
 
@@ -113,12 +115,12 @@ struct Statement {
         float price = 0, shares = 0, value = 0, pct = 0;
         bool operator==(const Holding&) const = default;
     };
-    std::array<Holding, 10> inv{};  // investment k at index k-1
+    Array1<Holding, kInvestments> inv{};  // inv(k): investment k
     float cash = 0;
     float total = 0;
     float adviceFee = 0;  // in thousands, as the other statement figures
     bool specialOffered = false;
-    std::array<char, 5> controlMark{' ', ' ', ' ', ' ', ' '};  // after "R/O"
+    Array1<char, kStocks> controlMark{' ', ' ', ' ', ' ', ' '};  // after "R/O"
     std::vector<Tip> tips;  // rows 16-20, column 31, as far as shown
     RowText message{};      // row 21
 
@@ -127,7 +129,7 @@ struct Statement {
         return std::string_view(message.data(), message.size()).find(text) != std::string_view::npos;
     }
     bool operator==(const Statement&) const = default;
-    // Index 0-9 of the investment with this code on the statement, -1 if none.
+    // The investment (1-10) with this code on the statement, 0 if none.
     int Find(std::string_view code) const;
 };
 

@@ -1,13 +1,30 @@
 #include "computer/trend_follower.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace quandril::computer {
 
 namespace {
+
+// Advice bought at most this often in a turn.
+constexpr int kAdviceRounds = 3;
+// Debt beyond this share of the total is paid off by a sale.
+constexpr float kDebtToRaise = 0.05f;
+// Cash worth a purchase: at least this much (thousands) and this share of the total.
+constexpr float kLeastPurchase = 20.0f;
+constexpr float kLeastPurchaseShare = 0.02f;
+// Idle cash worth parking in the money market, likewise.
+constexpr float kLeastParking = 50.0f;
+constexpr float kLeastParkingShare = 0.1f;
+// A buy's score: the average move so far, plus these points.
+constexpr float kControlPoints = 5.0f;   // a stock controlled, or to be controlled by this buy
+constexpr float kHoldingPoints = 1.5f;   // already held: no second commission
+constexpr float kFirstMovePoints = 1.0f; // before there is an average: the last move and this
+// No control seen yet at any holding.
+constexpr float kControlUnknown = 1e30f;
 
 // Buys the advice, sells what it is told to sell, puts its cash into the
 // investment it is told to buy that has moved most so far, and looks with
@@ -19,104 +36,139 @@ public:
     using TurnBot::TurnBot;
 
 private:
-    static constexpr int kAdviceRounds = 3;
+    // What the follower knows of the turn under way.
+    struct Turn {
+        Array1<std::int8_t, kInvestments> tips{};  // 1 buy, -1 sell, 0 nothing said
+        int advice = 0;            // F/A bought
+        bool checked = false;      // R/O looked at before trading
+        bool rechecked = false;    // and after buying a stock
+        bool boughtStock = false;
+        bool expectMarks = false;  // the screen shows the R/O marks
+        int lastBuy = 0;           // the investment of the last purchase typed
+        bool unparked = false;     // the money market sold to buy
+        bool parked = false;       // cash put in the money market
+        Array1<bool, kInvestments> sold{};     // looked at for a sell tip
+        Array1<bool, kInvestments> refused{};  // a purchase turned down
+    };
 
     void NewTurn(const Statement& s) override {
-        tips_.fill(0);
-        advice_ = 0;
-        checked_ = false;
-        rechecked_ = false;
-        boughtStock_ = false;
-        expectMarks_ = false;
-        lastBuy_ = -1;
-        unparked_ = false;
-        parkedThisTurn_ = false;
-        sold_.fill(false);
-        refused_.fill(false);
-        for (int k = 0; k < 10; ++k) {
-            moveSum_[static_cast<std::size_t>(k)] += std::fabs(s.inv[static_cast<std::size_t>(k)].pct);
-        }
+        turn_ = {};
+        for (int k = 1; k <= kInvestments; ++k) moveSum_(k) += std::fabs(s.inv(k).pct);
         ++moves_;
     }
 
     std::string Next(const Statement& s) override {
-        for (const Tip& tip : s.tips)
-            if (tip.index >= 0) tips_[static_cast<std::size_t>(tip.index)] = tip.buy ? 1 : -1;
-        if (expectMarks_) {
-            LearnControl(s);
-            expectMarks_ = false;
-        }
-        if (lastBuy_ >= 0 && (s.Has("NOT ENOUGH CASH") || s.Has("MIN>RER"))) refused_[static_cast<std::size_t>(lastBuy_)] = true;
-        lastBuy_ = -1;
-
+        Read(s);
         if (s.total <= 0) return "";  // broke: any entry ends the turn
-        if (advice_ < kAdviceRounds && !Informed(s) && !s.Has("NOT ENOUGH $ TO PAY F/A") &&
-            s.cash + 0.2f * s.total >= s.adviceFee) {
-            ++advice_;
-            return "F/A";
+        if (auto line = BuyAdvice(s)) return *line;
+        if (auto line = CheckControl(s)) return *line;
+        if (auto line = SellTipped(s)) return *line;
+        if (auto line = RaiseCash(s)) return *line;
+        if (auto line = Unpark(s)) return *line;
+        if (auto line = BuyBest(s)) return *line;
+        if (auto line = Park(s)) return *line;
+        if (auto line = RecheckControl()) return *line;
+        return "";
+    }
+
+    // What the screen says about the last line typed: tips, control marks,
+    // a refused purchase.
+    void Read(const Statement& s) {
+        for (const Tip& tip : s.tips)
+            if (tip.investment > 0) turn_.tips(tip.investment) = tip.buy ? 1 : -1;
+        if (turn_.expectMarks) {
+            LearnControl(s);
+            turn_.expectMarks = false;
         }
-        if (!checked_ && HoldsStock(s)) {
-            checked_ = true;
-            expectMarks_ = true;
-            return "R/O";
-        }
-        for (int k = 0; k < 10; ++k) {
-            const auto& h = s.inv[static_cast<std::size_t>(k)];
-            // The money market is where idle cash waits: it is sold to buy,
-            // never on a tip (it rises either way).
+        if (turn_.lastBuy > 0 && (s.Has("NOT ENOUGH CASH") || s.Has("MIN>RER"))) turn_.refused(turn_.lastBuy) = true;
+        turn_.lastBuy = 0;
+    }
+
+    std::optional<std::string> BuyAdvice(const Statement& s) {
+        if (turn_.advice >= kAdviceRounds || Informed(s) || s.Has("NOT ENOUGH $ TO PAY F/A")) return std::nullopt;
+        if (s.cash + kCreditLineShare * s.total < s.adviceFee) return std::nullopt;
+        ++turn_.advice;
+        return "F/A";
+    }
+
+    std::optional<std::string> CheckControl(const Statement& s) {
+        if (turn_.checked || !HoldsStock(s)) return std::nullopt;
+        turn_.checked = true;
+        turn_.expectMarks = true;
+        return "R/O";
+    }
+
+    // Each holding tipped to sell is sold whole, once: not a controlled
+    // stock still rising, not real estate below its lot. The money market
+    // is where idle cash waits: it is sold to buy, never on a tip (it rises
+    // either way).
+    std::optional<std::string> SellTipped(const Statement& s) {
+        for (int k = 1; k <= kInvestments; ++k) {
+            const auto& h = s.inv(k);
             if (k == kMoneyMarket) continue;
-            if (h.shares <= 0 || sold_[static_cast<std::size_t>(k)] || Tipped(k) != -1) continue;
-            sold_[static_cast<std::size_t>(k)] = true;
-            if (k < kStocks && controlled_[static_cast<std::size_t>(k)] && h.pct >= 0) continue;
-            if (h.shares < Lot(k)) continue;
+            if (h.shares <= 0 || turn_.sold(k) || Tipped(k) != -1) continue;
+            turn_.sold(k) = true;
+            if (k <= kLastStock && controlled_(k) && h.pct >= 0) continue;
+            if (h.shares < MinimumLot(k)) continue;
             return SellAll(h);
         }
-        if (s.cash < -0.05f * s.total) {
-            const int k = CheapestToSell(s);
-            if (k >= 0) {
-                const auto& h = s.inv[static_cast<std::size_t>(k)];
-                return Sell(h, std::max(SharesToRaise(-s.cash, h.price), Lot(k)));
+        return std::nullopt;
+    }
+
+    std::optional<std::string> RaiseCash(const Statement& s) const {
+        if (s.cash >= -kDebtToRaise * s.total) return std::nullopt;
+        const int k = CheapestToSell(s);
+        if (k == 0) return std::nullopt;
+        const auto& h = s.inv(k);
+        return Sell(h, std::max(SharesToRaise(-s.cash, h.price), MinimumLot(k)));
+    }
+
+    std::optional<std::string> Unpark(const Statement& s) {
+        const auto& parked = s.inv(kMoneyMarket);
+        if (turn_.unparked || parked.shares <= 0 || !HasBuyTip()) return std::nullopt;
+        turn_.unparked = true;
+        return SellAll(parked);
+    }
+
+    // All the cash into the buy-tipped investment of the best score.
+    std::optional<std::string> BuyBest(const Statement& s) {
+        if (s.cash < std::max(kLeastPurchase, kLeastPurchaseShare * s.total)) return std::nullopt;
+        int best = 0;
+        float bestScore = 0;
+        for (int k = 1; k <= kInvestments; ++k) {
+            const auto& h = s.inv(k);
+            if (k == kMoneyMarket || Tipped(k) != 1 || turn_.refused(k)) continue;
+            const float qty = std::min(Affordable(s.cash, h.price), kMaxQuantity);
+            if (qty < std::max(1.0f, MinimumLot(k))) continue;
+            const float score = Score(s, k, h.shares + qty);
+            if (best == 0 || score > bestScore) {
+                best = k;
+                bestScore = score;
             }
         }
-        const auto& parked = s.inv[kMoneyMarket];
-        if (!unparked_ && parked.shares > 0 && HasBuyTip()) {
-            unparked_ = true;
-            return SellAll(parked);
-        }
-        if (s.cash >= std::max(20.0f, 0.02f * s.total)) {
-            int best = -1;
-            float bestScore = 0;
-            for (int k = 0; k < 10; ++k) {
-                const auto& h = s.inv[static_cast<std::size_t>(k)];
-                if (k == kMoneyMarket || Tipped(k) != 1 || refused_[static_cast<std::size_t>(k)]) continue;
-                const float qty = std::min(Affordable(s.cash, h.price), kMaxQuantity);
-                if (qty < std::max(1.0f, Lot(k))) continue;
-                const float score = Score(s, k, h.shares + qty);
-                if (best < 0 || score > bestScore) {
-                    best = k;
-                    bestScore = score;
-                }
-            }
-            if (best >= 0) {
-                const auto& h = s.inv[static_cast<std::size_t>(best)];
-                lastBuy_ = best;
-                boughtStock_ = boughtStock_ || best < kStocks;
-                return Buy(h, Affordable(s.cash, h.price));
-            }
-        }
-        // Nothing worth buying: the cash waits in the money market, out of
-        // reach of the events that take all cash.
-        if (!parkedThisTurn_ && s.cash >= std::max(50.0f, 0.1f * s.total)) {
-            parkedThisTurn_ = true;
-            const float qty = Affordable(s.cash, parked.price);
-            if (qty >= 1) return Buy(parked, qty);
-        }
-        if (boughtStock_ && !rechecked_) {
-            rechecked_ = true;
-            expectMarks_ = true;
-            return "R/O";
-        }
-        return "";
+        if (best == 0) return std::nullopt;
+        const auto& h = s.inv(best);
+        turn_.lastBuy = best;
+        turn_.boughtStock = turn_.boughtStock || best <= kLastStock;
+        return Buy(h, Affordable(s.cash, h.price));
+    }
+
+    // Nothing worth buying: the cash waits in the money market, out of
+    // reach of the events that take all cash.
+    std::optional<std::string> Park(const Statement& s) {
+        if (turn_.parked || s.cash < std::max(kLeastParking, kLeastParkingShare * s.total)) return std::nullopt;
+        turn_.parked = true;
+        const auto& parked = s.inv(kMoneyMarket);
+        const float qty = Affordable(s.cash, parked.price);
+        if (qty < 1) return std::nullopt;
+        return Buy(parked, qty);
+    }
+
+    std::optional<std::string> RecheckControl() {
+        if (!turn_.boughtStock || turn_.rechecked) return std::nullopt;
+        turn_.rechecked = true;
+        turn_.expectMarks = true;
+        return "R/O";
     }
 
     // Enough advice for this quarter: something to buy, and a word on every
@@ -124,75 +176,62 @@ private:
     // every valuation risks a random event on the cash.
     bool Informed(const Statement& s) const {
         if (!HasBuyTip()) return false;
-        for (int k = 0; k < kMoneyMarket; ++k) {
-            const auto& h = s.inv[static_cast<std::size_t>(k)];
-            if (h.shares > 0 && Tipped(k) == 0) return false;
-        }
+        for (int k = 1; k < kMoneyMarket; ++k)
+            if (s.inv(k).shares > 0 && Tipped(k) == 0) return false;
         return true;
     }
 
     bool HasBuyTip() const {
-        for (int k = 0; k < kMoneyMarket; ++k)
+        for (int k = 1; k < kMoneyMarket; ++k)
             if (Tipped(k) == 1) return true;
         return false;
     }
 
-    // 1 for a buy tip this turn on investment index k, -1 for a sell tip,
-    // 0 when nothing was said.
-    int Tipped(int k) const { return tips_[static_cast<std::size_t>(k)]; }
+    // 1 for a buy tip this turn on investment k, -1 for a sell tip, 0 when
+    // nothing was said.
+    int Tipped(int k) const { return turn_.tips(k); }
 
     static bool HoldsStock(const Statement& s) {
-        for (int k = 0; k < kStocks; ++k)
-            if (s.inv[static_cast<std::size_t>(k)].shares > 0) return true;
+        for (int k = kFirstStock; k <= kLastStock; ++k)
+            if (s.inv(k).shares > 0) return true;
         return false;
     }
 
     void LearnControl(const Statement& s) {
-        for (int j = 0; j < kStocks; ++j) {
-            const std::size_t u = static_cast<std::size_t>(j);
-            controlled_[u] = s.controlMark[u] == static_cast<char>('0' + seat_);
-            if (controlled_[u]) controlAt_[u] = std::min(controlAt_[u], s.inv[u].shares);
+        for (int k = kFirstStock; k <= kLastStock; ++k) {
+            controlled_(k) = s.controlMark(k) == static_cast<char>('0' + seat_);
+            if (controlled_(k)) controlAt_(k) = std::min(controlAt_(k), s.inv(k).shares);
         }
     }
 
     // How far the investment has moved in a quarter on average, plus the
     // control dividend where this holding would earn it.
     float Score(const Statement& s, int k, float sharesAfter) const {
-        const std::size_t u = static_cast<std::size_t>(k);
-        float score = moves_ > 1 ? moveSum_[u] / static_cast<float>(moves_) : std::fabs(s.inv[u].pct) + 1.0f;
-        if (k < kStocks && (controlled_[u] || sharesAfter >= controlAt_[u])) score += 5.0f;
-        if (s.inv[u].shares > 0) score += 1.5f;  // no second commission
+        float score = moves_ > 1 ? moveSum_(k) / static_cast<float>(moves_) : std::fabs(s.inv(k).pct) + kFirstMovePoints;
+        if (k <= kLastStock && (controlled_(k) || sharesAfter >= controlAt_(k))) score += kControlPoints;
+        if (s.inv(k).shares > 0) score += kHoldingPoints;
         return score;
     }
 
     // Raise cash from the holding that earns least: not a controlled stock
     // if there is another.
     int CheapestToSell(const Statement& s) const {
-        int best = -1;
-        for (int pass = 0; pass < 2 && best < 0; ++pass)
-            for (int k = 0; k < 10; ++k) {
-                const auto& h = s.inv[static_cast<std::size_t>(k)];
+        int best = 0;
+        for (int pass = 0; pass < 2 && best == 0; ++pass)
+            for (int k = 1; k <= kInvestments; ++k) {
+                const auto& h = s.inv(k);
                 if (h.shares <= 0) continue;
-                if (pass == 0 && k < kStocks && controlled_[static_cast<std::size_t>(k)]) continue;
-                if (best < 0 || h.value > s.inv[static_cast<std::size_t>(best)].value) best = k;
+                if (pass == 0 && k <= kLastStock && controlled_(k)) continue;
+                if (best == 0 || h.value > s.inv(best).value) best = k;
             }
         return best;
     }
 
-    std::array<std::int8_t, 10> tips_{};
-    int advice_ = 0;
-    bool checked_ = false;
-    bool rechecked_ = false;
-    bool boughtStock_ = false;
-    bool expectMarks_ = false;
-    int lastBuy_ = -1;
-    bool unparked_ = false;
-    bool parkedThisTurn_ = false;
-    std::array<bool, 10> sold_{};
-    std::array<bool, 10> refused_{};
-    std::array<bool, kStocks> controlled_{};
-    std::array<float, kStocks> controlAt_{1e30f, 1e30f, 1e30f, 1e30f, 1e30f};
-    std::array<float, 10> moveSum_{};
+    Turn turn_;
+    // Learnt over the game.
+    Array1<bool, kStocks> controlled_{};
+    Array1<float, kStocks> controlAt_{kControlUnknown, kControlUnknown, kControlUnknown, kControlUnknown, kControlUnknown};
+    Array1<float, kInvestments> moveSum_{};
     int moves_ = 0;
 };
 

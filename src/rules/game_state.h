@@ -4,13 +4,12 @@
 #include <string>
 
 #include "core/array1.h"
+#include "core/investment_numbers.h"
 
 namespace quandril {
 
 constexpr int kTraders = 4;
-constexpr int kInvestments = 10;
 constexpr int kHistorySlots = 32;
-constexpr int kStocks = 5;
 constexpr int kSpecialKinds = 4;
 constexpr int kEventTexts = 20;
 constexpr int kAccountColumns = 12;  // shares 1-10, cash, total assets

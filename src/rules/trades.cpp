@@ -8,8 +8,6 @@ namespace quandril {
 
 namespace {
 
-constexpr float kPurchaseFactor = 1.015f;
-constexpr float kSaleFactor = 0.985f;
 // 1000 / 1.015: thousands of dollars into the shares they buy, fees included.
 constexpr float kAllPurchaseFactor = 985.2217f;
 // An "all" purchase borrows a little less than the credit line allows, so
@@ -25,12 +23,6 @@ float AllQuantity(const GameState& st, int t, int k, bool purchase) {
 }
 
 }  // namespace
-
-float MinimumLot(int k) {
-    if (k == kResidentialRealEstate) return 1000.0f;
-    if (k == kCommercialRealEstate) return 2500.0f;
-    return 0.0f;
-}
 
 Refusal TradeInvestment(GameState& st, int t, int k, const TradeOrder& order) {
     float quantity = order.all ? AllQuantity(st, t, k, order.purchase) : order.quantity;

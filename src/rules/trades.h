@@ -1,6 +1,7 @@
 #pragma once
-// Buying and selling shares of an investment: the commission each way, the
-// "all" quantities and the lots of real estate.
+// Buying and selling shares of an investment: the commission each way and
+// the lots of real estate (core/trading_terms.h), the "all" quantities.
+#include "core/trading_terms.h"
 #include "rules/game_state.h"
 #include "rules/refusal.h"
 
@@ -11,9 +12,6 @@ struct TradeOrder {
     bool all = false;     // sell the holding, or buy what the cash and a little credit allow
     float quantity = 0;   // shares, when not all
 };
-
-// The smallest trade in investment k, shares: 0 outside real estate.
-float MinimumLot(int k);
 
 // Trader t buys or sells shares of investment k at its price. A sale never
 // exceeds the holding; a purchase is refused beyond the cash and the credit

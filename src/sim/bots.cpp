@@ -25,7 +25,7 @@ private:
     void NewTurn(const Statement&) override { traded_ = false; }
 
     std::string Next(const Statement& s) override {
-        const auto& mm = s.inv[kMoneyMarket];
+        const auto& mm = s.inv(kMoneyMarket);
         if (traded_) return "";
         traded_ = true;
         if (s.cash < 0 && mm.shares > 0) return Sell(mm, SharesToRaise(-s.cash, mm.price));
@@ -55,15 +55,15 @@ private:
         ++done_;
         const float r = rng_.draw();
         if (r < 0.5f) {
-            const auto& h = s.inv[Pick(10)];
+            const auto& h = s.inv(Pick(kInvestments));
             return Buy(h, Affordable(rng_.draw() * s.cash, h.price));
         }
         if (r < 0.85f) {
-            std::vector<std::size_t> held;
-            for (std::size_t k = 0; k < 10; ++k)
-                if (s.inv[k].shares > 0) held.push_back(k);
+            std::vector<int> held;
+            for (int k = 1; k <= kInvestments; ++k)
+                if (s.inv(k).shares > 0) held.push_back(k);
             if (held.empty()) return "";
-            const auto& h = s.inv[held[Pick(static_cast<int>(held.size()))]];
+            const auto& h = s.inv(held[static_cast<std::size_t>(Pick(static_cast<int>(held.size())) - 1)]);
             if (rng_.draw() < 0.3f) return SellAll(h);
             return Sell(h, std::floor(rng_.draw() * h.shares) + 1.0f);
         }
@@ -76,7 +76,8 @@ private:
         return "R/O";
     }
 
-    std::size_t Pick(int n) { return static_cast<std::size_t>(std::min(n - 1, static_cast<int>(rng_.draw() * static_cast<float>(n)))); }
+    // One of 1..n, each as likely.
+    int Pick(int n) { return std::min(n - 1, static_cast<int>(rng_.draw() * static_cast<float>(n))) + 1; }
 
     SeededRandom rng_;
     int planned_ = 0;
