@@ -34,7 +34,7 @@ TEST_F(HelpScreenTest, OneScreenOfCommandsCostsAndTheGuide) {
         | TRANSACTION COMMANDS                   |  1
         | AAA/B/100  buy 100 shares of AAA       |  2
         | AAA/S/100  sell 100 shares of AAA      |  3
-        | AAA/B/A    buy all the cash allows     |  4
+        | AAA/B/A    buy for cash + 19% of assets|  4
         | AAA/S/A    sell every share held       |  5
         | F/A        advice, for the fee shown   |  6
         | R/O        who controls each stock     |  7

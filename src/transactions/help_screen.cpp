@@ -35,7 +35,7 @@ void DrawHelp(Game& game) {
     Heading(con, 1, "TRANSACTION COMMANDS");
     Example(con, 2, code + "/B/100", "buy 100 shares of " + code);
     Example(con, 3, code + "/S/100", "sell 100 shares of " + code);
-    Example(con, 4, code + "/B/A", "buy all the cash allows");
+    Example(con, 4, code + "/B/A", "buy for cash + 19% of assets");
     Example(con, 5, code + "/S/A", "sell every share held");
     Example(con, 6, "F/A", "advice, for the fee shown");
     Example(con, 7, "R/O", "who controls each stock");
