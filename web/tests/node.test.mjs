@@ -1,6 +1,7 @@
 // The web build under node: the screen it hands the page, keys from the
 // page, the ticker's clicks through Web Audio, and the page's storage.
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
@@ -108,6 +109,33 @@ test('the server answers HEAD as GET, without the body', async () => {
     assert.equal(post.headers.get('allow'), 'GET, HEAD');
   } finally {
     server.close();
+  }
+});
+
+test('the server script: --help, and a port that is taken said in one line', async () => {
+  const script = fileURLToPath(new URL('../serve.mjs', import.meta.url));
+  const run = (...args) => new Promise((resolve) => {
+    execFile(process.execPath, [script, ...args], { timeout: 10000 }, (error, stdout, stderr) =>
+      resolve({ status: error ? error.code : 0, stdout, stderr }));
+  });
+  const help = await run('--help');
+  assert.equal(help.status, 0);
+  assert.match(help.stdout, /^Usage: node web\/serve\.mjs \[DIRECTORY\] \[PORT\]\n/);
+
+  const { server } = await startServer(buildDir);
+  try {
+    const taken = await run(buildDir, String(server.address().port));
+    assert.equal(taken.status, 1);
+    assert.equal(taken.stderr, `serve.mjs: port ${server.address().port} on 127.0.0.1 is taken: ` +
+                 'stop what uses it, or give another port\n');
+    assert.equal(taken.stdout, '');
+  } finally {
+    server.close();
+  }
+  for (const bad of [['x', '8000', 'extra'], [buildDir, 'eighty'], [buildDir, '70000'], ['--port=1']]) {
+    const refused = await run(...bad);
+    assert.equal(refused.status, 1, bad.join(' '));
+    assert.match(refused.stderr, /^serve\.mjs: [^\n]+\n$/, bad.join(' '));
   }
 });
 
