@@ -24,6 +24,8 @@
   const NO_CHARACTER = -2;
   const ENTER = 13;
   const BACKSPACE = 8;
+  const PASTE_START = -3;
+  const PASTE_END = -4;
 
   // A PC keyboard buffer holds a handful of keys; more are dropped.
   const KEY_BUFFER = 32;
@@ -125,6 +127,12 @@
   const BORDER_HEIGHT = 12;
   const SCREEN_WIDTH = COLS * CELL_WIDTH + 2 * BORDER_WIDTH;
   const SCREEN_HEIGHT = ROWS * CELL_HEIGHT + 2 * BORDER_HEIGHT;
+
+  // A whole number of device pixels per screen pixel keeps every pixel the
+  // same size; it is used when it fills at least this share of the room.
+  // Below that (a phone's width, say) the screen fills the room, still
+  // without smoothing.
+  const WHOLE_PIXEL_MIN_FILL = 0.9;
 
   // Text is drawn from this font and cut to whole pixels: covered at least
   // this much (of 255), a pixel is set.
@@ -250,11 +258,14 @@
       this.cursor = { row: 1, col: 1, visible: false };
     }
 
-    // Shows the canvas at the largest whole number of device pixels per
-    // screen pixel that fits width x height CSS pixels (at least one).
+    // Shows the canvas as large as fits width x height CSS pixels: at a
+    // whole number of device pixels per screen pixel where that fills
+    // enough of the room, else at the exact fit. Returns device pixels per
+    // screen pixel.
     fit(width, height, pixelRatio = 1) {
-      const scale = Math.max(1, Math.floor(Math.min(width * pixelRatio / SCREEN_WIDTH,
-                                                    height * pixelRatio / SCREEN_HEIGHT)));
+      const exact = Math.min(width * pixelRatio / SCREEN_WIDTH, height * pixelRatio / SCREEN_HEIGHT);
+      const whole = Math.floor(exact);
+      const scale = whole >= 1 && whole >= exact * WHOLE_PIXEL_MIN_FILL ? whole : exact;
       if (this.canvas.style) {
         this.canvas.style.width = scale * SCREEN_WIDTH / pixelRatio + 'px';
         this.canvas.style.height = scale * SCREEN_HEIGHT / pixelRatio + 'px';
@@ -385,7 +396,7 @@
     // for the same game every time; default the browser's random source),
     // computers (computer traders after the people, 0-3: the page's
     // ?computer=N), onScores(text) (the hall of fame was written),
-    // onFailure(message).
+    // onPresent(host) (a frame was shown), onFailure(message).
     constructor(options = {}) {
       this.cells = new Uint8Array(ROWS * COLS * 3);
       this.border = 0;
@@ -423,6 +434,7 @@
       const computers = Number(options.computers);
       this.computers = Number.isInteger(computers) && computers >= 1 && computers <= 3 ? computers : 0;
       this.onScores = options.onScores || null;
+      this.onPresent = options.onPresent || null;
 
       this.failure = null;
       this.onFailure = options.onFailure || null;
@@ -466,6 +478,7 @@
       this.cursorVisible = cursorVisible;
       this.presents++;
       if (this.screen) this.screen.draw(this);
+      if (this.onPresent) this.onPresent(this);
     }
 
     // The 25 rows as text, each 40 characters.
@@ -497,16 +510,34 @@
       });
     }
 
-    pressKey(key) {
+    pressKey(key, evenWhenFull = false) {
       if (this.pendingRead) {
         const resolve = this.pendingRead;
         this.pendingRead = null;
         this.waiting = false;
         this.keyReads++;
         resolve(key);
-      } else if (this.keys.length < KEY_BUFFER) {
+      } else if (this.keys.length < KEY_BUFFER || evenWhenFull) {
         this.keys.push(key);
       }
+    }
+
+    // A text that arrived at once: a single character as its key, more as
+    // a paste, which an entry takes whole (keys typed ahead are dropped)
+    // and a question for one key ignores. "\b" is Backspace, "\n" Enter.
+    typeText(text) {
+      const keys = Array.from(text, (c) => (c === '\b' ? BACKSPACE : c === '\n' ? ENTER : c.codePointAt(0)));
+      if (keys.length === 0) return;
+      this.unlockAudio();
+      if (keys.length === 1) {
+        this.pressKey(keys[0]);
+        return;
+      }
+      // A full buffer drops the rest of the text, never its end mark: the
+      // game would take every key after it as pasted.
+      if (this.keys.length + 2 > KEY_BUFFER) return;
+      for (const key of [PASTE_START, ...keys]) this.pressKey(key);
+      this.pressKey(PASTE_END, true);
     }
 
     readKey() {
@@ -646,7 +677,7 @@
 
   return {
     QuandrilHost, CanvasScreen, boxCentre, BOX, keyFromEvent, browserKeepsDefault, bytesToText, textToBytes,
-    scoresRows, PALETTE, ROWS, COLS, NO_KEY, NO_CHARACTER, STORAGE_PREFIX, SCORES_NAME,
+    scoresRows, PALETTE, ROWS, COLS, NO_KEY, NO_CHARACTER, PASTE_START, PASTE_END, STORAGE_PREFIX, SCORES_NAME,
     CELL_WIDTH, CELL_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT,
   };
 });

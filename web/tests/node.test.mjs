@@ -11,8 +11,8 @@ import { markdownToHtml } from '../guide.mjs';
 import { startServer } from '../serve.mjs';
 
 import {
-  MemoryStorage, RecordingAudio, STORAGE_PREFIX, NO_CHARACTER, browserKeepsDefault, buildDir, bytesToText,
-  keyFromEvent, scoresRows, startGame, startProbe, textToBytes,
+  MemoryStorage, RecordingAudio, STORAGE_PREFIX, NO_CHARACTER, PASTE_END, PASTE_START, QuandrilHost,
+  browserKeepsDefault, buildDir, bytesToText, keyFromEvent, scoresRows, startGame, startProbe, textToBytes, touch,
 } from './node_game.mjs';
 
 const TICK_SECONDS = 1 / 18.2;
@@ -50,6 +50,52 @@ describe('keys from the page', () => {
     assert.equal(browserKeepsDefault({ key: 'F12' }), true);
     assert.equal(browserKeepsDefault({ key: 'Backspace' }), false);
     assert.equal(browserKeepsDefault({ key: ' ' }), false);
+  });
+});
+
+describe('typing on a touch screen', () => {
+  test('a change of the input types Backspaces for what went, then what came', () => {
+    const cases = [
+      [' ', ' A', 'A'],
+      [' ', ' ALICE', 'ALICE'],       // a word swiped or suggested at once
+      [' ', '', '\b'],                // Backspace on the kept character
+      [' TEH', ' THE', '\b\bHE'],      // a word corrected while composed
+      [' AB', ' AB', ''],
+      ['', 'X', 'X'],
+    ];
+    for (const [before, after, typed] of cases) {
+      assert.equal(touch.typedByChange(before, after), typed, JSON.stringify([before, after]));
+    }
+  });
+
+  test('the board\'s codes are read off the big board only', () => {
+    const board = Array(25).fill(' '.repeat(40));
+    board[3] = '       ** BIG BOARD-YR 1 QTR 1 **       ';
+    const codes = ['ZEN', 'TAL', 'ORB', 'FRM', 'NOV', 'RER', 'REC', 'AUR', 'PLT', 'MMF'];
+    codes.forEach((code, k) => { board[6 + k] = ` ${code} SOMETHING`.padEnd(40); });
+    assert.deepEqual(touch.boardCodes(board), codes);
+    const summary = board.slice();
+    summary[3] = ' TRADER SUMMARY        YR> 1   QTR> 1   ';
+    assert.equal(touch.boardCodes(summary), null);
+    const cut = board.slice();
+    cut[15] = ' '.repeat(40);
+    assert.equal(touch.boardCodes(cut), null, 'a board still being drawn');
+  });
+
+  test('a text typed at once comes as a paste; a full buffer never loses its end mark', () => {
+    const host = new QuandrilHost({ storage: null, audioContext: null });
+    host.typeText('Y');
+    host.typeText('N\b');
+    assert.deepEqual(host.keys, [89, PASTE_START, 78, 8, PASTE_END]);
+    host.flushKeys();
+    for (let i = 0; i < 29; i++) host.pressKey(65);
+    host.typeText('BCDEF');
+    assert.equal(host.keys.filter((k) => k === PASTE_START).length, host.keys.filter((k) => k === PASTE_END).length);
+    assert.equal(host.keys[host.keys.length - 1], PASTE_END);
+    host.flushKeys();
+    for (let i = 0; i < 31; i++) host.pressKey(65);
+    host.typeText('BC');
+    assert.ok(!host.keys.includes(PASTE_START), 'no room for the marks: the text is dropped whole');
   });
 });
 
@@ -172,7 +218,7 @@ describe('the web build', { concurrency: true }, () => {
   test('page keys become the game\'s code page 437 keys', async () => {
     const probe = await startProbe();
     const sent = [[13, 13], [8, 8], [97, 97], [0xe9, 130], [0x2592, 177], [0x263a, 1], [0x20ac, 256],
-                  [NO_CHARACTER, 256]];
+                  [NO_CHARACTER, 256], [PASTE_START, 257], [PASTE_END, 258]];
     for (const [key] of sent) probe.host.pressKey(key);
     probe.host.pressKey('q'.codePointAt(0));
     await probe.done;
@@ -262,6 +308,26 @@ describe('the web build', { concurrency: true }, () => {
     await game.press(13);
     await game.waitForKey();
     assert.match(game.row(22), /trader/, 'the initials question follows');
+  });
+
+  test('a word tapped at once fills an entry whole and is no answer to a question of one key', async () => {
+    const game = await startGame();
+    const typed = async (text) => {
+      await game.waitForKey();
+      const reads = game.host.keyReads;
+      game.host.typeText(text);
+      while (game.host.keyReads === reads) await new Promise((resolve) => setTimeout(resolve, 1));
+      await game.waitForKey();
+    };
+    await typed('NO');
+    assert.match(game.row(24), /^ARE YOU USING A COLOR MONITOR/, 'the colour question still asks');
+    await game.press('n', 'n');
+    await typed('1');
+    await game.press(13);
+    await typed('AB');
+    assert.equal(game.row(24).slice(0, 5), '? AB ');
+    await typed('C\b');
+    assert.equal(game.row(24).slice(0, 5), '? AB ', 'a Backspace inside the word');
   });
 
   test('a damaged reference data file in the storage is reported on the page', async () => {

@@ -13,7 +13,8 @@ void quandril_host_present(const std::uint8_t* cells, int cellCount, int border,
                            int cursorCol, int cursorVisible);
 
 // Blocks (the page runs on) until a key arrives. A key is a Unicode code
-// point, 13 for Enter, 8 for Backspace, or kHostNoCharacter.
+// point, 13 for Enter, 8 for Backspace, kHostNoCharacter, or one of the
+// marks around a text that arrived at once (kHostPasteStart, kHostPasteEnd).
 int quandril_host_read_key();
 // The next waiting key, or -1.
 int quandril_host_poll_key();
@@ -42,4 +43,8 @@ void quandril_host_failure(const char* message);
 namespace quandril {
 // A key that carries no character (cursor keys, function keys, Escape...).
 inline constexpr int kHostNoCharacter = -2;
+// A word tapped on the page's keys, or a word from a phone's keyboard,
+// comes between these, as a terminal's paste does.
+inline constexpr int kHostPasteStart = -3;
+inline constexpr int kHostPasteEnd = -4;
 }  // namespace quandril

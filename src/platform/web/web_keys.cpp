@@ -17,6 +17,8 @@ std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
 
 int GameKeyFromHost(int hostKey) {
     if (hostKey == 8 || hostKey == 13) return hostKey;
+    if (hostKey == kHostPasteStart) return kPasteStart;
+    if (hostKey == kHostPasteEnd) return kPasteEnd;
     if (hostKey < 32) return kNonCharKey;
     const int code = Cp437FromUnicode(static_cast<char32_t>(hostKey));
     return code < 0 ? kNonCharKey : code;
