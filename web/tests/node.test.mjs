@@ -210,9 +210,11 @@ describe('the web build', { concurrency: true }, () => {
     await game.waitForScreen((rows) => /^COMPUTER 1.\(C1\)/.test(rows[0]) && /^\? ./.test(rows[23]));
     game.host.pressKey('x'.codePointAt(0));
     const hurried = Date.now();
+    // The price news then runs at its own pace.
+    await game.waitForScreen((rows) => /Q U A N D R I L  N E W S/.test(rows[1]));
+    assert.ok(Date.now() - hurried < 2000, 'the rest of the turn without its pauses');
     await game.waitForKey();
     assert.match(game.row(4), /BIG BOARD-YR 1 QTR 2/);
-    assert.ok(Date.now() - hurried < 2000, 'the rest of the turn without its pauses');
   });
 
   test('page keys become the game\'s code page 437 keys', async () => {
