@@ -57,7 +57,7 @@ TickerFrames MakeTickerFrames(bool colour) {
     const std::string piece = "....GOLD UP 12% AT $412.50....STOCK A DOWN 3%";  // 46 characters
     std::string message = con.BlankLine;
     for (int i = 0; i < 8; ++i) message += piece;
-    con.NewsMessage = message;
+    con.SetNews(message);
     DrawNewsScreen(con);
     TickerFrames t;
     t.newsScreen = display.frames.front();

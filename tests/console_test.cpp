@@ -41,7 +41,7 @@ TEST(ConsoleRunsTest, TextAndRunsDrawAsCharacterByCharacter) {
                 for (Console* con : {&a, &b, &c}) {
                     con->Locate(1, 1);
                     con->Print("first row");  // to see the scroll move it
-                    con->SetCurrentColours(4, 2);
+                    con->SetCurrentColours(PcColour::Red, PcColour::Green);
                     con->Locate(row, col);
                 }
                 a.Print(text);
@@ -51,7 +51,7 @@ TEST(ConsoleRunsTest, TextAndRunsDrawAsCharacterByCharacter) {
                 Console d{hd.display, hd.keys, hd.speaker, hd.clock};
                 d.Locate(1, 1);
                 d.Print("first row");
-                d.SetCurrentColours(4, 2);
+                d.SetCurrentColours(PcColour::Red, PcColour::Green);
                 d.Locate(row, col);
                 for (int i = 0; i < len; ++i) d.PrintChar('A');
                 const std::string where = "row " + std::to_string(row) + " col " + std::to_string(col) + " len " + std::to_string(len);
@@ -117,14 +117,14 @@ TEST_F(ConsoleTest, SchemesAssignVariablesAndApplyMakesThemCurrent) {
     EXPECT_EQ(con.CurrentFore(), 4);
     EXPECT_EQ(con.CurrentBack(), 7);
     con.SchemeMonoNormal();
-    EXPECT_EQ(con.ColourMonitor, 0);
+    EXPECT_FALSE(con.IsColourMonitor());
     con.SchemeColourNormal();
-    EXPECT_EQ(con.ColourMonitor, 1);
-    EXPECT_EQ(con.ForeColour, 15);
-    EXPECT_EQ(con.BackColour, 1);
+    EXPECT_TRUE(con.IsColourMonitor());
+    EXPECT_EQ(con.ForeColour(), 15);
+    EXPECT_EQ(con.BackColour(), 1);
     con.SchemeWhiteOnGreen();
-    EXPECT_EQ(con.ForeColour, 7);
-    EXPECT_EQ(con.BackColour, 2);
+    EXPECT_EQ(con.ForeColour(), 7);
+    EXPECT_EQ(con.BackColour(), 2);
     con.SchemeReverse();
     con.ApplyColours();
     con.Cls();

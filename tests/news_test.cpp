@@ -18,37 +18,37 @@ TEST_F(NewsTest, ScrollsOneColumnAFrameAndKeepsTheLast33Characters) {
     con.SchemeColourNormal();
     std::string text;
     for (int i = 0; i < 48; ++i) text += static_cast<char>('A' + i % 26);
-    con.NewsMessage = std::string(39, ' ') + text;
+    con.SetNews(std::string(39, ' ') + text);
     ShowNews(con);
     EXPECT_EQ(Clicks(), 54);
-    EXPECT_EQ(con.NewsMessage, text.substr(15));
+    EXPECT_EQ(con.NewsMessage(), text.substr(15));
     // The last frame shows the 33 characters from position 54.
     EXPECT_EQ(h.display.Text(22, 4, 33), (std::string(39, ' ') + text).substr(53, 33));
     // Frames are paced against the clock: 54 frames take over two seconds.
     EXPECT_GE(h.clock.now, 53 * Console::kTickerFrameMs);
 
     // A following call starts one position further on.
-    con.NewsMessage += "!";
+    con.AppendNews("!");
     ShowNews(con);
     EXPECT_EQ(Clicks(), 55);
     EXPECT_EQ(h.display.Text(22, 4, 33), text.substr(15));  // the next position, no jump
 }
 
 TEST_F(NewsTest, ShortMessagesDrawNoFrame) {
-    con.NewsMessage = std::string(33, 'x');
+    con.SetNews(std::string(33, 'x'));
     ShowNews(con);
     EXPECT_EQ(Clicks(), 0);
-    EXPECT_EQ(con.NewsMessage, std::string(33, 'x'));
+    EXPECT_EQ(con.NewsMessage(), std::string(33, 'x'));
 }
 
 TEST_F(NewsTest, TapeGlyphAlternatesAcrossCallsStartingWith222) {
     con.SchemeMonoNormal();
-    con.NewsMessage = std::string(34, '.');
+    con.SetNews(std::string(34, '.'));
     ShowNews(con);
     con.Present();
     EXPECT_EQ(h.display.At(18, 12).ch, 222);
     EXPECT_EQ(h.display.At(15, 17).ch, 222);
-    con.NewsMessage += ".";
+    con.AppendNews(".");
     ShowNews(con);
     con.Present();
     EXPECT_EQ(h.display.At(18, 12).ch, 221);
@@ -56,7 +56,7 @@ TEST_F(NewsTest, TapeGlyphAlternatesAcrossCallsStartingWith222) {
 
 TEST_F(NewsTest, NewsScreenLayoutAndTickerColours) {
     con.SchemeColourNormal();
-    con.NewsMessage = std::string(39, ' ') + "HELLO";
+    con.SetNews(std::string(39, ' ') + "HELLO");
     DrawNewsScreen(con);
     const auto& d = h.display;
     EXPECT_EQ(d.Text(2).substr(0, 30), "     Q U A N D R I L  N E W S ");

@@ -29,7 +29,7 @@ TEST_F(StartupTest, AWrongKeyAtTheColourQuestionChangesNothing) {
 TEST_F(StartupTest, MonochromeMakesTheNewsScreenWhiteOnBlack) {
     h.keys.Press("N");
     RunUntilKeysEnd(Step::TitleScreen);
-    EXPECT_EQ(game.con.ColourMonitor, 0);
+    EXPECT_FALSE(game.con.IsColourMonitor());
     for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 40; ++c) {
             const Cell& cell = CellAt(r, c);
@@ -55,7 +55,7 @@ TEST_F(StartupTest, AnAnswerGivenInAdvanceSkipsTheQuestionAndActsAsTheKey) {
         answeredGame.colourAnswer = answer;
         EXPECT_THROW(RunFrom(answeredGame, Step::TitleScreen), ScriptEnded);
         EXPECT_EQ(answered.keys.reads, 1);  // only the continuation question waited
-        EXPECT_EQ(answeredGame.con.ColourMonitor, askedGame.con.ColourMonitor);
+        EXPECT_EQ(answeredGame.con.IsColourMonitor(), askedGame.con.IsColourMonitor());
         EXPECT_EQ(answered.display.last, asked.display.last) << answered.display.Dump();
     }
 }

@@ -130,7 +130,7 @@ void Console::Cls() {
 
 void Console::ApplyColoursWithBorder() {
     ApplyColours();
-    frame_.border = static_cast<std::uint8_t>(std::clamp(BorderColour, 0, 15));
+    frame_.border = static_cast<std::uint8_t>(std::clamp(border_, 0, 15));
 }
 
 void Console::Restore(const Snapshot& s) {
@@ -140,9 +140,9 @@ void Console::Restore(const Snapshot& s) {
     wrapped_ = s.wrapped;
     fg_ = s.fg;
     bg_ = s.bg;
-    ForeColour = s.fore;
-    BackColour = s.back;
-    BorderColour = s.border;
+    fore_ = s.fore;
+    back_ = s.back;
+    border_ = s.border;
 }
 
 bool Console::TakePasteMarker(int key) {

@@ -6,26 +6,35 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/pc_colour.h"
 #include "core/ports.h"
 
 namespace quandril {
+
+// What the report colours pick out.
+enum class Mark { None, Gain, Loss };
 
 class Console {
 public:
     Console(Display& display, Keys& keys, Speaker& speaker, Clock& clock)
         : display_(display), keys_(keys), speaker_(speaker), clock_(clock) {}
 
-    // Colour variables, made current by ApplyColours.
-    int ForeColour = 15;
-    int BackColour = 0;
-    int BorderColour = 0;
-    int ColourMonitor = 0;
+    // The lead-in of a news text that opens on an empty ticker window.
+    const std::string BlankLine = std::string(39, ' ');
 
-    // News ticker state.
-    std::string NewsMessage;
-    int TickerPhase = 0;
-    std::string BlankLine = std::string(39, ' ');
+    // The news ticker's buffer: callers set or append a text, ShowNews
+    // scrolls it and keeps its tail, so that the next text follows on.
+    const std::string& NewsMessage() const { return news_; }
+    void SetNews(std::string text) { news_ = std::move(text); }
+    void AppendNews(std::string_view text) { news_ += text; }
+    void KeepNewsTail(std::size_t count) {
+        if (news_.size() > count) news_.erase(0, news_.size() - count);
+    }
+    // The tape's phase (0 or 1) flips at every ticker frame, across texts.
+    int TickerPhase() const { return tickerPhase_; }
+    void FlipTickerPhase() { tickerPhase_ = 1 - tickerPhase_; }
 
     // Cursor.
     void Locate(int row, int col) {
@@ -94,74 +103,94 @@ public:
     }
     static constexpr std::uint8_t kDoubleRuleGlyph = 205;
 
-    // The colour variables made current (two-value form) or also the border.
-    void ApplyColours() { SetCurrentColours(ForeColour, BackColour); }
+    // The colour variables (set by the schemes) made current (two-value
+    // form) or also the border.
+    void ApplyColours() { SetCurrent(fore_, back_); }
     void ApplyColoursWithBorder();
     // A fixed colour pair made current without touching the variables.
-    void SetCurrentColours(int fore, int back) {
-        fg_ = fore < 0 ? 0 : fore > 15 ? 15 : fore;
-        bg_ = back < 0 ? 0 : back > 7 ? 7 : back;
-    }
+    void SetCurrentColours(PcColour fore, PcColour back) { SetCurrent(ColourNumber(fore), ColourNumber(back)); }
     int CurrentFore() const { return fg_; }
     int CurrentBack() const { return bg_; }
+    // The colour variables, as the next ApplyColours makes them current.
+    int ForeColour() const { return fore_; }
+    int BackColour() const { return back_; }
+    int BorderColour() const { return border_; }
 
-    // The named schemes: they assign the variables only.
-    void SchemeColourNormal() { ForeColour = 15; BackColour = 1; BorderColour = 1; ColourMonitor = 1; }
-    void SchemeMonoNormal() { ForeColour = 7; BackColour = 0; BorderColour = 0; ColourMonitor = 0; }
-    void SchemePlain() { ForeColour = 7; BackColour = 0; }
-    void SchemeReverse() { ForeColour = 0; BackColour = 7; }
-    void SchemeRed() { ForeColour = 4; }
-    void SchemeGreen() { ForeColour = 2; }
-    void SchemePanel() { ForeColour = 0; BackColour = 7; BorderColour = 1; }
-    void SchemeWhiteOnGreen() { ForeColour = 7; BackColour = 2; }
+    // The named schemes: they assign the variables only. The two normal
+    // schemes alone tell whether the screen is a colour one.
+    void SchemeColourNormal() { Assign(PcColour::BrightWhite, PcColour::Blue, PcColour::Blue); colourMonitor_ = true; }
+    void SchemeMonoNormal() { Assign(PcColour::White, PcColour::Black, PcColour::Black); colourMonitor_ = false; }
+    void SchemePlain() { Assign(PcColour::White, PcColour::Black); }
+    void SchemeReverse() { Assign(PcColour::Black, PcColour::White); }
+    void SchemeRed() { fore_ = ColourNumber(PcColour::Red); }
+    void SchemeGreen() { fore_ = ColourNumber(PcColour::Green); }
+    void SchemePanel() { Assign(PcColour::Black, PcColour::White, PcColour::Blue); }
+    void SchemeWhiteOnGreen() { Assign(PcColour::White, PcColour::Green); }
+    // The title screen's colours, before the monitor question is answered.
+    void SchemeTitle() { Assign(PcColour::BrightWhite, PcColour::Black, PcColour::Black); }
 
     // The report screens' normal colours: panel on colour, mono otherwise.
-    void SelectReportNormal() { if (ColourMonitor == 1) SchemePanel(); else SchemeMonoNormal(); }
+    void SelectReportNormal() { if (colourMonitor_) SchemePanel(); else SchemeMonoNormal(); }
     // The report colours with a gain (green) or a loss (red) picked out; only
-    // a colour monitor shows the mark, and a loss outweighs a gain.
-    void SelectReportMarked(bool gain, bool loss) {
+    // a colour monitor shows the mark.
+    void SelectReportMarked(Mark mark) {
         SelectReportNormal();
-        if (ColourMonitor != 1) return;
-        if (loss) SchemeRed(); else if (gain) SchemeGreen();
+        if (!colourMonitor_) return;
+        if (mark == Mark::Loss) SchemeRed(); else if (mark == Mark::Gain) SchemeGreen();
     }
     // The report colours, made current.
     void ApplyReportNormal() { SelectReportNormal(); ApplyColours(); }
     // The news screen's normal colours.
-    void SelectNewsNormal() { if (ColourMonitor == 1) SchemeColourNormal(); else SchemeMonoNormal(); }
+    void SelectNewsNormal() { if (colourMonitor_) SchemeColourNormal(); else SchemeMonoNormal(); }
+    // The ticker window's text, made current: bright white on black on colour
+    // (the variables left at the news colours), black on white on mono (the
+    // variables plain).
+    void ApplyTickerColours() {
+        if (colourMonitor_) {
+            SchemeColourNormal();
+            SetCurrentColours(PcColour::BrightWhite, PcColour::Black);
+        } else {
+            SchemePlain();
+            SetCurrentColours(PcColour::Black, PcColour::White);
+        }
+    }
 
     // Whether the screen is a colour one: only for layout that differs, never
     // for picking colours (the selections below do that).
-    bool IsColourMonitor() const { return ColourMonitor == 1; }
+    bool IsColourMonitor() const { return colourMonitor_; }
 
     // The special-investment offer line: green on colour, mono otherwise.
-    void SelectOfferColours() { if (ColourMonitor == 1) SchemeGreen(); else SchemeMonoNormal(); }
+    void SelectOfferColours() { if (colourMonitor_) SchemeGreen(); else SchemeMonoNormal(); }
     // The "*SPE*" mark of the statement: white on green on colour.
-    void SelectSpecialMarkColours() { if (ColourMonitor == 1) SchemeWhiteOnGreen(); else SchemeMonoNormal(); }
+    void SelectSpecialMarkColours() { if (colourMonitor_) SchemeWhiteOnGreen(); else SchemeMonoNormal(); }
     // Last quarter's special outcome: red for a loss, green for a gain; only
     // a colour monitor shows it.
     void SelectOutcomeColours(bool gain, bool loss) {
-        if (ColourMonitor != 1) return;
+        if (!colourMonitor_) return;
         if (loss) SchemeRed();
         if (gain) SchemeGreen();
     }
     // The control column of the summary and the statement, made current
     // without touching the colour variables: white on blue on colour.
-    void ApplyControlColumnColours() { SetCurrentColours(7, ColourMonitor == 1 ? 1 : 0); }
+    void ApplyControlColumnColours() {
+        SetCurrentColours(PcColour::White, colourMonitor_ ? PcColour::Blue : PcColour::Black);
+    }
     // The bar chart's colours: plain with a black border, one colour a bar,
     // the panel for the scale. Mono keeps the colours in force throughout.
     void ApplyChartColours() {
-        if (ColourMonitor != 1) return;
+        if (!colourMonitor_) return;
         SchemePlain();
-        BorderColour = 0;
+        border_ = ColourNumber(PcColour::Black);
         ApplyColoursWithBorder();
     }
+    // A bar in the colour the reference data gives its slot (any of 0-15).
     void ApplyBarColour(int colour) {
-        if (ColourMonitor != 1) return;
-        ForeColour = colour;
+        if (!colourMonitor_) return;
+        fore_ = colour;
         ApplyColours();
     }
     void ApplyChartScaleColours() {
-        if (ColourMonitor != 1) return;
+        if (!colourMonitor_) return;
         SchemePanel();
         ApplyColours();
     }
@@ -175,7 +204,7 @@ public:
         int fg, bg;
         int fore, back, border;
     };
-    Snapshot Save() const { return {frame_, row_, col_, wrapped_, fg_, bg_, ForeColour, BackColour, BorderColour}; }
+    Snapshot Save() const { return {frame_, row_, col_, wrapped_, fg_, bg_, fore_, back_, border_}; }
     void Restore(const Snapshot& s);
 
     // Keyboard primitives; each presents the frame before it may wait.
@@ -203,6 +232,18 @@ public:
     static constexpr std::int64_t kTickerFrameMs = 50;
 
 private:
+    void SetCurrent(int fore, int back) {
+        fg_ = fore < 0 ? 0 : fore > 15 ? 15 : fore;
+        bg_ = back < 0 ? 0 : back > 7 ? 7 : back;
+    }
+    void Assign(PcColour fore, PcColour back) {
+        fore_ = ColourNumber(fore);
+        back_ = ColourNumber(back);
+    }
+    void Assign(PcColour fore, PcColour back, PcColour border) {
+        Assign(fore, back);
+        border_ = ColourNumber(border);
+    }
     // A cell read as one word, so that runs of cells are written a word at a
     // time. The copies compile to nothing; they only tell the compiler so.
     static_assert(sizeof(Cell) == sizeof(std::uint32_t));
@@ -238,6 +279,13 @@ private:
     bool wrapped_ = false;  // the last character filled column 40
     int fg_ = 7;
     int bg_ = 0;
+    // The colour variables.
+    int fore_ = 15;
+    int back_ = 0;
+    int border_ = 0;
+    bool colourMonitor_ = false;
+    std::string news_;
+    int tickerPhase_ = 0;
     std::int64_t nextTickerFrame_ = 0;
     bool pasting_ = false;
 };

@@ -68,36 +68,28 @@ void DrawNewsScreen(Console& con) {
 
     DrawTape(con, 221);
 
-    con.SetCurrentColours(0, 7);
+    con.SetCurrentColours(PcColour::Black, PcColour::White);
     Put(con, 22, 4, 219, kWindow);
     ShowNews(con);
 }
 
 void ShowNews(Console& con) {
     con.ApplyColoursWithBorder();
-    const int frames = static_cast<int>(con.NewsMessage.size()) - kWindow;
+    const int frames = static_cast<int>(con.NewsMessage().size()) - kWindow;
     for (int i = 1; i <= frames; ++i) {
-        if (con.ColourMonitor == 1) {
-            con.SchemeColourNormal();
-            con.SetCurrentColours(15, 0);
-        } else {
-            con.SchemePlain();
-            con.SetCurrentColours(0, 7);
-        }
+        con.ApplyTickerColours();
         con.Locate(22, 4, false);
-        con.Print(std::string_view(con.NewsMessage).substr(static_cast<std::size_t>(i - 1), kWindow));
-        con.TickerPhase = 1 - con.TickerPhase;
+        con.Print(std::string_view(con.NewsMessage()).substr(static_cast<std::size_t>(i - 1), kWindow));
+        con.FlipTickerPhase();
         con.SchemeReverse();
         con.ApplyColours();
-        DrawTape(con, con.TickerPhase == 0 ? 221 : 222);
+        DrawTape(con, con.TickerPhase() == 0 ? 221 : 222);
         con.PresentTickerFrame();
         PlayTickerClick(con.speaker());
         con.SelectNewsNormal();
         con.ApplyColours();
     }
-    if (con.NewsMessage.size() > static_cast<std::size_t>(kWindow)) {
-        con.NewsMessage = con.NewsMessage.substr(con.NewsMessage.size() - kWindow);
-    }
+    con.KeepNewsTail(static_cast<std::size_t>(kWindow));
 }
 
 }  // namespace quandril

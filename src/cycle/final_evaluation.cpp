@@ -10,25 +10,25 @@ namespace {
 
 void AnnounceLoneTrader(Console& con, float total) {
     if (MetObjective(total)) {
-        con.NewsMessage = con.BlankLine + ".............congratulations you have used your investment savvy" +
-                          " to meet your $10 million objective...........good job............";
+        con.SetNews(con.BlankLine + ".............congratulations you have used your investment savvy" +
+                    " to meet your $10 million objective...........good job............");
         PlayGoodNewsTune(con.speaker());
         DrawNewsScreen(con);
         return;
     }
-    con.NewsMessage = con.BlankLine + ".......you have not met your investment objective of increasing";
+    con.SetNews(con.BlankLine + ".......you have not met your investment objective of increasing");
     PlayBadNewsTune(con.speaker());
     DrawNewsScreen(con);
-    con.NewsMessage += std::string(" your assets to $10 million......too bad......better ") + static_cast<char>(96) +
-                       "luck' next time" + "................";
+    con.AppendNews(std::string(" your assets to $10 million......too bad......better ") + static_cast<char>(96) +
+                   "luck' next time" + "................");
     ShowNews(con);
 }
 
 void AnnounceWinner(Console& con, const std::string& name) {
-    con.NewsMessage = con.BlankLine + "........congratulations..... " + name + " .. has used their investment savvy";
+    con.SetNews(con.BlankLine + "........congratulations..... " + name + " .. has used their investment savvy");
     DrawNewsScreen(con);
-    con.NewsMessage += std::string(" to increase their assets more than the other investors.......") +
-                       "good job.................";
+    con.AppendNews(std::string(" to increase their assets more than the other investors.......") +
+                       "good job.................");
     ShowNews(con);
 }
 

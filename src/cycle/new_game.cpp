@@ -26,7 +26,7 @@ Step NewGameSetup(Game& game) {
     const int computers = st.ComputerTraders;
     const char fewest = computers > 0 ? '0' : '1';
     const char most = static_cast<char>('0' + kTraders - computers);
-    con.NewsMessage += computers > 0 ? PeopleCountQuestion(computers) : ".................How many traders will there be?(1-4)...";
+    con.AppendNews(computers > 0 ? PeopleCountQuestion(computers) : ".................How many traders will there be?(1-4)...");
     ShowNews(con);
     std::string count;
     for (;;) {
@@ -42,13 +42,13 @@ Step NewGameSetup(Game& game) {
 
     for (int t = 1; t <= people; ++t) {
         const std::string number = NumberText(static_cast<float>(t));
-        con.NewsMessage += ".....Input initials for trader " + number + " ?....";
+        con.AppendNews(".....Input initials for trader " + number + " ?....");
         ShowNews(con);
         st.TraderInitials(t) = ReadLine(con, kLongestInitials);
         con.Locate(24, 1, false);
         con.Print(std::string(6, ' '));
 
-        con.NewsMessage += "...Input name for trader " + number + " ?...";
+        con.AppendNews("...Input name for trader " + number + " ?...");
         ShowNews(con);
         std::string name;
         do {
@@ -58,7 +58,7 @@ Step NewGameSetup(Game& game) {
         con.Locate(24, 1, false);
         con.Print(std::string(24, ' '));
     }
-    con.NewsMessage += ".....Good luck....Don't forget to consult the investors guide.................";
+    con.AppendNews(".....Good luck....Don't forget to consult the investors guide.................");
     ShowNews(con);
     return Step::QuarterStart;
 }

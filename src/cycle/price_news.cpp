@@ -11,21 +11,20 @@ void ShowPriceNews(Game& game) {
     Console& con = game.con;
     const GameState& st = game.st;
 
-    con.NewsMessage = std::string(28, ' ') + "........price changes for leading investments.......";
+    con.SetNews(std::string(28, ' ') + "........price changes for leading investments.......");
     // The report names the quarter about to start.
     const QuarterDate next = NextQuarter({st.Year, st.Quarter});
-    con.NewsMessage += "..YEAR" + NumberText(next.year) + "..QTR" + NumberText(next.quarter) + ".........";
+    con.AppendNews("..YEAR" + NumberText(next.year) + "..QTR" + NumberText(next.quarter) + ".........");
     DrawNewsScreen(con);
 
     for (int k = 1; k <= kInvestments; ++k)
-        con.NewsMessage += st.InvCode(k) + "..$" + NumberText(st.Price(k) - st.PrevPrice(k)) + "....";
+        con.AppendNews(st.InvCode(k) + "..$" + NumberText(st.Price(k) - st.PrevPrice(k)) + "....");
     ShowNews(con);
 
     if (const int kind = SpecialOfferKind(st)) {
-        con.NewsMessage +=
-            "...." + st.SpecialName(kind) + "...returned..." + NumberText(SpecialReturnPct(st)) + "%.....";
+        con.AppendNews("...." + st.SpecialName(kind) + "...returned..." + NumberText(SpecialReturnPct(st)) + "%.....");
     }
-    con.NewsMessage += "....end of report..........";
+    con.AppendNews("....end of report..........");
     ShowNews(con);
 }
 

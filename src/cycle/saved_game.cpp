@@ -10,7 +10,7 @@ namespace quandril {
 namespace {
 
 void AppendAndShow(Console& con, const std::string& text) {
-    con.NewsMessage += text;
+    con.AppendNews(text);
     ShowNews(con);
 }
 
@@ -18,7 +18,7 @@ void AppendAndShow(Console& con, const std::string& text) {
 
 Step SaveGame(Game& game) {
     Console& con = game.con;
-    con.NewsMessage = con.BlankLine + "....insert formatted disk into disk drive.A..then press -c-...." + ".........";
+    con.SetNews(con.BlankLine + "....insert formatted disk into disk drive.A..then press -c-...." + ".........");
     DrawNewsScreen(con);
     PressAnyKey(con);
     AppendAndShow(con, ".....saving.............");

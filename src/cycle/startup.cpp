@@ -25,9 +25,7 @@ void LoadReferenceFile(Game& game) {
 
 Step TitleScreen(Game& game) {
     Console& con = game.con;
-    con.ForeColour = 15;
-    con.BackColour = 0;
-    con.BorderColour = 0;
+    con.SchemeTitle();
     con.ApplyColoursWithBorder();
     con.Cls();
     con.Locate(8, 2, false);
@@ -50,16 +48,15 @@ Step TitleScreen(Game& game) {
     con.Cls();
     LoadReferenceFile(game);
     StartCalendar(game.st);
-    con.BlankLine = std::string(39, ' ');
     return Step::ContinuationQuestion;
 }
 
 Step ContinuationQuestion(Game& game) {
     Console& con = game.con;
     game.armed = Handler::NoSave;
-    con.NewsMessage = con.BlankLine + "....................This is The QUANDRIL GAME";
+    con.SetNews(con.BlankLine + "....................This is The QUANDRIL GAME");
     DrawNewsScreen(con);
-    con.NewsMessage += ".......is this a continuation of a saved game?(Y/N).......";
+    con.AppendNews(".......is this a continuation of a saved game?(Y/N).......");
     ShowNews(con);
     const char answer = AskYesNo(con);
     if (answer == 'y' || answer == 'Y') return Step::LoadGame;

@@ -96,7 +96,7 @@ std::string_view RefusalText(Refusal refusal) {
 
 // A red message on colour, white on black on mono; the normal colours follow.
 void ShowWarning(Console& con, std::string_view message) {
-    con.SelectReportMarked(false, true);
+    con.SelectReportMarked(Mark::Loss);
     con.ApplyColours();
     con.PrintAt(21, 1, message);
     con.ApplyReportNormal();

@@ -29,7 +29,7 @@ void ApplyRowColours(Console& con, float annualPct) {
 }
 
 void ApplyWarningColours(Console& con) {
-    con.SelectReportMarked(false, true);
+    con.SelectReportMarked(Mark::Loss);
     con.ApplyColours();
 }
 
@@ -47,7 +47,7 @@ void SummaryRow(Console& con, int row, std::string_view label, float value, floa
 // The event's message on row 22: a windfall in the gain colour, a loss in the loss colour.
 void ShowEvent(Game& game, const TraderEvent& event) {
     Console& con = game.con;
-    con.SelectReportMarked(event.windfall, !event.windfall);
+    con.SelectReportMarked(event.windfall ? Mark::Gain : Mark::Loss);
     con.ApplyColours();
     con.PrintAt(22, 1, game.st.EventText(event.text));
     con.Print(" $");
@@ -200,7 +200,7 @@ void StatementFooter(Game& game, int t) {
     Console& con = game.con;
     GameState& st = game.st;
     if (st.Quarter == 4.0f && st.TotalAssets(t) > 0.0f) {
-        con.SelectReportMarked(true, false);
+        con.SelectReportMarked(Mark::Gain);
         con.ApplyColours();
         TextAt(con, 22, 1, ">>>IRA= ");
         con.PrintNumber(st.IraShares(t));
