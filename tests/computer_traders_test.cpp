@@ -151,7 +151,7 @@ TEST(ComputerTradersTest, AComputerTraderLeavesThePriceNewsToThePeople) {
     std::vector<std::string> lines;  // every line the computer typed
     PlayOptions options;
     options.computers = 1;
-    options.speed = 0;
+    // At its own pace: the ticker's waits on the platform's clock show the news.
     RecordedPlay recording(nullptr, 1.0, [&](const std::string& record) {
         std::istringstream in(record);
         char kind = 0;

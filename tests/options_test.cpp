@@ -50,21 +50,25 @@ TEST(Options, NoColourSetToAnythingAnswersMonoUnlessAnOptionSaysOtherwise) {
     EXPECT_EQ(ColourAnswerFrom(mono, nullptr), ColourAnswer::Mono);
 }
 
-TEST(Options, ParsesTheComputerTheRecordingsAndTheHallOfFame) {
+TEST(Options, ParsesTheComputerTheRecordingsTheSpeedAndTheHallOfFame) {
     struct Case {
         std::vector<std::string> args;
         int computers;
         bool scores;
         std::optional<std::string> record, replay;
-        double speed;
+        std::optional<double> speed, replaySpeed;
     };
     const Case cases[] = {
-        {{}, 0, false, std::nullopt, std::nullopt, 1.0},
-        {{"--computer", "3"}, 3, false, std::nullopt, std::nullopt, 1.0},
-        {{"--computer=1", "--replay-speed", "0"}, 1, false, std::nullopt, std::nullopt, 0.0},
-        {{"--scores"}, 0, true, std::nullopt, std::nullopt, 1.0},
-        {{"--record", "a.rec", "--seed", "4"}, 0, false, "a.rec", std::nullopt, 1.0},
-        {{"--replay=b.rec", "--replay-speed=2.5", "--record", "c.rec"}, 0, false, "c.rec", "b.rec", 2.5},
+        {{}, 0, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {{"--computer", "3"}, 3, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {{"--computer=1", "--speed", "0"}, 1, false, std::nullopt, std::nullopt, 0.0, std::nullopt},
+        {{"--speed=12.5", "--mute"}, 0, false, std::nullopt, std::nullopt, 12.5, std::nullopt},
+        // The older spelling: without a replay it is the game's speed.
+        {{"--computer=1", "--replay-speed", "0"}, 1, false, std::nullopt, std::nullopt, 0.0, std::nullopt},
+        {{"--scores"}, 0, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {{"--record", "a.rec", "--seed", "4"}, 0, false, "a.rec", std::nullopt, std::nullopt, std::nullopt},
+        {{"--replay=b.rec", "--replay-speed=2.5", "--record", "c.rec"}, 0, false, "c.rec", "b.rec", std::nullopt, 2.5},
+        {{"--replay", "b.rec", "--speed", "3", "--replay-speed", "0"}, 0, false, std::nullopt, "b.rec", 3.0, 0.0},
     };
     for (const Case& c : cases) {
         const ParsedOptions p = ParseOptions(c.args);
@@ -73,7 +77,8 @@ TEST(Options, ParsesTheComputerTheRecordingsAndTheHallOfFame) {
         EXPECT_EQ(p.options->scores, c.scores);
         EXPECT_EQ(p.options->record, c.record);
         EXPECT_EQ(p.options->replay, c.replay);
-        EXPECT_EQ(p.options->replaySpeed, c.speed);
+        EXPECT_EQ(p.options->speed, c.speed) << c.args[0];
+        EXPECT_EQ(p.options->replaySpeed, c.replaySpeed) << c.args[0];
     }
 }
 
@@ -102,6 +107,12 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
         {{"--replay-speed", "-1"}, "-1"},
         {{"--replay-speed", "fast"}, "fast"},
         {{"--replay-speed", "nan"}, "nan"},
+        {{"--speed"}, "--speed X"},
+        {{"--speed", "-2"}, "-2"},
+        {{"--speed=inf"}, "inf"},
+        {{"--speed", "2", "--replay-speed", "3"}, "--replay-speed"},
+        {{"--mute=1"}, "--mute"},
+        {{"-"}, "'-'"},
         {{"--replay", "a.rec", "--seed", "1"}, "--replay"},
         {{"--computer", "1", "--replay", "a.rec"}, "--replay"},
     };
@@ -117,7 +128,7 @@ TEST(Options, UsageNamesTheFilesAndTheDocuments) {
     for (const char* needle : {"--seed", "--mute", "--mono", "--colour", "-h, --help", "-V, --version", "NO_COLOR",
                                "TERM", "QUANSAVE.DAT", "working directory", "/p/share/games/quandril/QUANDAT1.DAT",
                                "/p/share/doc/quandril/guide.md", "quandril(6)", "--computer", "--record", "--replay",
-                               "--replay-speed", "--scores", "quandril/scores"}) {
+                               "--replay-speed", "--speed X", "--scores", "quandril/scores"}) {
         EXPECT_NE(usage.find(needle), std::string::npos) << needle;
     }
     EXPECT_EQ(VersionText().rfind("quandril ", 0), 0u);

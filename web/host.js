@@ -395,8 +395,10 @@
     // function making an AudioContext; null: silent), seed (a whole number
     // for the same game every time; default the browser's random source),
     // computers (computer traders after the people, 0-3: the page's
-    // ?computer=N), onScores(text) (the hall of fame was written),
-    // onPresent(host) (a frame was shown), onFailure(message).
+    // ?computer=N), speed (how many times faster the game runs, 0: as fast
+    // as the screen draws; the page's ?speed=X; default the game's own
+    // pace), onScores(text) (the hall of fame was written), onPresent(host)
+    // (a frame was shown), onFailure(message).
     constructor(options = {}) {
       this.cells = new Uint8Array(ROWS * COLS * 3);
       this.border = 0;
@@ -433,6 +435,9 @@
 
       const computers = Number(options.computers);
       this.computers = Number.isInteger(computers) && computers >= 1 && computers <= 3 ? computers : 0;
+      const speed = options.speed === undefined || options.speed === null || String(options.speed).trim() === ''
+        ? NaN : Number(options.speed);
+      this.speed = Number.isFinite(speed) && speed >= 0 && speed <= 1e6 ? speed : 1;
       this.onScores = options.onScores || null;
       this.onPresent = options.onPresent || null;
 
@@ -442,6 +447,10 @@
 
     computerTraders() {
       return this.computers;
+    }
+
+    gameSpeed() {
+      return this.speed;
     }
 
     // The hall of fame as the game keeps it in the storage ('' when none).

@@ -55,6 +55,10 @@ mergeInto(LibraryManager.library, {
     return Module.quandrilHost.computerTraders();
   },
 
+  quandril_host_speed: function () {
+    return Module.quandrilHost.gameSpeed();
+  },
+
   quandril_host_failure: function (message) {
     Module.quandrilHost.showFailure(UTF8ToString(message));
   },

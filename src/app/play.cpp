@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 #include "app/computer_traders.h"
 #include "app/driver.h"
 #include "computer/computer_keys.h"
+#include "platform/portable/game_speed.h"
 
 namespace quandril {
 
@@ -63,11 +65,20 @@ std::vector<ScoreEntry> FinalResults(const GameState& st, const std::string& dat
 void Play(Platform& platform, const PlayOptions& options) {
     const Game* game = nullptr;
     computer::ScreenWatcher screen(platform.display);
-    Clock& clock = options.around ? options.around->GameClock(platform.clock) : platform.clock;
+    // At its own pace the game has the platform's clock and speaker as they are.
+    std::optional<FasterClock> fasterClock;
+    std::optional<FasterSpeaker> fasterSpeaker;
+    if (options.speed != 1.0) {
+        fasterClock.emplace(platform.clock, options.speed);
+        fasterSpeaker.emplace(platform.speaker, *fasterClock, options.speed);
+    }
+    Clock& paced = fasterClock ? static_cast<Clock&>(*fasterClock) : platform.clock;
+    Speaker& speaker = fasterSpeaker ? static_cast<Speaker&>(*fasterSpeaker) : platform.speaker;
+    Clock& clock = options.around ? options.around->GameClock(paced) : paced;
+    // On the game's clock the computer traders type as much faster as the rest.
     computer::ComputerKeys computerKeys(
-        platform.keys, clock, screen, [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; },
-        static_cast<float>(options.speed));
-    Keys& keys = options.around ? options.around->GameKeys(computerKeys, platform.keys, platform.clock) : computerKeys;
+        platform.keys, clock, screen, [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; });
+    Keys& keys = options.around ? options.around->GameKeys(computerKeys, platform.keys, paced) : computerKeys;
 
     GameEndClock endClock(clock, [&] {
         if (!options.scores || !game || !game->st.GameEnded) return;
@@ -76,7 +87,7 @@ void Play(Platform& platform, const PlayOptions& options) {
         if (!problem.empty() && options.scoresProblem) options.scoresProblem(problem);
     });
 
-    Platform played{screen, keys, platform.speaker, platform.random, endClock, platform.files};
+    Platform played{screen, keys, speaker, platform.random, endClock, platform.files};
     Game playing(played);
     playing.guidePath = options.guidePath;
     playing.colourAnswer = options.colour;

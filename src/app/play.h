@@ -18,11 +18,12 @@ namespace quandril {
 class KeysAround {
 public:
     virtual ~KeysAround() = default;
-    // The game's clock, made from the platform's.
-    virtual Clock& GameClock(Clock& platformClock) = 0;
+    // The game's clock, made from the clock of the game's pace (the
+    // platform's, or a faster one).
+    virtual Clock& GameClock(Clock& pacedClock) = 0;
     // The game's keys around the computer traders' keyboard; person is the
-    // person's keyboard, realClock the platform's clock.
-    virtual Keys& GameKeys(Keys& computerKeys, Keys& person, Clock& realClock) = 0;
+    // person's keyboard, pacedClock the game's clock before the replay's.
+    virtual Keys& GameKeys(Keys& computerKeys, Keys& person, Clock& pacedClock) = 0;
     // The keys still come from a recording.
     virtual bool Replaying() const = 0;
 };
@@ -31,8 +32,8 @@ struct PlayOptions {
     std::string guidePath;                    // the investors guide, named by the help screen
     ColourAnswer colour = ColourAnswer::Ask;  // the colour question answered in advance
     int computers = 0;  // computer traders a new game adds after the people (0-3)
-    // How many times faster than at the readable pace the computer traders
-    // type; 0: no pauses at all.
+    // How many times faster the game runs: tickers, tunes, pauses and the
+    // computer traders' typing; 0: as fast as the screens draw, silent.
     double speed = 1.0;
     KeysAround* around = nullptr;             // a replay, a recording
     ScoreKeeper* scores = nullptr;            // where the results of a finished game go

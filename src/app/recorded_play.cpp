@@ -5,13 +5,13 @@ namespace quandril {
 RecordedPlay::RecordedPlay(const Recording* replay, double speed, std::function<void(const std::string&)> record)
     : replay_(replay), speed_(speed), record_(std::move(record)) {}
 
-Clock& RecordedPlay::GameClock(Clock& platformClock) {
-    if (!replay_) return platformClock;
-    clock_.emplace(platformClock, speed_);
+Clock& RecordedPlay::GameClock(Clock& pacedClock) {
+    if (!replay_) return pacedClock;
+    clock_.emplace(pacedClock, speed_);
     return *clock_;
 }
 
-Keys& RecordedPlay::GameKeys(Keys& computerKeys, Keys& person, Clock& realClock) {
+Keys& RecordedPlay::GameKeys(Keys& computerKeys, Keys& person, Clock& pacedClock) {
     Keys* keys = &computerKeys;
     if (replay_ && clock_) {
         replayer_.emplace(*replay_, computerKeys, person, *clock_);
@@ -19,7 +19,7 @@ Keys& RecordedPlay::GameKeys(Keys& computerKeys, Keys& person, Clock& realClock)
     }
     // Outermost: every key the game reads, the computer's ones too.
     if (record_) {
-        recorder_.emplace(*keys, realClock, record_);
+        recorder_.emplace(*keys, pacedClock, record_);
         keys = &*recorder_;
     }
     return *keys;
@@ -28,9 +28,6 @@ Keys& RecordedPlay::GameKeys(Keys& computerKeys, Keys& person, Clock& realClock)
 void TakeRecordedGame(const Recording& replay, PlayOptions& options) {
     options.computers = replay.computers;
     options.colour = replay.colour == 'Y' ? ColourAnswer::Colour : replay.colour == 'N' ? ColourAnswer::Mono : ColourAnswer::Ask;
-    // The computer's keys are in the recording; once the keyboard is handed
-    // over it types at its readable pace.
-    options.speed = 1.0;
 }
 
 }  // namespace quandril

@@ -13,12 +13,13 @@ namespace quandril {
 
 class RecordedPlay final : public KeysAround {
 public:
-    // replay: played first, speed times faster (0: as fast as the screens
-    // draw); record: takes each line of the recording. Either may be absent.
+    // replay: played first, speed times faster than the game's pace (0: as
+    // fast as the screens draw); record: takes each line of the recording.
+    // Either may be absent.
     RecordedPlay(const Recording* replay, double speed, std::function<void(const std::string&)> record);
 
-    Clock& GameClock(Clock& platformClock) override;
-    Keys& GameKeys(Keys& computerKeys, Keys& person, Clock& realClock) override;
+    Clock& GameClock(Clock& pacedClock) override;
+    Keys& GameKeys(Keys& computerKeys, Keys& person, Clock& pacedClock) override;
     bool Replaying() const override { return replayer_ && replayer_->replaying(); }
 
 private:

@@ -217,6 +217,20 @@ describe('the web build', { concurrency: true }, () => {
     assert.match(game.row(4), /BIG BOARD-YR 1 QTR 2/);
   });
 
+  test('?speed=X: at 0 the ticker comes to rest at once and silent; a speed the page cannot read is the game\'s own pace', async () => {
+    for (const [given, speed] of [['0', 0], ['2.5', 2.5], [' 4 ', 4], ['fast', 1], ['-1', 1], ['', 1], [null, 1]]) {
+      const h = new QuandrilHost({ storage: new MemoryStorage(), audioContext: null, speed: given });
+      assert.equal(h.gameSpeed(), speed, JSON.stringify(given));
+    }
+    const audio = new RecordingAudio();
+    const game = await startGame({ audio, speed: '0' });
+    await game.press('n', 'n');
+    await game.waitForKey();
+    assert.match(game.row(22), /traders will there be\?\(1-4\)/);
+    assert.deepEqual(game.host.soundLog, [], 'no ticker clicks');
+    assert.equal(audio.oscillators.length, 0);
+  });
+
   test('page keys become the game\'s code page 437 keys', async () => {
     const probe = await startProbe();
     const sent = [[13, 13], [8, 8], [97, 97], [0xe9, 130], [0x2592, 177], [0x263a, 1], [0x20ac, 256],

@@ -59,13 +59,14 @@ export class RecordingAudio {
   resume() { return Promise.resolve(); }
 }
 
-export async function startGame({ storage = new MemoryStorage(), audio = null, seed = 1, computers = null } = {}) {
+export async function startGame({ storage = new MemoryStorage(), audio = null, seed = 1, computers = null, speed = null } = {}) {
   const failures = [];
   const h = new QuandrilHost({
     storage,
     audioContext: audio ? () => audio : null,
     seed,
     computers,
+    speed,
     onFailure: (message) => failures.push(message),
   });
   if (audio) h.unlockAudio();

@@ -147,32 +147,6 @@ void KeyRecorder::flush() {
     Event('f', nullptr);
 }
 
-ReplayClock::ReplayClock(Clock& real, double speed) : real_(real), speed_(speed), realBase_(real.nowMs()) {}
-
-std::int64_t ReplayClock::nowMs() {
-    if (instant()) return virtualBase_;
-    return virtualBase_ + static_cast<std::int64_t>(static_cast<double>(real_.nowMs() - realBase_) * speed_);
-}
-
-std::int64_t ReplayClock::Span(std::int64_t realMs) const {
-    return instant() ? 0 : std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(realMs) * speed_));
-}
-
-void ReplayClock::sleepUntilMs(std::int64_t when) {
-    if (instant()) {
-        virtualBase_ = std::max(virtualBase_, when);
-        return;
-    }
-    const auto ahead = static_cast<double>(when - virtualBase_) / speed_;
-    real_.sleepUntilMs(realBase_ + static_cast<std::int64_t>(ahead + 0.999));
-}
-
-void ReplayClock::RealPace() {
-    virtualBase_ = nowMs();
-    realBase_ = real_.nowMs();
-    speed_ = 1.0;
-}
-
 KeyReplayer::KeyReplayer(const Recording& recording, Keys& live, Keys& watch, ReplayClock& clock)
     : recording_(recording), live_(live), watch_(watch), clock_(clock) {}
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/ports.h"
+#include "platform/portable/game_speed.h"
 
 namespace quandril {
 
@@ -68,28 +69,13 @@ private:
     std::int64_t start_;
 };
 
-// The game's clock during a replay: runs speed times faster than real time
-// (0: waits take no time at all) until the replay is over, then at the
-// real pace again, never going back.
-class ReplayClock final : public Clock {
+// The game's clock during a replay: runs speed times faster than the game's
+// pace (0: waits take no time at all) until the replay is over, then at the
+// game's pace again, never going back.
+class ReplayClock final : public FasterClock {
 public:
-    ReplayClock(Clock& real, double speed);
-    std::int64_t nowMs() override;
-    void sleepUntilMs(std::int64_t when) override;
-    [[noreturn]] void holdForever() override {
-        for (;;) real_.holdForever();
-    }
-    void RealPace();
-    // Waits take no time: the game runs as fast as it draws.
-    bool instant() const { return speed_ <= 0.0; }
-    // Virtual milliseconds in this many real ones.
-    std::int64_t Span(std::int64_t realMs) const;
-
-private:
-    Clock& real_;
-    double speed_;
-    std::int64_t virtualBase_ = 0;
-    std::int64_t realBase_;
+    using FasterClock::FasterClock;
+    void RealPace() { ChangeSpeed(1.0); }
 };
 
 // Gives the game the recorded answers, each at its recorded time on the

@@ -36,6 +36,9 @@ int quandril_host_storage_write(const char* name, const std::uint8_t* bytes, int
 // Computer traders the page asks for (?computer=N): 0 to 3.
 int quandril_host_computer_traders();
 
+// How many times faster the game runs (?speed=X); 1 without it.
+double quandril_host_speed();
+
 // The game cannot run: shows the reason on the page.
 void quandril_host_failure(const char* message);
 }

@@ -158,10 +158,10 @@ int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& file
     play.guidePath = LocateProgramFiles(ProgramDirectory()).guide;
     play.colour = colour;
     play.computers = options.computers;
-    play.speed = options.replaySpeed;  // without a replay, the computer traders' pace
+    play.speed = options.speed.value_or(1.0);
     const Recording* replay = recordings.replay ? &*recordings.replay : nullptr;
     if (replay) TakeRecordedGame(*replay, play);
-    RecordedPlay recorded(replay, options.replaySpeed, recordings.record);
+    RecordedPlay recorded(replay, options.replaySpeed.value_or(1.0), recordings.record);
     if (replay || recordings.record) play.around = &recorded;
     // Without a home it records nothing, and says so after the game.
     TerminalScores scores(ScoresPathFromEnvironment());

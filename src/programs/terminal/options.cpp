@@ -13,7 +13,27 @@ namespace quandril {
 
 namespace {
 
-std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+// The column the usage's option help starts in.
+constexpr std::size_t kHelpColumn = 17;
+// Speeds above this are no faster in practice, and a typo more likely.
+constexpr double kFastestSpeed = 1e6;
+
+// Applies an option's value (empty for a flag); the error, or "".
+using Apply = std::string (*)(Options& options, std::string_view value);
+
+struct OptionEntry {
+    std::string_view name;       // "--seed"
+    std::string_view shortName;  // "-h", or ""
+    std::string_view value;      // the value's name in the usage ("N"); "" for a flag
+    std::string_view help;       // the usage's lines ('\n' between); "" keeps it out of the usage
+    Apply apply;
+};
+
+std::string Refused(std::string_view option, std::string_view needs, std::string_view value) {
+    return "option '" + std::string(option) + "' needs " + std::string(needs) + ", not '" + VisibleText(value) + "'";
+}
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
     std::uint64_t value = 0;
     const char* first = text.data();
     const char* last = first + text.size();
@@ -23,82 +43,135 @@ std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     return value;
 }
 
-std::optional<double> ParseSpeed(const std::string& text) {
+std::optional<double> ParseSpeed(std::string_view view) {
+    const std::string text(view);
     if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return std::nullopt;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !(value >= 0) || value > 1e6) return std::nullopt;
+    if (end != text.c_str() + text.size() || !(value >= 0) || value > kFastestSpeed) return std::nullopt;
     return value;
 }
 
+std::string ApplySeed(Options& o, std::string_view v) {
+    o.seed = ParseSeed(v);
+    return o.seed ? "" : Refused("--seed", "a whole number from 0 to 18446744073709551615", v);
+}
+
+std::string ApplySpeed(Options& o, std::string_view v) {
+    o.speed = ParseSpeed(v);
+    return o.speed ? "" : Refused("--speed", "a number of 0 or more", v);
+}
+
+std::string ApplyReplaySpeed(Options& o, std::string_view v) {
+    o.replaySpeed = ParseSpeed(v);
+    return o.replaySpeed ? "" : Refused("--replay-speed", "a number of 0 or more", v);
+}
+
+std::string ApplyColour(Options& o, ColourAnswer answer) {
+    if (o.colour != ColourAnswer::Ask && o.colour != answer) return "options '--mono' and '--colour' exclude each other";
+    o.colour = answer;
+    return "";
+}
+
+std::string ApplyFile(std::optional<std::string>& file, std::string_view option, std::string_view v) {
+    if (v.empty()) return "option '" + std::string(option) + "' needs a file";
+    file = std::string(v);
+    return "";
+}
+
+// In the order of the usage.
+constexpr OptionEntry kOptions[] = {
+    {"--seed", "", "N",
+     "use a fixed random sequence (N from 0 to 2^64-1), so that\n"
+     "a game can be played again the same way",
+     ApplySeed},
+    {"--mute", "", "", "no sound at all", [](Options& o, std::string_view) { o.mute = true; return std::string(); }},
+    {"--mono", "", "", "answer the colour monitor question with N, unasked",
+     [](Options& o, std::string_view) { return ApplyColour(o, ColourAnswer::Mono); }},
+    {"--colour", "", "", "answer it with Y (also --color)",
+     [](Options& o, std::string_view) { return ApplyColour(o, ColourAnswer::Colour); }},
+    {"--color", "", "", "", [](Options& o, std::string_view) { return ApplyColour(o, ColourAnswer::Colour); }},
+    {"--computer", "", "N",
+     "add N computer traders (1 to 3) after the people; the\n"
+     "game then asks how many people play (none: watch the\n"
+     "computer play)",
+     [](Options& o, std::string_view v) { return ParseComputers(v, o); }},
+    {"--speed", "", "X",
+     "run the game X times faster: tickers, tunes, pauses and\n"
+     "the computer traders' typing (0: as fast as the screens\n"
+     "draw, without sound)",
+     ApplySpeed},
+    {"--record", "", "FILE", "write every key the game reads to FILE, to replay it",
+     [](Options& o, std::string_view v) { return ApplyFile(o.record, "--record", v); }},
+    {"--replay", "", "FILE",
+     "play a recorded game again, then hand over the keyboard\n"
+     "(a key pressed meanwhile hands it over at once)",
+     [](Options& o, std::string_view v) { return ApplyFile(o.replay, "--replay", v); }},
+    {"--replay-speed", "", "X",
+     "replay X times faster than the game runs (0: as fast as\n"
+     "the screens draw), then go on at the game's pace; without\n"
+     "--replay the same as --speed",
+     ApplyReplaySpeed},
+    {"--scores", "", "", "print the hall of fame, the 20 best results, and exit",
+     [](Options& o, std::string_view) { o.scores = true; return std::string(); }},
+    {"--help", "-h", "", "show this text and exit",
+     [](Options& o, std::string_view) { o.help = true; return std::string(); }},
+    {"--version", "-V", "", "show the version and exit",
+     [](Options& o, std::string_view) { o.version = true; return std::string(); }},
+};
+
+// The entry arg names, with the value it carries after "=" in value.
+const OptionEntry* Find(std::string_view arg, std::optional<std::string_view>& value) {
+    for (const OptionEntry& e : kOptions) {
+        if (arg == e.name || (!e.shortName.empty() && arg == e.shortName)) return &e;
+        if (arg.size() > e.name.size() && arg.substr(0, e.name.size()) == e.name && arg[e.name.size()] == '=') {
+            value = arg.substr(e.name.size() + 1);
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+// What is left to check once every option is in.
+std::string CheckTogether(Options& opt) {
+    if (!opt.replay && opt.replaySpeed) {
+        // The older spelling of --speed, from before there was one.
+        if (opt.speed) return "options '--speed' and '--replay-speed' both set the game's speed without '--replay'";
+        opt.speed = opt.replaySpeed;
+        opt.replaySpeed.reset();
+    }
+    // A replay is the recorded game: its seed, its computer traders, its colours.
+    if (opt.replay && (opt.seed || opt.computers > 0 || opt.colour != ColourAnswer::Ask))
+        return "option '--replay' plays the recorded game, which brings its own '--seed', '--computer' and colours";
+    return "";
+}
+
 }  // namespace
+
+std::string ParseComputers(std::string_view text, Options& options) {
+    if (text != "1" && text != "2" && text != "3") return Refused("--computer", "1, 2 or 3", text);
+    options.computers = text[0] - '0';
+    return "";
+}
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        // The value of "--name V" or "--name=V"; nullopt when arg is not that option.
-        std::string error;
-        auto valueOf = [&](const std::string& name) -> std::optional<std::string> {
-            if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
-            if (arg != name) return std::nullopt;
-            if (i + 1 == args.size()) {
-                error = "option '" + name + "' needs a value";
-                return std::string();
-            }
-            return args[++i];
-        };
-        if (auto v = valueOf("--computer")) {
-            if (!error.empty()) return {std::nullopt, error};
-            if (*v != "1" && *v != "2" && *v != "3")
-                return {std::nullopt, "option '--computer' needs 1, 2 or 3, not '" + VisibleText(*v) + "'"};
-            opt.computers = (*v)[0] - '0';
-        } else if (auto recordFile = valueOf("--record")) {
-            if (!error.empty()) return {std::nullopt, error};
-            if (recordFile->empty()) return {std::nullopt, "option '--record' needs a file"};
-            opt.record = *recordFile;
-        } else if (auto replayFile = valueOf("--replay")) {
-            if (!error.empty()) return {std::nullopt, error};
-            if (replayFile->empty()) return {std::nullopt, "option '--replay' needs a file"};
-            opt.replay = *replayFile;
-        } else if (auto speedText = valueOf("--replay-speed")) {
-            if (!error.empty()) return {std::nullopt, error};
-            const auto speed = ParseSpeed(*speedText);
-            if (!speed) return {std::nullopt, "option '--replay-speed' needs a number of 0 or more, not '" + VisibleText(*speedText) + "'"};
-            opt.replaySpeed = *speed;
-        } else if (arg == "--scores") {
-            opt.scores = true;
-        } else if (arg == "--help" || arg == "-h") {
-            opt.help = true;
-        } else if (arg == "--version" || arg == "-V") {
-            opt.version = true;
-        } else if (arg == "--mute") {
-            opt.mute = true;
-        } else if (arg == "--mono" || arg == "--colour" || arg == "--color") {
-            const ColourAnswer answer = arg == "--mono" ? ColourAnswer::Mono : ColourAnswer::Colour;
-            if (opt.colour != ColourAnswer::Ask && opt.colour != answer)
-                return {std::nullopt, "options '--mono' and '--colour' exclude each other"};
-            opt.colour = answer;
-        } else if (arg == "--seed" || arg.rfind("--seed=", 0) == 0) {
-            std::string value;
-            if (arg == "--seed") {
-                if (i + 1 == args.size()) return {std::nullopt, "option '--seed' needs a number"};
-                value = args[++i];
-            } else {
-                value = arg.substr(7);
-            }
-            const auto seed = ParseSeed(value);
-            if (!seed) return {std::nullopt, "option '--seed' needs a whole number from 0 to 18446744073709551615, not '" + VisibleText(value) + "'"};
-            opt.seed = seed;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return {std::nullopt, "unknown option '" + VisibleText(arg) + "'"};
-        } else {
-            return {std::nullopt, "unexpected argument '" + VisibleText(arg) + "'"};
+        if (arg.size() < 2 || arg[0] != '-') return {std::nullopt, "unexpected argument '" + VisibleText(arg) + "'"};
+        std::optional<std::string_view> value;
+        const OptionEntry* entry = Find(arg, value);
+        if (entry == nullptr) return {std::nullopt, "unknown option '" + VisibleText(arg) + "'"};
+        const std::string name(entry->name);
+        if (entry->value.empty() && value) return {std::nullopt, "option '" + name + "' takes no value"};
+        if (!entry->value.empty() && !value) {
+            if (i + 1 == args.size())
+                return {std::nullopt, "option '" + name + "' needs a value: " + name + " " + std::string(entry->value)};
+            value = args[++i];
         }
+        if (std::string error = entry->apply(opt, value.value_or("")); !error.empty()) return {std::nullopt, error};
     }
-    // A replay is the recorded game: its seed, its computer traders, its colours.
-    if (opt.replay && (opt.seed || opt.computers > 0 || opt.colour != ColourAnswer::Ask))
-        return {std::nullopt, "option '--replay' plays the recorded game, which brings its own '--seed', '--computer' and colours"};
+    if (std::string error = CheckTogether(opt); !error.empty()) return {std::nullopt, error};
     return {opt, {}};
 }
 
@@ -107,33 +180,41 @@ ColourAnswer ColourAnswerFrom(const Options& options, const char* noColor) {
     return noColor != nullptr ? ColourAnswer::Mono : ColourAnswer::Ask;
 }
 
+namespace {
+
+// The options part of the usage, from the table.
+std::string OptionsHelp() {
+    std::string out;
+    for (const OptionEntry& e : kOptions) {
+        if (e.help.empty()) continue;
+        std::string line = "  ";
+        if (!e.shortName.empty()) line += std::string(e.shortName) + ", ";
+        line += e.name;
+        if (!e.value.empty()) line += " " + std::string(e.value);
+        line += line.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "  ";
+        std::string_view help = e.help;
+        for (std::size_t cut; (cut = help.find('\n')) != std::string_view::npos; help.remove_prefix(cut + 1))
+            line += std::string(help.substr(0, cut)) + "\n" + std::string(kHelpColumn, ' ');
+        out += line + std::string(help) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string UsageText(const std::string& shippedData, const std::string& guide) {
     return "Usage: quandril [--seed N] [--mute] [--mono | --colour] [--computer N]\n"
+           "                [--speed X] [--record FILE]\n"
+           "       quandril --replay FILE [--speed X] [--replay-speed X] [--mute]\n"
            "                [--record FILE]\n"
-           "       quandril --replay FILE [--replay-speed X] [--mute] [--record FILE]\n"
            "       quandril --scores | -h | --help | -V | --version\n"
            "\n"
            "Quandril, an investment game for one to four traders on a 40x25 text\n"
            "screen. Every trader starts with $1,000,000; the goal is $10 million\n"
            "within fifteen years.\n"
            "\n"
-           "Options:\n"
-           "  --seed N       use a fixed random sequence (N from 0 to 2^64-1), so that\n"
-           "                 a game can be played again the same way\n"
-           "  --mute         no sound at all\n"
-           "  --mono         answer the colour monitor question with N, unasked\n"
-           "  --colour       answer it with Y (also --color)\n"
-           "  --computer N   add N computer traders (1 to 3) after the people; the\n"
-           "                 game then asks how many people play (none: watch the\n"
-           "                 computer play)\n"
-           "  --record FILE  write every key the game reads to FILE, to replay it\n"
-           "  --replay FILE  play a recorded game again, then hand over the keyboard\n"
-           "                 (a key pressed meanwhile hands it over at once)\n"
-           "  --replay-speed X  replay X times faster (0: as fast as the screens\n"
-           "                 draw); without --replay, the computer traders' pace\n"
-           "  --scores       print the hall of fame, the 20 best results, and exit\n"
-           "  -h, --help     show this text and exit\n"
-           "  -V, --version  show the version and exit\n"
+           "Options:\n" +
+           OptionsHelp() +
            "\n"
            "Environment:\n"
            "  TERM           must name a terminal that can move the cursor\n"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/game.h"
@@ -20,7 +21,12 @@ struct Options {
     bool scores = false;                // print the hall of fame and exit
     std::optional<std::string> record;  // file to record the keys in
     std::optional<std::string> replay;  // recording to play again
-    double replaySpeed = 1.0;           // times faster; 0: as fast as the screens draw
+    // How many times faster the game runs (tickers, tunes, pauses, the
+    // computer traders' typing); 0: as fast as the screens draw. Unset: the
+    // game's own pace.
+    std::optional<double> speed;
+    // A replay's own speed, times the game's; after it the game's pace.
+    std::optional<double> replaySpeed;
 };
 
 struct ParsedOptions {
@@ -30,6 +36,9 @@ struct ParsedOptions {
 
 // args: the arguments after the program name.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// The value of --computer into options; the error, or "" when it is good.
+std::string ParseComputers(std::string_view text, Options& options);
 
 // The colour question's answer: an option first, then NO_COLOR (its value,
 // null when unset; set to anything, even empty, it answers N).

@@ -28,6 +28,7 @@ int main() {
     WebScores scores(files);
     PlayOptions options;
     options.computers = quandril_host_computer_traders();
+    options.speed = quandril_host_speed();
     options.scores = &scores;
     options.today = LocalDate;
     options.scoresProblem = [](const std::string& problem) { WriteVisible(Stream::Error, "quandril: " + problem + "\n"); };
