@@ -40,7 +40,10 @@ Step NewGameSetup(Game& game) {
     con.Locate(24, 1, false);
     con.Print("    ");
 
+    // Each trader's own questions are that trader's keys (a front end with a
+    // keyboard per trader routes them by TurnOf).
     for (int t = 1; t <= people; ++t) {
+        st.TurnOf = t;
         const std::string number = NumberText(static_cast<float>(t));
         con.AppendNews(".....Input initials for trader " + number + " ?....");
         ShowNews(con);
@@ -58,6 +61,7 @@ Step NewGameSetup(Game& game) {
         con.Locate(24, 1, false);
         con.Print(std::string(24, ' '));
     }
+    st.TurnOf = 0;
     con.AppendNews(".....Good luck....Don't forget to consult the investors guide.................");
     ShowNews(con);
     return Step::QuarterStart;

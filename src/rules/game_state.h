@@ -87,7 +87,7 @@ struct GameState {
     float StatementCount = 0;
     bool LotWaiver = false;  // the next command may trade real estate in any lot
     float CreditLine = 0;
-    int TurnOf = 0;  // the trader whose turn it is; 0 between the turns
+    int TurnOf = 0;  // the trader whose turn it is (or whose set-up questions are asked); 0 between the turns
 
     // Values of the program run (not saved).
     bool SkipNewsReport = false;  // "*" switched the price news off

@@ -1,0 +1,50 @@
+#include "server/room/game_code.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace quandril::server {
+
+namespace {
+
+std::optional<std::string> AsCode(std::string_view text) {
+    if (text.size() != static_cast<std::size_t>(kCodeLength)) return std::nullopt;
+    std::string code;
+    for (const char c : text) {
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        if (kCodeAlphabet.find(upper) == std::string_view::npos) return std::nullopt;
+        code.push_back(upper);
+    }
+    return code;
+}
+
+}  // namespace
+
+std::string NewGameCode() {
+    unsigned char bytes[kCodeLength];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("no random source for game codes");
+        got += static_cast<std::size_t>(n);
+    }
+    std::string code;
+    for (const unsigned char b : bytes) code.push_back(kCodeAlphabet[b % kCodeAlphabet.size()]);
+    return code;
+}
+
+Login ParseLogin(std::string_view user) {
+    if (user == "new" || user == "NEW") return {Ask::Open, ""};
+    constexpr std::string_view kWatch = "watch-";
+    if (user.size() > kWatch.size() && (user.substr(0, kWatch.size()) == kWatch || user.substr(0, kWatch.size()) == "WATCH-")) {
+        if (auto code = AsCode(user.substr(kWatch.size()))) return {Ask::Watch, *code};
+        return {};
+    }
+    if (auto code = AsCode(user)) return {Ask::Join, *code};
+    return {};
+}
+
+}  // namespace quandril::server

@@ -1,0 +1,30 @@
+#pragma once
+// Game codes and the user names a client logs in with: "new" opens a game,
+// CODE joins one, watch-CODE watches one.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quandril::server {
+
+inline constexpr int kCodeLength = 6;
+// Letters and digits without the look-alikes 0/O and 1/I: 32 symbols, so
+// one random byte gives one symbol without bias; 32^6 is about 10^9.
+inline constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+
+// A fresh code from the kernel's random source (never a seeded one: the
+// code is the key to a game). Throws std::runtime_error if there is none.
+std::string NewGameCode();
+
+enum class Ask { Open, Join, Watch, Unknown };
+
+struct Login {
+    Ask ask = Ask::Unknown;
+    std::string code;  // Join and Watch: the code, in capitals
+};
+
+// What a user name asks for. Case does not matter, and the look-alikes
+// typed for each other (O for 0 and so on) are not codes.
+Login ParseLogin(std::string_view user);
+
+}  // namespace quandril::server

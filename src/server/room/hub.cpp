@@ -1,0 +1,102 @@
+#include "server/room/hub.h"
+
+#include <vector>
+
+namespace quandril::server {
+
+Hub::Hub(HubSettings settings, const Store& store, ScoreKeeper* scores)
+    : s_(std::move(settings)), store_(store), scores_(scores), waiting_(store.Unfinished()) {
+    if (s_.log && !waiting_.empty()) s_.log(std::to_string(waiting_.size()) + " unfinished games wait for their traders");
+}
+
+Hub::~Hub() { CloseAll(""); }
+
+RoomSettings Hub::SettingsFor(const std::string& code) {
+    RoomSettings r;
+    r.code = code;
+    r.serial = ++opened_;
+    const std::string at = "@" + s_.host;
+    const std::string ssh = "ssh -p " + std::to_string(s_.port) + " ";
+    r.joinLine = ssh + code + at;
+    r.watchLine = ssh + "watch-" + code + at;
+    r.speed = s_.speed;
+    r.store = &store_;
+    r.scores = scores_;
+    r.log = s_.log;
+    return r;
+}
+
+Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member) {
+    std::shared_ptr<Room> room;
+    {
+        std::lock_guard lock(m_);
+        const std::string busy = "The server runs as many games as it may (" + std::to_string(s_.maxGames) + "): try again later.";
+        if (login.ask == Ask::Open) {
+            if (static_cast<int>(live_.size()) >= s_.maxGames) return {nullptr, busy};
+            std::string code;
+            do code = NewGameCode();
+            while (live_.count(code) || waiting_.count(code));
+            RoomSettings settings = SettingsFor(code);
+            if (s_.seed) settings.seed = *s_.seed + static_cast<std::uint64_t>(settings.serial - 1);
+            room = std::make_shared<Room>(std::move(settings));
+            live_.emplace(code, room);
+            if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": opened");
+        } else if (login.ask == Ask::Join || login.ask == Ask::Watch) {
+            if (auto it = live_.find(login.code); it != live_.end()) {
+                room = it->second;
+            } else if (auto w = waiting_.find(login.code); w != waiting_.end() && login.ask == Ask::Join) {
+                if (static_cast<int>(live_.size()) >= s_.maxGames) return {nullptr, busy};
+                room = std::make_shared<Room>(SettingsFor(login.code), w->second);
+                live_.emplace(login.code, room);
+                waiting_.erase(w);
+                if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": taken from the store");
+            }
+        }
+    }
+    if (!room) return {nullptr, "No game has that code. A new one opens with: ssh -p " + std::to_string(s_.port) + " new@" + s_.host};
+    std::string refusal = room->Enter(member, login.ask == Ask::Watch);
+    if (!refusal.empty()) return {nullptr, refusal};
+    return {room, ""};
+}
+
+void Hub::Housekeeping(std::int64_t nowMs) {
+    std::vector<std::shared_ptr<Room>> toClose;
+    {
+        std::lock_guard lock(m_);
+        for (auto it = live_.begin(); it != live_.end();) {
+            const auto& room = it->second;
+            const bool idle = nowMs - room->QuietSinceMs() > s_.idleMs && (room->Empty() || room->Started());
+            if (room->Ended() || idle) {
+                toClose.push_back(room);
+                it = live_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Closed outside the lock: a game's thread may take a moment to unwind.
+    for (const auto& room : toClose) {
+        room->Close("the game was idle and is closed; the same line takes you back to it.");
+        if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": closed");
+        if (room->Finished()) continue;
+        std::lock_guard lock(m_);
+        for (auto& [code, seats] : store_.Unfinished())
+            if (code == room->code()) waiting_.emplace(code, seats);
+    }
+}
+
+void Hub::CloseAll(const std::string& why) {
+    std::map<std::string, std::shared_ptr<Room>> rooms;
+    {
+        std::lock_guard lock(m_);
+        rooms.swap(live_);
+    }
+    for (auto& [code, room] : rooms) room->Close(why);
+}
+
+int Hub::LiveGames() const {
+    std::lock_guard lock(m_);
+    return static_cast<int>(live_.size());
+}
+
+}  // namespace quandril::server

@@ -1,0 +1,58 @@
+#pragma once
+// Every game of the server by its code: the live ones, and the unfinished
+// ones of the store that wait for their traders. It opens games, lets
+// clients in or tells them why not, and closes games left idle.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "server/room/game_code.h"
+#include "server/room/room.h"
+#include "server/room/store.h"
+
+namespace quandril::server {
+
+struct HubSettings {
+    int maxGames = 32;
+    std::int64_t idleMs = 30 * 60 * 1000;  // a game nobody types in or is at is saved and closed after this
+    std::string host = "HOST";             // how friends name the server
+    int port = 2222;
+    std::optional<std::uint64_t> seed;     // the i-th game opened plays seed + i
+    double speed = 1.0;
+    LogSink log;
+};
+
+struct Entry {
+    std::shared_ptr<Room> room;   // null when refused
+    std::string refusal;          // the one line a refused client reads
+};
+
+class Hub {
+public:
+    Hub(HubSettings settings, const Store& store, ScoreKeeper* scores);
+    ~Hub();
+
+    // The client asking what its login asks; when it is in, member is in
+    // the room and the room draws for it.
+    Entry Enter(const Login& login, const std::shared_ptr<Member>& member);
+    // Drops ended games and closes idle ones; now is the steady clock in ms.
+    void Housekeeping(std::int64_t nowMs);
+    void CloseAll(const std::string& why);
+    int LiveGames() const;
+
+private:
+    RoomSettings SettingsFor(const std::string& code);
+
+    HubSettings s_;
+    const Store& store_;
+    ScoreKeeper* scores_;
+    mutable std::mutex m_;
+    std::map<std::string, std::shared_ptr<Room>> live_;
+    std::map<std::string, SeatRecord> waiting_;  // unfinished games of the store
+    int opened_ = 0;
+};
+
+}  // namespace quandril::server

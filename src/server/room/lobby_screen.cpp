@@ -1,0 +1,57 @@
+#include "server/room/lobby_screen.h"
+
+#include "console/console.h"
+
+namespace quandril::server {
+
+namespace {
+
+// The console draws the lobby; nothing is ever read or played through it.
+struct Unused final : Display, Keys, Speaker, Clock {
+    void present(const Frame&) override {}
+    int read() override { return kNoKey; }
+    int poll() override { return kNoKey; }
+    void flush() override {}
+    void tone(float, float) override {}
+    void music(const std::string&) override {}
+    std::int64_t nowMs() override { return 0; }
+    void sleepUntilMs(std::int64_t) override {}
+    [[noreturn]] void holdForever() override { throw std::logic_error("the lobby does not hold"); }
+};
+
+std::string Cut(const std::string& text) { return text.substr(0, static_cast<std::size_t>(kCols - 2)); }
+
+}  // namespace
+
+Frame DrawLobby(const LobbyView& view) {
+    Unused unused;
+    Console con(unused, unused, unused, unused);
+    con.SetCurrentColours(PcColour::BrightWhite, PcColour::Blue);
+    con.Cls();
+    con.PrintAt(2, 9, "QUANDRIL AMONG FRIENDS");
+    con.DoubleRule(3, 1, kCols);
+    con.SetCurrentColours(PcColour::Black, PcColour::White);
+    con.PrintAt(5, 2, "GAME CODE: " + view.code);
+    con.SetCurrentColours(PcColour::BrightWhite, PcColour::Blue);
+    con.PrintAt(7, 2, "FRIENDS JOIN WITH:");
+    con.PrintAt(8, 2, Cut(view.joinLine));
+    con.PrintAt(9, 2, "AND WATCH WITH:");
+    con.PrintAt(10, 2, Cut(view.watchLine));
+    con.PrintAt(12, 2, "TRADERS");
+    int row = 13;
+    for (int p = 1; p <= view.people; ++p, ++row)
+        con.PrintAt(row, 3, std::to_string(row - 12) + "  TRADER " + std::to_string(p) + (p == 1 ? "  (OPENED THE GAME)" : ""));
+    for (int c = 1; c <= view.computers; ++c, ++row)
+        con.PrintAt(row, 3, std::to_string(row - 12) + "  COMPUTER " + std::to_string(c));
+    if (view.watchers > 0) con.PrintAt(18, 2, "WATCHING: " + std::to_string(view.watchers));
+    con.SetCurrentColours(PcColour::Black, PcColour::White);
+    con.BlankCells(20, 1, kCols);
+    con.PrintAt(20, 2, "THE OPENER'S KEYS");
+    con.SetCurrentColours(PcColour::BrightWhite, PcColour::Blue);
+    con.PrintAt(21, 2, std::string(1, kMoreComputersKey) + " / " + kFewerComputersKey + "  ONE COMPUTER TRADER MORE / LESS");
+    con.PrintAt(22, 2, std::string(1, kStartKey) + "      START THE GAME");
+    con.PrintAt(24, 2, "CTRL-C LEAVES");
+    return con.frame();
+}
+
+}  // namespace quandril::server

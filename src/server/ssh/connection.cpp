@@ -1,0 +1,363 @@
+#include "server/ssh/connection.h"
+
+#include <libssh/callbacks.h>
+#include <libssh/server.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/visible_text.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace quandril::server {
+
+namespace {
+
+// A client that sends this many requests before its shell is up is not
+// one a game needs.
+constexpr int kMostSetupMessages = 64;
+constexpr std::size_t kMostEnvBytes = 256;
+constexpr int kIdlePollMs = 1000;
+constexpr std::size_t kMostBytesPerWrite = 32 * 1024;
+
+std::int64_t SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool EnvAllowed(const std::string& name) {
+    return name == "LANG" || name == "TERM" || name == "COLORTERM" || (name.size() > 3 && name.compare(0, 3, "LC_") == 0);
+}
+
+std::string Short(const char* text) {
+    std::string s = text ? text : "";
+    if (s.size() > 64) s.resize(64);
+    return VisibleText(s);
+}
+
+int DataCallback(ssh_session, ssh_channel, void* data, uint32_t len, int, void* self) {
+    return static_cast<Connection*>(self)->OnData(data, len);
+}
+int WindowCallback(ssh_session, ssh_channel, int width, int height, int, int, void* self) {
+    return static_cast<Connection*>(self)->OnWindowChange(width, height);
+}
+void EofCallback(ssh_session, ssh_channel, void* self) { static_cast<Connection*>(self)->OnEof(); }
+void CloseCallback(ssh_session, ssh_channel, void* self) { static_cast<Connection*>(self)->OnEof(); }
+int MessageCallback(ssh_session, ssh_message message, void* self) {
+    return static_cast<Connection*>(self)->OnMessage(message);
+}
+int WakeCallback(socket_t, int, void* self) { return static_cast<Connection*>(self)->OnWake(); }
+
+}  // namespace
+
+Connection::Connection(ssh_session session, Hub& hub, LogSink log, std::string peer, std::int64_t loginDeadlineMs)
+    : session_(session), hub_(hub), log_(std::move(log)), peer_(std::move(peer)), deadlineMs_(loginDeadlineMs) {
+    socket_ = ssh_get_fd(session_);
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+Connection::~Connection() {
+    {
+        std::lock_guard lock(socketMutex_);
+        socket_ = -1;
+    }
+    if (channel_) ssh_channel_free(channel_);
+    ssh_disconnect(session_);
+    ssh_free(session_);
+    if (wake_ >= 0) ::close(wake_);
+}
+
+void Connection::Log(const std::string& line) const {
+    if (log_) log_(peer_ + ": " + line);
+}
+
+void Connection::Watch(std::int64_t nowMs) {
+    if (inGame_ || nowMs < deadlineMs_) return;
+    std::lock_guard lock(socketMutex_);
+    CloseSocketLocked();
+}
+
+void Connection::CloseSocketLocked() {
+    // Shut down, not closed: the number stays ours until libssh closes it.
+    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+}
+
+void Connection::outputReady() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+}
+
+void Connection::hangUp() {
+    ended_ = true;
+    outputReady();
+}
+
+void Connection::Run() {
+    Log("connected");
+    if (ssh_handle_key_exchange(session_) != SSH_OK) {
+        Log("left during the key exchange: " + Short(ssh_get_error(session_)));
+        return;
+    }
+    if (!Setup()) {
+        Log("left before its game");
+        return;
+    }
+    Play();
+}
+
+bool Connection::Setup() {
+    while (!shell_) {
+        ssh_message message = ssh_message_get(session_);
+        if (!message) return false;
+        Answer(message);
+        ssh_message_free(message);
+        if (++setupMessages_ > kMostSetupMessages) {
+            Log("refused: too many requests before its shell");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Connection::Answer(ssh_message message) {
+    switch (ssh_message_type(message)) {
+        case SSH_REQUEST_AUTH:
+            Auth(message);
+            return;
+        case SSH_REQUEST_CHANNEL_OPEN:
+            if (authenticated_ && !channel_ && ssh_message_subtype(message) == SSH_CHANNEL_SESSION) {
+                channel_ = ssh_message_channel_request_open_reply_accept(message);
+                return;
+            }
+            Refuse(message, ssh_message_subtype(message) == SSH_CHANNEL_SESSION ? "a second session" : "a forwarding channel");
+            return;
+        case SSH_REQUEST_CHANNEL:
+            ChannelRequest(message);
+            return;
+        case SSH_REQUEST_SERVICE:
+            ssh_message_reply_default(message);
+            return;
+        default:
+            Refuse(message, "a global request (forwarding)");
+            return;
+    }
+}
+
+void Connection::Auth(ssh_message message) {
+    const std::string user = ssh_message_auth_user(message) ? ssh_message_auth_user(message) : "";
+    login_ = ParseLogin(user);
+    bool ok = false;
+    switch (ssh_message_subtype(message)) {
+        case SSH_AUTH_METHOD_NONE:
+            // A watcher needs no key, nor does one who will only be told that
+            // the code is wrong; a trader is asked for one first, to bind it.
+            ok = login_.ask == Ask::Watch || login_.ask == Ask::Unknown;
+            break;
+        case SSH_AUTH_METHOD_PUBLICKEY: {
+            const int state = ssh_message_auth_publickey_state(message);
+            if (state == SSH_PUBLICKEY_STATE_NONE) {
+                ssh_message_auth_reply_pk_ok_simple(message);
+                return;
+            }
+            if (state == SSH_PUBLICKEY_STATE_VALID) {
+                key_ = Fingerprint(ssh_message_auth_pubkey(message));
+                ok = !key_.empty();
+            }
+            break;
+        }
+        case SSH_AUTH_METHOD_INTERACTIVE:
+            // A client without a key: bound by the code alone, asked nothing.
+            ok = true;
+            break;
+        default:
+            break;
+    }
+    if (!ok) {
+        ssh_message_auth_set_methods(message, SSH_AUTH_METHOD_PUBLICKEY | SSH_AUTH_METHOD_INTERACTIVE);
+        ssh_message_reply_default(message);
+        return;
+    }
+    authenticated_ = true;
+    ssh_message_auth_reply_success(message, 0);
+    Log("logged in as " + Short(user.c_str()) + (key_.empty() ? " without a key" : " with key " + key_));
+}
+
+void Connection::ChannelRequest(ssh_message message) {
+    if (!channel_ || ssh_message_channel_request_channel(message) != channel_) {
+        Refuse(message, "a request on no channel of its own");
+        return;
+    }
+    switch (ssh_message_subtype(message)) {
+        case SSH_CHANNEL_REQUEST_PTY:
+            spec_.term = Short(ssh_message_channel_request_pty_term(message));
+            spec_.cols = std::clamp(ssh_message_channel_request_pty_width(message), 1, 1000);
+            spec_.rows = std::clamp(ssh_message_channel_request_pty_height(message), 1, 1000);
+            pty_ = true;
+            ssh_message_channel_request_reply_success(message);
+            return;
+        case SSH_CHANNEL_REQUEST_ENV: {
+            const std::string name = ssh_message_channel_request_env_name(message) ? ssh_message_channel_request_env_name(message) : "";
+            const char* raw = ssh_message_channel_request_env_value(message);
+            std::string value = raw ? raw : "";
+            if (!EnvAllowed(name) || value.size() > kMostEnvBytes) {
+                Refuse(message, "environment variable " + Short(name.c_str()));
+                return;
+            }
+            if (name == "TERM") spec_.term = Short(value.c_str());
+            else if (name == "COLORTERM") spec_.colorterm = value;
+            else if (name == "LANG") spec_.lang = value;
+            else if (name == "LC_ALL") spec_.lcAll = value;
+            else if (name == "LC_CTYPE") spec_.lcCtype = value;
+            ssh_message_channel_request_reply_success(message);
+            return;
+        }
+        case SSH_CHANNEL_REQUEST_WINDOW_CHANGE:
+            spec_.cols = std::clamp(ssh_message_channel_request_pty_width(message), 1, 1000);
+            spec_.rows = std::clamp(ssh_message_channel_request_pty_height(message), 1, 1000);
+            ssh_message_channel_request_reply_success(message);
+            return;
+        case SSH_CHANNEL_REQUEST_SHELL:
+            shell_ = true;
+            ssh_message_channel_request_reply_success(message);
+            return;
+        case SSH_CHANNEL_REQUEST_EXEC:
+            Refuse(message, "exec of a command");
+            return;
+        case SSH_CHANNEL_REQUEST_SUBSYSTEM:
+            Refuse(message, "subsystem " + Short(ssh_message_channel_request_subsystem(message)));
+            return;
+        case SSH_CHANNEL_REQUEST_X11:
+            Refuse(message, "X11 forwarding");
+            return;
+        default:
+            Refuse(message, "a channel request");
+            return;
+    }
+}
+
+void Connection::Refuse(ssh_message message, const std::string& what) {
+    Log("refused " + what);
+    ssh_message_reply_default(message);
+}
+
+int Connection::OnMessage(ssh_message message) {
+    // After the shell: a window change is answered by its callback, every
+    // other request refused.
+    if (ssh_message_type(message) == SSH_REQUEST_CHANNEL) {
+        switch (ssh_message_subtype(message)) {
+            case SSH_CHANNEL_REQUEST_EXEC: Log("refused exec of a command"); break;
+            case SSH_CHANNEL_REQUEST_SUBSYSTEM: Log("refused a subsystem"); break;
+            case SSH_CHANNEL_REQUEST_X11: Log("refused X11 forwarding"); break;
+            default: Log("refused a channel request"); break;
+        }
+    } else if (ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN) {
+        Log("refused a channel (forwarding or a second session)");
+    } else {
+        Log("refused a request (forwarding)");
+    }
+    return 1;  // libssh answers with a failure
+}
+
+int Connection::OnData(const void* data, std::uint32_t length) {
+    if (room_ && member_) room_->Typed(*member_, std::string_view(static_cast<const char*>(data), length));
+    return static_cast<int>(length);
+}
+
+int Connection::OnWindowChange(int cols, int rows) {
+    if (room_ && member_) room_->Resized(*member_, std::clamp(rows, 1, 1000), std::clamp(cols, 1, 1000));
+    return 0;
+}
+
+void Connection::OnEof() {
+    eof_ = true;
+    ended_ = true;
+}
+
+int Connection::OnWake() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
+    return 0;
+}
+
+void Connection::Say(const std::string& line) {
+    const std::string text = line + "\r\n";
+    ssh_channel_write(channel_, text.data(), static_cast<uint32_t>(text.size()));
+}
+
+bool Connection::Send() {
+    if (pending_.empty() && room_ && member_) pending_ = room_->TakeOutput(*member_);
+    while (!pending_.empty()) {
+        const std::uint32_t window = ssh_channel_window_size(channel_);
+        if (window == 0) return true;  // the client's window opens again later
+        const std::size_t n = std::min<std::size_t>({pending_.size(), window, kMostBytesPerWrite});
+        const int written = ssh_channel_write(channel_, pending_.data(), static_cast<uint32_t>(n));
+        if (written == SSH_ERROR) return false;
+        pending_.erase(0, static_cast<std::size_t>(written));
+        if (pending_.empty() && room_ && member_) pending_ = room_->TakeOutput(*member_);
+    }
+    return true;
+}
+
+void Connection::Play() {
+    if (!pty_) {
+        Say("quandril: the game needs a terminal: leave out -T (and any command).");
+        Log("refused: no pty");
+        ssh_channel_send_eof(channel_);
+        return;
+    }
+    member_ = std::make_shared<Member>(spec_, *this, key_);
+    const Entry entry = hub_.Enter(login_, member_);
+    if (!entry.room) {
+        Say("quandril: " + entry.refusal);
+        Log("refused: " + entry.refusal);
+        ssh_channel_request_send_exit_status(channel_, 1);
+        ssh_channel_send_eof(channel_);
+        return;
+    }
+    room_ = entry.room;
+    inGame_ = true;
+    Log(login_.ask == Ask::Watch ? "watches game " + std::to_string(room_->serial())
+                                 : "joined game " + std::to_string(room_->serial()) + " at seat " + std::to_string(member_->seat));
+
+    ssh_channel_callbacks_struct callbacks{};
+    callbacks.userdata = this;
+    callbacks.channel_data_function = DataCallback;
+    callbacks.channel_eof_function = EofCallback;
+    callbacks.channel_close_function = CloseCallback;
+    callbacks.channel_pty_window_change_function = WindowCallback;
+    ssh_callbacks_init(&callbacks);
+    ssh_set_channel_callbacks(channel_, &callbacks);
+    ssh_set_message_callback(session_, MessageCallback, this);
+
+    ssh_event event = ssh_event_new();
+    ssh_event_add_session(event, session_);
+    ssh_event_add_fd(event, wake_, POLLIN, WakeCallback, this);
+    bool ok = Send();
+    while (ok && !ended_ && ssh_channel_is_open(channel_)) {
+        const bool holding = member_->terminal.holdingKeys();
+        const int rc = ssh_event_dopoll(event, holding ? static_cast<int>(KeyDecoder::kFollowUpMs) : kIdlePollMs);
+        if (rc == SSH_ERROR) break;
+        if (holding) room_->TypingPaused(*member_);
+        ok = Send();
+    }
+    room_->Leave(member_);
+    if (ok && ssh_channel_is_open(channel_)) {
+        // What waits (a farewell line) goes out, bounded by the client's window.
+        pending_ += room_->TakeOutput(*member_);
+        if (!eof_ && pending_.find("\x1b[?1049l") == std::string::npos) pending_ += kTerminalLeave;
+        Send();
+        ssh_channel_request_send_exit_status(channel_, 0);
+        ssh_channel_send_eof(channel_);
+        ssh_channel_close(channel_);
+    }
+    ssh_event_remove_fd(event, wake_);
+    ssh_event_remove_session(event, session_);
+    ssh_event_free(event);
+    Log("left game " + std::to_string(room_->serial()));
+}
+
+}  // namespace quandril::server

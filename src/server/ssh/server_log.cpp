@@ -1,0 +1,23 @@
+#include "server/ssh/server_log.h"
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "core/visible_text.h"
+
+namespace quandril::server {
+
+void LogLine(const std::string& line) {
+    static std::mutex m;
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    if (::gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    const std::string text = std::string(stamp) + " " + VisibleText(line) + "\n";
+    std::lock_guard lock(m);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace quandril::server

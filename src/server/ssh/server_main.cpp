@@ -1,0 +1,274 @@
+// quandril-server: games of Quandril served over SSH to friends who need
+// nothing but an ssh client.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <libssh/libssh.h>
+#include <libssh/server.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/visible_text.h"
+#include "platform/terminal/score_file.h"
+#include "server/room/hub.h"
+#include "server/ssh/admission.h"
+#include "server/ssh/connection.h"
+#include "server/ssh/host_key.h"
+#include "server/ssh/server_log.h"
+#include "server/ssh/server_options.h"
+
+namespace {
+
+using namespace quandril;
+using namespace quandril::server;
+
+// A connection's thread needs little stack; a hundred games take two hundred.
+constexpr std::size_t kConnectionStack = 256 * 1024;
+constexpr int kHousekeepingMs = 1000;
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+std::int64_t SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Put(std::FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }
+
+int Fail(const std::string& message) {
+    Put(stderr, "quandril-server: " + VisibleText(message) + "\n");
+    return 1;
+}
+
+bool MakeDirs(const std::string& path) {
+    std::string part;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || (path[i] == '/' && i > 0)) {
+            part = path.substr(0, i);
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ServerDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/quandril/server";
+    if (home && *home == '/') return std::string(home) + "/.local/share/quandril/server";
+    return "";
+}
+
+// Games ending at the same moment take turns at the table.
+class ServerScores final : public ScoreKeeper {
+public:
+    explicit ServerScores(std::string path) : file_(std::move(path)) {}
+    std::string Record(const std::vector<ScoreEntry>& results) override {
+        std::lock_guard lock(m_);
+        return file_.Record(results);
+    }
+    ScoreFile& file() { return file_; }
+
+private:
+    std::mutex m_;
+    ScoreFile file_;
+};
+
+std::string PeerOf(int fd) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return "unknown";
+    char text[INET6_ADDRSTRLEN] = "";
+    if (addr.ss_family == AF_INET)
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr, text, sizeof text);
+    else if (addr.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+struct Running {
+    std::mutex m;
+    std::vector<std::weak_ptr<Connection>> connections;
+    std::atomic<int> open{0};
+};
+
+void StartConnection(Running& running, std::shared_ptr<Connection> connection) {
+    struct Start {
+        Running* running;
+        std::shared_ptr<Connection> connection;
+    };
+    auto* start = new Start{&running, std::move(connection)};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kConnectionStack);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    ++running.open;
+    const int rc = pthread_create(
+        &thread, &attr,
+        [](void* arg) -> void* {
+            std::unique_ptr<Start> s(static_cast<Start*>(arg));
+            s->connection->Run();
+            s->connection.reset();
+            --s->running->open;
+            return nullptr;
+        },
+        start);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        --running.open;
+        delete start;
+    }
+}
+
+int Serve(const ServerOptions& o) {
+    const std::string base = ServerDirectory();
+    if (base.empty()) return Fail("no place for the server's files: neither XDG_DATA_HOME nor HOME is set");
+    if (!MakeDirs(base + "/games")) return Fail(base + "/games: cannot be made: " + std::strerror(errno));
+
+    HostKey host = LoadOrCreateHostKey(base + "/host_ed25519");
+    if (!host.key) return Fail(host.error);
+    LogLine(std::string(host.created ? "made the host key " : "host key ") + host.fingerprint);
+
+    ssh_bind bind = ssh_bind_new();
+    ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDADDR, o.address.c_str());
+    const unsigned int port = static_cast<unsigned int>(o.port);
+    ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDPORT, &port);
+    ssh_bind_options_set(bind, SSH_BIND_OPTIONS_IMPORT_KEY, host.key);
+    // Never read ~/.ssh or /etc/ssh: the server has its own files.
+    bool noConfig = false;
+    ssh_bind_options_set(bind, SSH_BIND_OPTIONS_PROCESS_CONFIG, &noConfig);
+    if (ssh_bind_listen(bind) != SSH_OK) {
+        const std::string why = ssh_get_error(bind);
+        ssh_bind_free(bind);
+        return Fail("cannot listen on " + o.address + ":" + std::to_string(o.port) + ": " + why);
+    }
+    LogLine("listening on " + o.address + ":" + std::to_string(o.port));
+
+    Store store(base + "/games");
+    ServerScores scores(base + "/scores");
+    HubSettings hs;
+    hs.maxGames = o.maxGames;
+    hs.idleMs = static_cast<std::int64_t>(o.idleMinutes) * 60 * 1000;
+    hs.host = o.host;
+    hs.port = o.port;
+    hs.seed = o.seed;
+    hs.speed = o.speed;
+    hs.log = LogLine;
+    Hub hub(hs, store, &scores);
+    Admission admission(o.maxConnections, o.perAddressPerMinute);
+    Running running;
+
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Fail("no pipe for signals");
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    std::int64_t lastHousekeeping = SteadyMs();
+    for (;;) {
+        pollfd fds[2] = {{ssh_bind_get_fd(bind), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+        const int n = ::poll(fds, 2, kHousekeepingMs);
+        if (n < 0 && errno != EINTR) break;
+        if (fds[1].revents) break;
+        const std::int64_t now = SteadyMs();
+        if (n > 0 && (fds[0].revents & POLLIN)) {
+            ssh_session session = ssh_new();
+            if (ssh_bind_accept(bind, session) != SSH_OK) {
+                ssh_free(session);
+            } else {
+                const std::string peer = PeerOf(ssh_get_fd(session));
+                const std::string refusal = admission.Admit(peer, now, running.open);
+                if (!refusal.empty()) {
+                    LogLine(peer + ": refused: " + refusal);
+                    ssh_disconnect(session);
+                    ssh_free(session);
+                } else {
+                    auto connection = std::make_shared<Connection>(session, hub, LogLine, peer,
+                                                                   now + static_cast<std::int64_t>(o.loginSeconds) * 1000);
+                    {
+                        std::lock_guard lock(running.m);
+                        running.connections.push_back(connection);
+                    }
+                    StartConnection(running, std::move(connection));
+                }
+            }
+        }
+        if (now - lastHousekeeping >= kHousekeepingMs) {
+            lastHousekeeping = now;
+            hub.Housekeeping(now);
+            std::lock_guard lock(running.m);
+            std::erase_if(running.connections, [&](const std::weak_ptr<Connection>& w) {
+                auto c = w.lock();
+                if (c) c->Watch(now);
+                return !c;
+            });
+        }
+    }
+    LogLine("stopping: every game waits in the store at its last quarter");
+    hub.CloseAll("the server stops; your game waits at its last quarter.");
+    // The connections say their farewells before the process ends.
+    for (int i = 0; i < 20 && running.open > 0; ++i) ::usleep(50 * 1000);
+    ssh_bind_free(bind);
+    ssh_key_free(host.key);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedServerOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        Put(stderr, "quandril-server: " + VisibleText(parsed.error) + "\n\n" + ServerUsage());
+        return 2;
+    }
+    const ServerOptions& o = *parsed.options;
+    if (o.help) {
+        Put(stdout, ServerUsage());
+        return 0;
+    }
+    if (o.version) {
+        Put(stdout, std::string("quandril-server ") + QUANDRIL_VERSION + "\n");
+        return 0;
+    }
+    if (o.scores) {
+        const std::string base = ServerDirectory();
+        if (base.empty()) return Fail("no place for the server's files: neither XDG_DATA_HOME nor HOME is set");
+        std::string problem;
+        const auto table = ScoreFile(base + "/scores").Read(problem);
+        if (!table) return Fail(problem);
+        Put(stdout, PrintedScores(*table));
+        return 0;
+    }
+    if (::geteuid() == 0 && !o.allowRoot)
+        return Fail("refusing to run as root: a game server needs no privileges, and a fault in it would have them all. "
+                    "Run it as an ordinary user, or give --allow-root.");
+    ssh_init();
+    const int status = Serve(o);
+    ssh_finalize();
+    return status;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The server's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quandril::server {
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";  // only the machine itself, unless asked
+    int port = 2222;
+    std::string host;                    // how friends name the server; the address by default
+    std::optional<std::uint64_t> seed;
+    double speed = 1.0;
+    bool allowRoot = false;
+    bool scores = false;
+    bool help = false;
+    bool version = false;
+    int maxConnections = 64;
+    int maxGames = 32;
+    int perAddressPerMinute = 30;        // new connections from one address
+    int loginSeconds = 30;               // from connecting to the game's screen
+    int idleMinutes = 30;                // a game nobody is at or types in is saved and closed
+};
+
+struct ParsedServerOptions {
+    std::optional<ServerOptions> options;
+    std::string error;
+};
+
+ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args);
+std::string ServerUsage();
+
+}  // namespace quandril::server
