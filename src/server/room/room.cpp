@@ -39,7 +39,7 @@ bool AtSavePrompt(const Frame& frame) {
 // and prompts are that trader's; everything else is the opener's.
 int SeatFor(const GameState& st) {
     const int t = st.TurnOf;
-    if (t >= 1 && t <= static_cast<int>(st.TraderCount)) return IsComputerTrader(st, t) ? kNobody : t;
+    if (t >= 1 && t <= st.TraderCount) return IsComputerTrader(st, t) ? kNobody : t;
     return 1;
 }
 
@@ -364,7 +364,7 @@ void Room::Present(const Frame& frame, const GameState& st) {
     haveFrame_ = true;
     names_.resize(seats_.size());
     for (std::size_t i = 0; i < seats_.size(); ++i)
-        if (static_cast<int>(i) < static_cast<int>(st.TraderCount)) names_[i] = VisibleText(PlainName(st, static_cast<int>(i) + 1));
+        if (static_cast<int>(i) < st.TraderCount) names_[i] = VisibleText(PlainName(st, static_cast<int>(i) + 1));
     SwitchSeatLocked(phase_ == Phase::Over ? 1 : SeatFor(st));
     ShowAllLocked();
 }
@@ -429,7 +429,7 @@ void Room::SaveAtPrompt(const GameState& st) {
         phase_ = Phase::Over;
         ShowAllLocked();
     }
-    if (first && st.GameEnded == 1.0f) {
+    if (first && st.GameEnded) {
         if (s_.scores) {
             const std::string problem = s_.scores->Record(FinalResults(st, LocalDate()));
             if (!problem.empty()) Log("its results cannot be kept: " + VisibleText(problem));

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "core/visible_text.h"
 #include "platform/terminal/key_decoder.h"
+#include "server/ssh/host_key.h"
 
 namespace quandril::server {
 
@@ -24,10 +24,17 @@ constexpr std::size_t kMostEnvBytes = 256;
 constexpr int kIdlePollMs = 1000;
 constexpr std::size_t kMostBytesPerWrite = 32 * 1024;
 
-std::int64_t SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// libssh 0.10 marks these readers of a request deprecated, for its
+// callbacks; but only its messages answer keyboard-interactive, which lets
+// in a client without a key. They are read here, in one place.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+int PublickeyState(ssh_message m) { return ssh_message_auth_publickey_state(m); }
+ssh_key Publickey(ssh_message m) { return ssh_message_auth_pubkey(m); }
+const char* PtyTerm(ssh_message m) { return ssh_message_channel_request_pty_term(m); }
+int PtyWidth(ssh_message m) { return ssh_message_channel_request_pty_width(m); }
+int PtyHeight(ssh_message m) { return ssh_message_channel_request_pty_height(m); }
+#pragma GCC diagnostic pop
 
 bool EnvAllowed(const std::string& name) {
     return name == "LANG" || name == "TERM" || name == "COLORTERM" || (name.size() > 3 && name.compare(0, 3, "LC_") == 0);
@@ -158,13 +165,13 @@ void Connection::Auth(ssh_message message) {
             ok = login_.ask == Ask::Watch || login_.ask == Ask::Unknown;
             break;
         case SSH_AUTH_METHOD_PUBLICKEY: {
-            const int state = ssh_message_auth_publickey_state(message);
+            const int state = PublickeyState(message);
             if (state == SSH_PUBLICKEY_STATE_NONE) {
                 ssh_message_auth_reply_pk_ok_simple(message);
                 return;
             }
             if (state == SSH_PUBLICKEY_STATE_VALID) {
-                key_ = Fingerprint(ssh_message_auth_pubkey(message));
+                key_ = Fingerprint(Publickey(message));
                 ok = !key_.empty();
             }
             break;
@@ -193,9 +200,9 @@ void Connection::ChannelRequest(ssh_message message) {
     }
     switch (ssh_message_subtype(message)) {
         case SSH_CHANNEL_REQUEST_PTY:
-            spec_.term = Short(ssh_message_channel_request_pty_term(message));
-            spec_.cols = std::clamp(ssh_message_channel_request_pty_width(message), 1, 1000);
-            spec_.rows = std::clamp(ssh_message_channel_request_pty_height(message), 1, 1000);
+            spec_.term = Short(PtyTerm(message));
+            spec_.cols = std::clamp(PtyWidth(message), 1, 1000);
+            spec_.rows = std::clamp(PtyHeight(message), 1, 1000);
             pty_ = true;
             ssh_message_channel_request_reply_success(message);
             return;
@@ -216,8 +223,8 @@ void Connection::ChannelRequest(ssh_message message) {
             return;
         }
         case SSH_CHANNEL_REQUEST_WINDOW_CHANGE:
-            spec_.cols = std::clamp(ssh_message_channel_request_pty_width(message), 1, 1000);
-            spec_.rows = std::clamp(ssh_message_channel_request_pty_height(message), 1, 1000);
+            spec_.cols = std::clamp(PtyWidth(message), 1, 1000);
+            spec_.rows = std::clamp(PtyHeight(message), 1, 1000);
             ssh_message_channel_request_reply_success(message);
             return;
         case SSH_CHANNEL_REQUEST_SHELL:

@@ -1,6 +1,5 @@
 #include "server/ssh/server_log.h"
 
-#include <cstdio>
 #include <ctime>
 #include <mutex>
 
@@ -14,10 +13,8 @@ void LogLine(const std::string& line) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     if (::gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    const std::string text = std::string(stamp) + " " + VisibleText(line) + "\n";
     std::lock_guard lock(m);
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    WriteVisible(Stream::Error, std::string(stamp) + " " + line + "\n");
 }
 
 }  // namespace quandril::server

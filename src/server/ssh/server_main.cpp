@@ -15,7 +15,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -53,10 +52,8 @@ std::int64_t SteadyMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void Put(std::FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }
-
 int Fail(const std::string& message) {
-    Put(stderr, "quandril-server: " + VisibleText(message) + "\n");
+    WriteVisible(Stream::Error, "quandril-server: " + message + "\n");
     return 1;
 }
 
@@ -164,7 +161,15 @@ int Serve(const ServerOptions& o) {
         ssh_bind_free(bind);
         return Fail("cannot listen on " + o.address + ":" + std::to_string(o.port) + ": " + why);
     }
-    LogLine("listening on " + o.address + ":" + std::to_string(o.port));
+    // Port 0 takes any free port; the log says which.
+    ServerOptions shown = o;
+    sockaddr_storage bound{};
+    socklen_t boundLength = sizeof bound;
+    if (::getsockname(ssh_bind_get_fd(bind), reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0) {
+        if (bound.ss_family == AF_INET) shown.port = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+        if (bound.ss_family == AF_INET6) shown.port = ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+    }
+    LogLine("listening on " + o.address + ":" + std::to_string(shown.port));
 
     Store store(base + "/games");
     ServerScores scores(base + "/scores");
@@ -172,7 +177,7 @@ int Serve(const ServerOptions& o) {
     hs.maxGames = o.maxGames;
     hs.idleMs = static_cast<std::int64_t>(o.idleMinutes) * 60 * 1000;
     hs.host = o.host;
-    hs.port = o.port;
+    hs.port = shown.port;
     hs.seed = o.seed;
     hs.speed = o.speed;
     hs.log = LogLine;
@@ -233,6 +238,8 @@ int Serve(const ServerOptions& o) {
     hub.CloseAll("the server stops; your game waits at its last quarter.");
     // The connections say their farewells before the process ends.
     for (int i = 0; i < 20 && running.open > 0; ++i) ::usleep(50 * 1000);
+    // A connection still unwinding would outlive the hub it uses.
+    if (running.open > 0) std::_Exit(0);
     ssh_bind_free(bind);
     ssh_key_free(host.key);
     return 0;
@@ -243,16 +250,16 @@ int Serve(const ServerOptions& o) {
 int main(int argc, char** argv) {
     const ParsedServerOptions parsed = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        Put(stderr, "quandril-server: " + VisibleText(parsed.error) + "\n\n" + ServerUsage());
+        WriteVisible(Stream::Error, "quandril-server: " + parsed.error + "\n\n" + ServerUsage());
         return 2;
     }
     const ServerOptions& o = *parsed.options;
     if (o.help) {
-        Put(stdout, ServerUsage());
+        WriteVisible(Stream::Output, ServerUsage());
         return 0;
     }
     if (o.version) {
-        Put(stdout, std::string("quandril-server ") + QUANDRIL_VERSION + "\n");
+        WriteVisible(Stream::Output, std::string("quandril-server ") + QUANDRIL_VERSION + "\n");
         return 0;
     }
     if (o.scores) {
@@ -261,7 +268,7 @@ int main(int argc, char** argv) {
         std::string problem;
         const auto table = ScoreFile(base + "/scores").Read(problem);
         if (!table) return Fail(problem);
-        Put(stdout, PrintedScores(*table));
+        WriteVisible(Stream::Output, PrintedScores(*table));
         return 0;
     }
     if (::geteuid() == 0 && !o.allowRoot)

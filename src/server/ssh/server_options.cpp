@@ -30,7 +30,7 @@ bool Listen(const std::string& text, ServerOptions& o) {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
     int port = 0;
-    if (!Whole(text.substr(colon + 1), 1, 65535, port)) return false;
+    if (!Whole(text.substr(colon + 1), 0, 65535, port)) return false;  // 0: any free port
     o.address = text.substr(0, colon);
     o.port = port;
     return true;
