@@ -53,7 +53,7 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member) {
             }
         }
     }
-    if (!room) return {nullptr, "No game has that code. A new one opens with: ssh -p " + std::to_string(s_.port) + " new@" + s_.host};
+    if (!room) return {nullptr, "No game has that code."};
     std::string refusal = room->Enter(member, login.ask == Ask::Watch);
     if (!refusal.empty()) return {nullptr, refusal};
     return {room, ""};

@@ -23,6 +23,9 @@ constexpr int kMostSetupMessages = 64;
 constexpr std::size_t kMostEnvBytes = 256;
 constexpr int kIdlePollMs = 1000;
 constexpr std::size_t kMostBytesPerWrite = 32 * 1024;
+// How long the end of a session waits for the client to take it in.
+constexpr int kLingerMs = 1000;
+constexpr int kLingerStepMs = 50;
 
 // libssh 0.10 marks these readers of a request deprecated, for its
 // callbacks; but only its messages answer keyboard-interactive, which lets
@@ -57,6 +60,7 @@ void CloseCallback(ssh_session, ssh_channel, void* self) { static_cast<Connectio
 int MessageCallback(ssh_session, ssh_message message, void* self) {
     return static_cast<Connection*>(self)->OnMessage(message);
 }
+void AgentCallback(ssh_session, ssh_channel, void* self) { static_cast<Connection*>(self)->OnAgentRequest(); }
 int WakeCallback(socket_t, int, void* self) { return static_cast<Connection*>(self)->OnWake(); }
 
 }  // namespace
@@ -138,6 +142,14 @@ void Connection::Answer(ssh_message message) {
         case SSH_REQUEST_CHANNEL_OPEN:
             if (authenticated_ && !channel_ && ssh_message_subtype(message) == SSH_CHANNEL_SESSION) {
                 channel_ = ssh_message_channel_request_open_reply_accept(message);
+                if (channel_) {
+                    // libssh takes an agent request in itself, answering nothing;
+                    // this hears of it. No agent channel is ever opened.
+                    callbacks_.userdata = this;
+                    callbacks_.channel_auth_agent_req_function = AgentCallback;
+                    ssh_callbacks_init(&callbacks_);
+                    ssh_set_channel_callbacks(channel_, &callbacks_);
+                }
                 return;
             }
             Refuse(message, ssh_message_subtype(message) == SSH_CHANNEL_SESSION ? "a second session" : "a forwarding channel");
@@ -284,10 +296,27 @@ void Connection::OnEof() {
     ended_ = true;
 }
 
+void Connection::OnAgentRequest() { Log("refused agent forwarding"); }
+
 int Connection::OnWake() {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
     return 0;
+}
+
+void Connection::Close(int status) {
+    ssh_channel_request_send_exit_status(channel_, status);
+    ssh_channel_send_eof(channel_);
+    ssh_channel_close(channel_);
+    ssh_blocking_flush(session_, kLingerMs);
+    // The client hangs up once it has read the end; cutting the line before
+    // that would read to it as a dropped connection. What it still sends
+    // (its own close) is read and let go.
+    char discard[512];
+    for (int waited = 0; waited < kLingerMs; waited += kLingerStepMs) {
+        pollfd hangup{socket_, POLLIN, 0};
+        if (::poll(&hangup, 1, kLingerStepMs) > 0 && ::read(socket_, discard, sizeof discard) <= 0) break;
+    }
 }
 
 void Connection::Say(const std::string& line) {
@@ -313,7 +342,7 @@ void Connection::Play() {
     if (!pty_) {
         Say("quandril: the game needs a terminal: leave out -T (and any command).");
         Log("refused: no pty");
-        ssh_channel_send_eof(channel_);
+        Close(1);
         return;
     }
     member_ = std::make_shared<Member>(spec_, *this, key_);
@@ -321,8 +350,7 @@ void Connection::Play() {
     if (!entry.room) {
         Say("quandril: " + entry.refusal);
         Log("refused: " + entry.refusal);
-        ssh_channel_request_send_exit_status(channel_, 1);
-        ssh_channel_send_eof(channel_);
+        Close(1);
         return;
     }
     room_ = entry.room;
@@ -330,14 +358,11 @@ void Connection::Play() {
     Log(login_.ask == Ask::Watch ? "watches game " + std::to_string(room_->serial())
                                  : "joined game " + std::to_string(room_->serial()) + " at seat " + std::to_string(member_->seat));
 
-    ssh_channel_callbacks_struct callbacks{};
-    callbacks.userdata = this;
-    callbacks.channel_data_function = DataCallback;
-    callbacks.channel_eof_function = EofCallback;
-    callbacks.channel_close_function = CloseCallback;
-    callbacks.channel_pty_window_change_function = WindowCallback;
-    ssh_callbacks_init(&callbacks);
-    ssh_set_channel_callbacks(channel_, &callbacks);
+    // The callbacks set at the channel's opening, now with the game's.
+    callbacks_.channel_data_function = DataCallback;
+    callbacks_.channel_eof_function = EofCallback;
+    callbacks_.channel_close_function = CloseCallback;
+    callbacks_.channel_pty_window_change_function = WindowCallback;
     ssh_set_message_callback(session_, MessageCallback, this);
 
     ssh_event event = ssh_event_new();
@@ -357,9 +382,7 @@ void Connection::Play() {
         pending_ += room_->TakeOutput(*member_);
         if (!eof_ && pending_.find("\x1b[?1049l") == std::string::npos) pending_ += kTerminalLeave;
         Send();
-        ssh_channel_request_send_exit_status(channel_, 0);
-        ssh_channel_send_eof(channel_);
-        ssh_channel_close(channel_);
+        Close(0);
     }
     ssh_event_remove_fd(event, wake_);
     ssh_event_remove_session(event, session_);

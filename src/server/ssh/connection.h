@@ -3,6 +3,7 @@
 // its login (the user name says which game), one session channel with a
 // pty and a shell and nothing else, then keys in and frames out. Runs on a
 // thread of its own; everything it is asked beyond that is refused.
+#include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 
 #include <atomic>
@@ -35,6 +36,7 @@ public:
     void OnEof();
     int OnMessage(ssh_message message);
     int OnWake();
+    void OnAgentRequest();
 
 private:
     bool Setup();
@@ -45,6 +47,7 @@ private:
     void Play();
     bool Send();
     void Say(const std::string& line);
+    void Close(int status);
     void Log(const std::string& line) const;
     void CloseSocketLocked();
 
@@ -61,6 +64,7 @@ private:
     std::atomic<bool> inGame_{false};
 
     ssh_channel channel_ = nullptr;
+    ssh_channel_callbacks_struct callbacks_{};
     bool authenticated_ = false;
     bool shell_ = false;
     bool eof_ = false;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A whole game over the server, one person and three computer traders at
+# speed 0, to the final evaluation: its results go into the server's hall
+# of fame and the game leaves the store.
+source "$(dirname "$0")/server_helpers.bash"
+
+start_server --speed 0 --seed 9
+make_key ann
+client a new ann
+wait_row a 5 "GAME CODE: [A-Z0-9]{6}"
+CODE=$(code_of a)
+for n in 1 2 3; do
+    key a +
+    wait_row a $((13 + n)) "$((1 + n))  COMPUTER $n"
+done
+key a +  # a fourth computer would leave no seat for the opener
+sleep 0.3
+row_matches a 17 "^ *$" || fail "a fifth trader in the lobby"
+key a S
+wait_question a "Input initials for trader +1"
+type_line a AN
+wait_question a "Input name for trader +1"
+type_line a ANN
+
+# ANN ends each turn at once and goes on at every quarter's prompts.
+over() { screen a | grep -q ">>>GAME OVER<<<"; }
+until=$((SECONDS + 90))
+while ! over; do
+    ((SECONDS < until)) || fail "the game did not end in time"
+    if row_matches a 24 "PRESS -C- TO CONTINUE"; then
+        key a C
+    elif prompt_ready a && row_matches a 1 "^ANN\\(AN\\)"; then
+        key a Enter
+    fi
+    sleep 0.05
+done
+wait_row a 26 "THE GAME IS OVER"
+wait_for 10 "the results" logged "finished; its results are in the hall of fame"
+
+scores=$(XDG_DATA_HOME="$WORK/data" "$SERVER" --scores) || fail "--scores failed"
+for name in ANN "COMPUTER 1" "COMPUTER 2" "COMPUTER 3"; do
+    grep -q "  $name  " <<<"$scores" || fail "$name is not in the hall of fame: $scores"
+done
+[[ ! -e $WORK/data/quandril/server/games/$CODE.sav ]] || fail "the finished game is still offered"
+finish

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What the server refuses: a command, a subsystem, port and agent
+# forwarding, a session without a terminal, a wrong code, and running as
+# root unasked. It starts no shell and no program for anyone.
+source "$(dirname "$0")/server_helpers.bash"
+
+if [[ $(id -u) == 0 ]]; then
+    out=$(XDG_DATA_HOME="$WORK/root" timeout 10 "$SERVER" --listen 127.0.0.1:0 2>&1)
+    status=$?
+    [[ $status == 1 && $out == *"refusing to run as root"*"--allow-root"* ]] || fail "ran as root unasked ($status): $out"
+    [[ ! -e $WORK/root ]] || fail "made its files before refusing root"
+fi
+
+start_server --speed 0
+make_key ann
+SSH=$(ssh_command new ann)
+
+# A command, as exec; a subsystem.
+out=$(timeout 20 $SSH ls 2>&1 </dev/null) && fail "exec was served: $out"
+[[ $out == *"exec request failed"* ]] || fail "exec not refused as such: $out"
+wait_for 5 "the log of the refused exec" logged "refused exec of a command"
+out=$(timeout 20 $(ssh_command new ann -s) sftp 2>&1 </dev/null) && fail "sftp was served: $out"
+[[ $out == *"subsystem request failed"* ]] || fail "sftp not refused as such: $out"
+wait_for 5 "the log of the refused subsystem" logged "refused subsystem sftp"
+
+# No terminal: one line says why.
+out=$(timeout 20 $(ssh_command new ann -T) 2>&1 </dev/null) && fail "a session without a terminal was served: $out"
+[[ $out == *"the game needs a terminal"* ]] || fail "no reason given without a terminal: $out"
+kill -0 "$SERVER_PID" 2>/dev/null || fail "the server died"
+
+# A wrong code: one clear line, the connection closed.
+client x ABCDEF
+wait_for 10 "the wrong code's line" says x "quandril: No game has that code."
+wait_for 10 "the connection to close" dead x
+
+# Port forwarding from a game's own connection: the channel is refused and
+# the game goes on.
+for try in 1 2 3 4 5; do
+    LPORT=$((20000 + RANDOM % 20000))
+    tm new-session -d -s f -x 40 -y 26 "$(ssh_command new ann -o ExitOnForwardFailure=yes -L "$LPORT:127.0.0.1:$PORT")"
+    tm set -t =f: remain-on-exit on >/dev/null
+    sleep 1
+    dead f || break
+    tm kill-session -t =f
+done
+wait_row f 5 "GAME CODE: [A-Z0-9]{6}"
+(exec 3<>"/dev/tcp/127.0.0.1/$LPORT" && timeout 5 cat <&3 >/dev/null) 2>/dev/null
+wait_for 10 "the log of the refused forwarding" logged "refused a channel (forwarding"
+wait_row f 5 "GAME CODE: [A-Z0-9]{6}"
+row_matches f 14 "^ *$" || fail "the lobby changed"
+
+# Agent forwarding: asked for, refused, logged.
+AGENT_OUT=$(ssh-agent -s -a "$WORK/agent.sock") || fail "no ssh-agent"
+AGENT_PID=$(sed -n 's/.*SSH_AGENT_PID=\([0-9]*\);.*/\1/p' <<<"$AGENT_OUT")
+trap 'kill "$AGENT_PID" 2>/dev/null; cleanup' EXIT
+tm new-session -d -s g -x 40 -y 26 -e SSH_AUTH_SOCK="$WORK/agent.sock" "$(ssh_command new ann -A)"
+wait_row g 5 "GAME CODE: [A-Z0-9]{6}"
+wait_for 10 "the log of the refused agent" logged "refused agent forwarding"
+
+# Nothing ever ran a program for a client.
+! grep -q "exec\\b.*accepted\|subsystem.*accepted" "$WORK/server.log" || fail "a program was started"
+finish

@@ -1,0 +1,145 @@
+# Shared by the server's end-to-end scripts (sourced): a quandril-server on a
+# free loopback port with a data directory of its own, and OpenSSH clients,
+# each in a tmux session of its own 40x26 (the game and its status line).
+set -u
+
+if [[ $# -lt 1 || ! -x $1 ]]; then
+    echo "usage: $0 <path-to-quandril-server>" >&2
+    exit 2
+fi
+for tool in ssh ssh-keygen tmux; do
+    command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
+done
+SERVER=$(realpath "$1")
+SOCKET="quandril-server-e2e-$$-$RANDOM"
+WORK=$(mktemp -d)
+SERVER_PID=""
+PORT=""
+STARTED=$SECONDS
+
+tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+    tm kill-server >/dev/null 2>&1
+    if [[ -n $SERVER_PID ]]; then
+        kill -9 "$SERVER_PID" 2>/dev/null
+        wait "$SERVER_PID" 2>/dev/null
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    local s
+    for s in $(tm list-sessions -F '#{session_name}' 2>/dev/null); do
+        echo "--- screen of $s ---" >&2
+        tm capture-pane -p -t "=$s:" >&2
+    done
+    echo "--- server log ---" >&2
+    cat "$WORK/server.log" >&2 2>/dev/null
+    exit 1
+}
+
+# wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
+wait_for() {
+    local limit=$1 what=$2
+    shift 2
+    local until=$((SECONDS + limit))
+    while ((SECONDS <= until)); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    fail "timed out waiting for $what"
+}
+
+# start_server OPTIONS...: the server in the background, its log in
+# $WORK/server.log, its port in $PORT.
+start_server() {
+    XDG_DATA_HOME="$WORK/data" "$SERVER" --allow-root --listen 127.0.0.1:0 "$@" 2>>"$WORK/server.log" &
+    SERVER_PID=$!
+    wait_for 10 "the server to listen" eval '[[ $(grep -c "listening on" "$WORK/server.log") -gt $LISTENED ]]'
+    LISTENED=$((LISTENED + 1))
+    PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$WORK/server.log" | tail -1)
+}
+LISTENED=0
+
+kill_server() {
+    kill -9 "$SERVER_PID"
+    wait "$SERVER_PID" 2>/dev/null
+    SERVER_PID=""
+}
+
+logged() { grep -q -- "$1" "$WORK/server.log"; }
+
+make_key() { ssh-keygen -q -t ed25519 -N "" -C "" -f "$WORK/$1" </dev/null >/dev/null; }
+
+# ssh_command USER [KEY [OPTIONS...]]: the client's command; without a key
+# ("" or none) it offers none.
+ssh_command() {
+    local user=$1 who="-o PubkeyAuthentication=no"
+    [[ $# -ge 2 && -n $2 ]] && who="-i $WORK/$2"
+    shift $(($# >= 2 ? 2 : 1))
+    echo "ssh -F /dev/null -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o IdentitiesOnly=yes" \
+        "-o BatchMode=no -o LogLevel=ERROR -o ConnectTimeout=5 -o SendEnv=LANG $who $* -p $PORT $user@127.0.0.1"
+}
+
+# client NAME USER [KEY]: an OpenSSH client in tmux session NAME.
+client() {
+    local name=$1
+    shift
+    # The shell stays a moment after the client: tmux may lose the last
+    # bytes of a pane whose program has just ended.
+    tm new-session -d -s "$name" -x 40 -y 26 -e LANG=C.UTF-8 "$(ssh_command "$@"); sleep 1" ||
+        fail "tmux would not start"
+    tm set -t "=$name:" remain-on-exit on >/dev/null
+}
+
+# Targets name a session exactly: a bare name may match a window of another.
+screen() { tm capture-pane -p -t "=$1:"; }
+# What a client shows, lines that wrapped joined again.
+says() { tm capture-pane -p -J -t "=$1:" | grep -qF -- "$2"; }
+game_rows() { screen "$1" | sed -n '1,25p'; }
+row() { screen "$1" | sed -n "${2}p"; }
+row_matches() { [[ $(row "$1" "$2") =~ $3 ]]; }
+cursor_on_row() { [[ $(tm display -p -t "=$1:" '#{cursor_flag} #{cursor_y}') == "1 $(($2 - 1))" ]]; }
+prompt_ready() { cursor_on_row "$1" 24 && row_matches "$1" 24 "^\\? ?$"; }
+wait_row() { wait_for "${4:-20}" "$1's row $2 to match /$3/" row_matches "$1" "$2" "$3"; }
+
+# A news question has come to rest on the ticker and its prompt waits.
+question_ready() { row_matches "$1" 22 "$2" && prompt_ready "$1"; }
+wait_question() { wait_for 20 "$1's question /$2/" question_ready "$1" "$2"; }
+
+key() { tm send-keys -t "=$1:" "$2"; }
+dead() { [[ $(tm display -p -t "=$1:" "#{pane_dead}") == 1 ]]; }
+
+# type_line NAME TEXT: one key at a time, each once the last shows, since
+# the entry discards type-ahead before each key.
+type_line() {
+    local name=$1 text=$2 typed="" i
+    for ((i = 0; i < ${#text}; i++)); do
+        typed+=${text:i:1}
+        tm send-keys -t "=$name:" -l "${text:i:1}"
+        wait_for 5 "'$typed' echoed on $name's row 24" eval '[[ $(row "$name" 24) == "? $typed" ]]'
+    done
+    tm send-keys -t "=$name:" Enter
+}
+
+# unchanged NAME COMMAND...: after the keys COMMAND sends, NAME's screen
+# stays as it was (given the server time to act on them).
+unchanged() {
+    local name=$1 before after
+    shift
+    before=$(game_rows "$name")
+    "$@"
+    sleep 0.5
+    after=$(game_rows "$name")
+    [[ $before == "$after" ]] || fail "$name's screen changed after: $*"
+}
+
+code_of() { row "$1" 5 | sed -n 's/.*GAME CODE: \([A-Z0-9]\{6\}\).*/\1/p'; }
+
+finish() {
+    echo "PASS ($((SECONDS - STARTED)) s)"
+    exit 0
+}
