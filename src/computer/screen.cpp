@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "core/number_text.h"
+#include "core/screen_layout.h"
 
 namespace quandril::computer {
+
+using namespace layout;
 
 std::string_view ScreenText::Row(int r) const {
     const auto i = static_cast<std::size_t>(r - 1);
@@ -118,16 +121,18 @@ float ScreenNumber(std::string_view text, bool* ok) {
 }
 
 PromptAt Classify(const ScreenText& s) {
-    // Rows 21-24 first: they hold the prompts of the statement and the boards.
-    if (s.RowStarts(23, "ENTER AMOUNT?(000)")) return {Prompt::TransferAmount};
-    if (s.RowStarts(22, "WHO TO TRANSFER $ TO?")) return {Prompt::TransferWho};
-    if (s.RowStarts(23, "ENTER TRANSACTION?(INV/B<>S/SHRS)") && s.RowStarts(24, "? ")) return {Prompt::Transaction};
-    if (s.RowStarts(24, "ARE YOU USING A COLOR MONITOR ?(Y/N)")) return {Prompt::ColourQuestion};
-    if (s.RowHas(24, "PRESS -C- TO CONTINUE OR S TO SAVE GAME")) return {Prompt::ContinueOrSave};
-    if (s.RowHas(24, "PRESS -C- TO CONTINUE")) return {Prompt::PressToContinue};
+    // The rows under the screens first: they hold the prompts of the
+    // statement and the boards.
+    if (s.RowStarts(kPromptRow, "ENTER AMOUNT?(000)")) return {Prompt::TransferAmount};
+    if (s.RowStarts(kEventRow, "WHO TO TRANSFER $ TO?")) return {Prompt::TransferWho};
+    if (s.RowStarts(kPromptRow, "ENTER TRANSACTION?(INV/B<>S/SHRS)") && s.RowStarts(kEntryRow, "? "))
+        return {Prompt::Transaction};
+    if (s.RowStarts(kEntryRow, "ARE YOU USING A COLOR MONITOR ?(Y/N)")) return {Prompt::ColourQuestion};
+    if (s.RowHas(kEntryRow, "PRESS -C- TO CONTINUE OR S TO SAVE GAME")) return {Prompt::ContinueOrSave};
+    if (s.RowHas(kEntryRow, "PRESS -C- TO CONTINUE")) return {Prompt::PressToContinue};
     // Otherwise the news screen: the question is in the ticker window.
-    if (!s.RowStarts(24, "? ")) return {};
-    const std::string_view ticker = s.At(22, 4, 33);
+    if (!s.RowStarts(kEntryRow, "? ")) return {};
+    const std::string_view ticker = s.At(kTickerRow, kTickerCol, kTickerWidth);
     auto has = [&](std::string_view text) { return ticker.find(text) != std::string_view::npos; };
     if (has("saved game?(Y/N)")) return {Prompt::ContinuationQuestion};
     if (has("traders will there be?")) return {Prompt::TraderCount};
@@ -249,8 +254,10 @@ void StatementReader::ReadTop(const ScreenText& s) {
     last_.initials = StatementInitials(s);
     // The figure after a word of the top row, up to the row's end.
     auto after = [&](std::string_view word) {
-        const int at = s.ColumnOf(1, word);
-        return at == 0 ? 0 : static_cast<int>(NumberIn(s, 1, at + static_cast<int>(word.size()), kCols).value_or(0));
+        const int at = s.ColumnOf(kHeadingRow, word);
+        return at == 0 ? 0
+                       : static_cast<int>(
+                             NumberIn(s, kHeadingRow, at + static_cast<int>(word.size()), kCols).value_or(0));
     };
     last_.year = after("YR>");
     last_.quarter = after("QTR>");
@@ -259,51 +266,59 @@ void StatementReader::ReadTop(const ScreenText& s) {
 // Investment k's row; true when its code (or control mark) changed. Inline
 // in the loop over the rows: every row of a changed block is looked at.
 [[gnu::always_inline]] inline bool StatementReader::ReadHolding(const ScreenText& s, int k) {
-    const int row = k + 3;
+    const int row = HoldingRow(k);
     Statement::Holding& h = last_.inv(k);
-    const bool code = Fresh(s, row, 2, 5);
+    const bool code = Fresh(s, row, kCodeCol, kControlMarkCol);
     if (code) {
-        h.code.assign({s.Char(row, 2), s.Char(row, 3), s.Char(row, 4)});
-        if (k <= kLastStock) last_.controlMark(k) = s.Char(row, 5);
+        h.code.assign({s.Char(row, kCodeCol), s.Char(row, kCodeCol + 1), s.Char(row, kCodeCol + 2)});
+        if (k <= kLastStock) last_.controlMark(k) = s.Char(row, kControlMarkCol);
     }
-    Figure(s, row, 6, 11, h.price);
-    Figure(s, row, 12, 20, h.shares);
-    Figure(s, row, 24, 29, h.value);
-    Figure(s, row, 30, 34, h.pct);
+    // Each figure from the column after the field before it.
+    Figure(s, row, kControlMarkCol + 1, kPriceCol, h.price);
+    Figure(s, row, kPriceCol + 1, kSharesCol, h.shares);
+    Figure(s, row, kValueDollarCol + 1, kValueCol, h.value);
+    Figure(s, row, kValueCol + 1, kChangeCol, h.pct);
     return code;
 }
 
 void StatementReader::ReadTips(const ScreenText& s) {
     last_.tips.clear();
-    for (int r = 16; r <= 20; ++r) {
-        const bool buy = s.Shows(r, 31, "Buy  ");
-        if (buy || s.Shows(r, 31, "Sell ")) last_.tips.push_back({buy, std::string{s.Char(r, 36), s.Char(r, 37), s.Char(r, 38)}});
+    for (int r = kFirstTipRow; r <= kLastTipRow; ++r) {
+        const bool buy = s.Shows(r, kAdviceCol, "Buy  ");
+        // The code after "Buy  " or "Sell ".
+        const int code = kAdviceCol + 5;
+        if (buy || s.Shows(r, kAdviceCol, "Sell "))
+            last_.tips.push_back({buy, std::string{s.Char(r, code), s.Char(r, code + 1), s.Char(r, code + 2)}});
     }
 }
 
 const Statement& StatementReader::Read(const ScreenText& s) {
     Statement& st = last_;
-    if (Fresh(s, 1, 1, kCols)) ReadTop(s);
+    if (Fresh(s, kHeadingRow, 1, kCols)) ReadTop(s);
     // The holdings change only with a trade or a new quarter: one look at
     // their whole block spares the look at each of their figures.
     bool codes = false;
-    const std::size_t holdings = static_cast<std::size_t>(3 * kCols);  // rows 4-13 in seen_
+    const auto holdings = static_cast<std::size_t>((kFirstHoldingRow - 1) * kCols);  // the holding rows in seen_
     const std::size_t holdingBytes = kInvestments * kCols * sizeof(Cell);
-    if (!any_ || std::memcmp(s.Cells(4, 1), &seen_[holdings], holdingBytes) != 0) {
+    if (!any_ || std::memcmp(s.Cells(kFirstHoldingRow, 1), &seen_[holdings], holdingBytes) != 0) {
         for (int k = 1; k <= kInvestments; ++k) codes = ReadHolding(s, k) || codes;
-        std::memcpy(&seen_[holdings], s.Cells(4, 1), holdingBytes);  // with the cells between the fields
+        // With the cells between the fields.
+        std::memcpy(&seen_[holdings], s.Cells(kFirstHoldingRow, 1), holdingBytes);
     }
-    if (Fresh(s, 14, 35, 39)) st.specialOffered = s.Shows(14, 35, "*SPE*");
-    if (Fresh(s, 15, 32, 40)) st.adviceFee = NumberIn(s, 15, 32, 40).value_or(0) / 1000.0f;
+    if (Fresh(s, kAdviceLabelRow, kSpecialMarkCol, kSpecialMarkCol + 4))
+        st.specialOffered = s.Shows(kAdviceLabelRow, kSpecialMarkCol, "*SPE*");
+    // The fee after its "$".
+    if (Fresh(s, kAdviceFeeRow, kAdviceCol + 1, kCols))
+        st.adviceFee = NumberIn(s, kAdviceFeeRow, kAdviceCol + 1, kCols).value_or(0) / 1000.0f;
     bool tips = false;
-    for (int r = 16; r <= 20; ++r) tips = Fresh(s, r, 31, 38) || tips;
+    for (int r = kFirstTipRow; r <= kLastTipRow; ++r) tips = Fresh(s, r, kAdviceCol, kAdviceCol + 7) || tips;
     if (tips) ReadTips(s);
     if (tips || codes)
         for (Tip& tip : st.tips) tip.investment = st.Find(tip.code);
-    Figure(s, 18, 15, 21, st.cash);
-    Figure(s, 20, 15, 21, st.total);
-    if (Fresh(s, 21, 1, kCols)) {
-        const std::string_view text = s.Row(21);
+    Figure(s, kCashRow, kCategoryDollarCol + 1, kCategoryValueCol, st.cash);
+    Figure(s, kTotalRow, kCategoryDollarCol + 1, kCategoryValueCol, st.total);
+    if (Fresh(s, kMessageRow, 1, kCols)) {
+        const std::string_view text = s.Row(kMessageRow);
         std::copy(text.begin(), text.end(), st.message.begin());
     }
     any_ = true;
@@ -311,13 +326,13 @@ const Statement& StatementReader::Read(const ScreenText& s) {
 }
 
 std::optional<std::vector<float>> ReadFinalTotals(const ScreenText& s, int traders) {
-    if (!s.RowHas(22, "GAME OVER") || !s.RowStarts(20, " CASH VAL")) return std::nullopt;
-    // Columns of the four traders' figures: right-aligned to 18, 25, 32, 39.
-    static constexpr int kFirst[4] = {10, 19, 26, 33};
-    static constexpr int kLast[4] = {18, 25, 32, 39};
+    if (!s.RowHas(kEventRow, "GAME OVER") || !s.RowStarts(kSummaryTotalRow, " CASH VAL")) return std::nullopt;
+    // Each trader's figure from the column after the one before (after the
+    // row's label for the first).
+    static constexpr int kFirst[4] = {10, kSummaryTraderCol[0] + 1, kSummaryTraderCol[1] + 1, kSummaryTraderCol[2] + 1};
     std::vector<float> totals;
     for (int t = 0; t < traders; ++t) {
-        const auto v = NumberIn(s, 20, kFirst[t], kLast[t]);
+        const auto v = NumberIn(s, kSummaryTotalRow, kFirst[t], kSummaryTraderCol[static_cast<std::size_t>(t)]);
         if (!v) return std::nullopt;
         totals.push_back(*v);
     }

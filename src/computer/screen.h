@@ -12,6 +12,7 @@
 #include "core/array1.h"
 #include "core/investment_numbers.h"
 #include "core/ports.h"
+#include "core/screen_layout.h"
 
 namespace quandril::computer {
 
@@ -146,7 +147,7 @@ public:
     const Statement& Read(const ScreenText& s);
 
 private:
-    static constexpr int kLastRow = 21;  // the statement's last row read
+    static constexpr int kLastRow = layout::kMessageRow;  // the statement's last row read
     bool Fresh(const ScreenText& s, int row, int first, int last);
     void Figure(const ScreenText& s, int row, int first, int last, float& to);
     bool ReadHolding(const ScreenText& s, int k);

@@ -1,10 +1,12 @@
 #include "console/keyboard.h"
 
+#include "core/screen_layout.h"
+
 namespace quandril {
 
 std::string ReadLine(Console& con, int limit) {
     std::string text;
-    con.Locate(24, 1, true);
+    con.Locate(layout::kEntryRow, 1, true);
     con.Print("? ");
     // Type-ahead is discarded before every key, but a paste is taken whole,
     // as if typed key by key. A paste begun before the entry is dropped.
@@ -15,17 +17,17 @@ std::string ReadLine(Console& con, int limit) {
         if (c == kPasteStart || c == kPasteEnd) continue;
         if (c == 8 && !text.empty()) {
             text.pop_back();
-            con.Locate(24, 3, true);
+            con.Locate(layout::kEntryRow, layout::kEntryTextCol, true);
             con.Print(text);
             con.Print(" ");
-            con.Locate(24, static_cast<int>(text.size()) + 3, true);
+            con.Locate(layout::kEntryRow, static_cast<int>(text.size()) + layout::kEntryTextCol, true);
             continue;
         }
         if (c == 13) {
             // A line end in a paste ends the entry; what follows it goes
             // the way of type-ahead.
             if (con.Pasting()) con.FlushKeys();
-            con.Locate(24, 3, true);
+            con.Locate(layout::kEntryRow, layout::kEntryTextCol, true);
             con.PrintRepeat(' ', static_cast<int>(text.size()) + 1);
             if (text.empty()) return kEmptyEntryMark;
             return text;
@@ -34,14 +36,14 @@ std::string ReadLine(Console& con, int limit) {
         if (static_cast<int>(text.size()) < limit) {
             text.push_back(static_cast<char>(c));
         }
-        con.Locate(24, 3, true);
+        con.Locate(layout::kEntryRow, layout::kEntryTextCol, true);
         con.Print(text);
     }
 }
 
 char AskYesNo(Console& con) {
     for (;;) {
-        con.Locate(24, 1, true);
+        con.Locate(layout::kEntryRow, 1, true);
         con.Print("? ");
         const int c = con.ReadKey();
         if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {

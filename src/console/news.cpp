@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "console/sounds.h"
+#include "core/screen_layout.h"
 
 namespace quandril {
 
 namespace {
 
-constexpr int kWindow = 33;
+using layout::kTickerCol;
+using layout::kTickerRow;
+using layout::kTickerWidth;
 
 // The tape cells, in drawing order: from the bottom of the dome out of the
 // frame to the left.
@@ -69,17 +72,17 @@ void DrawNewsScreen(Console& con) {
     DrawTape(con, 221);
 
     con.SetCurrentColours(PcColour::Black, PcColour::White);
-    Put(con, 22, 4, 219, kWindow);
+    Put(con, kTickerRow, kTickerCol, 219, kTickerWidth);
     ShowNews(con);
 }
 
 void ShowNews(Console& con) {
     con.ApplyColoursWithBorder();
-    const int frames = static_cast<int>(con.NewsMessage().size()) - kWindow;
+    const int frames = static_cast<int>(con.NewsMessage().size()) - kTickerWidth;
     for (int i = 1; i <= frames; ++i) {
         con.ApplyTickerColours();
-        con.Locate(22, 4, false);
-        con.Print(std::string_view(con.NewsMessage()).substr(static_cast<std::size_t>(i - 1), kWindow));
+        con.Locate(kTickerRow, kTickerCol, false);
+        con.Print(std::string_view(con.NewsMessage()).substr(static_cast<std::size_t>(i - 1), kTickerWidth));
         con.FlipTickerPhase();
         con.SchemeReverse();
         con.ApplyColours();
@@ -89,7 +92,7 @@ void ShowNews(Console& con) {
         con.SelectNewsNormal();
         con.ApplyColours();
     }
-    con.KeepNewsTail(static_cast<std::size_t>(kWindow));
+    con.KeepNewsTail(static_cast<std::size_t>(kTickerWidth));
 }
 
 }  // namespace quandril

@@ -1,6 +1,7 @@
 #include "cycle/big_board.h"
 
 #include "console/keyboard.h"
+#include "core/screen_layout.h"
 #include "game/report_colours.h"
 
 namespace quandril {
@@ -14,8 +15,8 @@ void InvestmentRow(Game& game, int k) {
     const GameState& st = game.st;
     SelectInvestmentColours(con, st.AnnualPct(k));
     con.ApplyColours();
-    const int row = k + 6;
-    con.PrintAt(row, 2, st.InvCode(k));
+    const int row = layout::BoardRow(k);
+    con.PrintAt(row, layout::kCodeCol, st.InvCode(k));
     con.PrintAt(row, 6, st.InvType(k));
     con.PrintNumberAt(row, 26, st.Price(k));
     con.PrintNumberAt(row, 32, st.PctChange(k));
@@ -78,7 +79,7 @@ void ShowBigBoard(Game& game) {
 void ShowClosingLine(Game& game) {
     Console& con = game.con;
     con.ApplyReportNormal();
-    con.Locate(24, 2, false);
+    con.Locate(layout::kEntryRow, 2, false);
     con.PrintRepeat(0, 9);
     con.Print("PRESS -C- TO CONTINUE");
     PressAnyKey(con);

@@ -1,4 +1,5 @@
 #include "console/keyboard.h"
+#include "core/screen_layout.h"
 #include "cycle/quarter_cycle.h"
 
 namespace quandril {
@@ -6,7 +7,7 @@ namespace quandril {
 Step ContinueOrSave(Game& game) {
     Console& con = game.con;
     game.armed = Handler::DiskNotReady;
-    con.Locate(24, 1, true);
+    con.Locate(layout::kEntryRow, 1, true);
     con.Print("PRESS -C- TO CONTINUE OR S TO SAVE GAME");
     const int key = PressAnyKey(con);
     if (game.st.Year == 16.0f) return Step::FinalEvaluation;

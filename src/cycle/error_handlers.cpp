@@ -6,14 +6,17 @@
 namespace quandril {
 
 namespace {
+// Below every screen's own rows.
+constexpr int kNoticeRow = 25;
+
 Step ReportAndResume(Game& game, int col, const char* message, Step resume) {
     Console& con = game.con;
-    con.Locate(25, col, false);
+    con.Locate(kNoticeRow, col, false);
     con.Print(message);
     con.Present();
     PlayErrorTone(con.speaker());
     WaitKeys(con);
-    con.BlankCells(25, col, 20);
+    con.BlankCells(kNoticeRow, col, 20);
     return resume;
 }
 }  // namespace

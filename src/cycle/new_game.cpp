@@ -3,6 +3,7 @@
 #include "console/keyboard.h"
 #include "console/news.h"
 #include "core/number_text.h"
+#include "core/screen_layout.h"
 #include "rules/computer_traders.h"
 #include "rules/new_game.h"
 
@@ -37,8 +38,7 @@ Step NewGameSetup(Game& game) {
     const int people = count[0] - '0';
     OpenAccounts(st, people + computers);
     NameComputerTraders(st, people + 1);
-    con.Locate(24, 1, false);
-    con.Print("    ");
+    con.PrintAt(layout::kEntryRow, 1, "    ");
 
     // Each trader's own questions are that trader's keys (a front end with a
     // keyboard per trader routes them by TurnOf).
@@ -48,8 +48,7 @@ Step NewGameSetup(Game& game) {
         con.AppendNews(".....Input initials for trader " + number + " ?....");
         ShowNews(con);
         st.TraderInitials(t) = ReadLine(con, kLongestInitials);
-        con.Locate(24, 1, false);
-        con.Print(std::string(6, ' '));
+        con.PrintAt(layout::kEntryRow, 1, std::string(6, ' '));
 
         con.AppendNews("...Input name for trader " + number + " ?...");
         ShowNews(con);
@@ -58,8 +57,7 @@ Step NewGameSetup(Game& game) {
             name = ReadLine(con, kLongestName + 1);  // one more, so that a longer name is refused
         } while (name == kEmptyEntryMark || name.size() > static_cast<std::size_t>(kLongestName));
         st.TraderName(t) = name;
-        con.Locate(24, 1, false);
-        con.Print(std::string(24, ' '));
+        con.PrintAt(layout::kEntryRow, 1, std::string(24, ' '));
     }
     st.TurnOf = 0;
     con.AppendNews(".....Good luck....Don't forget to consult the investors guide.................");

@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/news.h"
+#include "core/screen_layout.h"
 #include "data/save_file_format.h"
 #include "rules/calendar.h"
 
@@ -33,8 +34,7 @@ Step SaveGame(Game& game) {
 
 Step LoadGame(Game& game) {
     Console& con = game.con;
-    con.Locate(24, 1, false);
-    con.Print("    ");
+    con.PrintAt(layout::kEntryRow, 1, "    ");
     AppendAndShow(con, std::string("....insert data disk into disk drive.A..then press -c-....") + ".........");
     con.ReadKey();
     AppendAndShow(con, ".....loading............");

@@ -1,6 +1,7 @@
 #include "cycle/special_offer.h"
 
 #include "console/sounds.h"
+#include "core/screen_layout.h"
 #include "rules/special.h"
 
 namespace quandril {
@@ -40,7 +41,7 @@ void ShowSpecialOffer(Game& game) {
     if (kind == 0) return;
     con.SelectOfferColours();
     con.ApplyColours();
-    con.PrintAt(22, 1, "SPEC INV OPPORTUNITY: ");
+    con.PrintAt(layout::kEventRow, 1, "SPEC INV OPPORTUNITY: ");
     con.Print(game.st.SpecialName(kind));
     con.EndLine();
     // Whatever follows on this screen (the closing line or the prompt) is

@@ -10,9 +10,9 @@ void ShowSpecialOutcome(Game& game);
 // The good tune above a factor of 1.2, the bad one below 1.
 void PlayOutcomeTunes(Game& game);
 // Rolls at random whether a special is offered this quarter (RollSpecialOffer)
-// and shows it on row 22.
+// and shows it on the event row.
 void OfferSpecial(Game& game);
-// Row 22 for the kind on offer, without a random draw.
+// The event row for the kind on offer, without a random draw.
 void ShowSpecialOffer(Game& game);
 
 }  // namespace quandril

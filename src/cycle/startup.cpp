@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/news.h"
+#include "core/screen_layout.h"
 #include "core/visible_text.h"
 #include "data/reference_data.h"
 #include "rules/new_game.h"
@@ -36,7 +37,7 @@ Step TitleScreen(Game& game) {
         con.SchemeMonoNormal();
     } else {
         for (;;) {
-            con.Locate(24, 1, true);
+            con.Locate(layout::kEntryRow, 1, true);
             con.Print("ARE YOU USING A COLOR MONITOR ?(Y/N) ");
             const int key = con.ReadKey();
             if (key == 'y' || key == 'Y') { con.SchemeColourNormal(); break; }
@@ -60,8 +61,7 @@ Step ContinuationQuestion(Game& game) {
     ShowNews(con);
     const char answer = AskYesNo(con);
     if (answer == 'y' || answer == 'Y') return Step::LoadGame;
-    con.Locate(24, 1, false);
-    con.Print("    ");
+    con.PrintAt(layout::kEntryRow, 1, "    ");
     return Step::NewGameSetup;
 }
 

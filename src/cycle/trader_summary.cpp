@@ -1,27 +1,30 @@
 #include "cycle/trader_summary.h"
 
 #include "core/number_text.h"
+#include "core/screen_layout.h"
 #include "game/report_colours.h"
 #include "rules/investments.h"
 #include "rules/valuation.h"
 
 namespace quandril {
 
+using namespace layout;
+
 namespace {
 
-// The columns of traders 1 to 3 end in these columns with a blank after;
-// trader 4's number text ends in column 39.
-constexpr int kTraderColumn[kTraders] = {18, 25, 32, 39};
+// Trader t's column: the figures of traders 1 to 3 end there with a blank
+// after; trader 4's number text ends in column 39.
+int TraderColumn(int t) { return kSummaryTraderCol[static_cast<std::size_t>(t - 1)]; }
 
 void PrintLastColumn(Console& con, int row, float x) {
     const std::string text = NumberText(x);
-    con.Locate(row, kTraderColumn[kTraders - 1] - static_cast<int>(text.size()) + 1, false);
+    con.Locate(row, TraderColumn(kTraders) - static_cast<int>(text.size()) + 1, false);
     con.Print(text);
 }
 
 // A row of four trader figures, the fourth without its trailing blank.
 void TraderFigures(Console& con, int row, const PerTrader<float>& figures) {
-    for (int t = 1; t < kTraders; ++t) con.PrintNumberAt(row, kTraderColumn[t - 1], figures(t));
+    for (int t = 1; t < kTraders; ++t) con.PrintNumberAt(row, TraderColumn(t), figures(t));
     PrintLastColumn(con, row, figures(kTraders));
 }
 
@@ -42,9 +45,9 @@ void HoldingRows(Game& game) {
         for (int t = 1; t <= traders; ++t) holding(t) = HoldingValue(st, t, k);
         SelectInvestmentColours(con, st.AnnualPct(k));
         con.ApplyColours();
-        const int row = k + 6;
-        con.PrintAt(row, 2, st.InvCode(k));
-        con.PrintNumberAt(row, 11, st.Price(k));
+        const int row = BoardRow(k);
+        con.PrintAt(row, kCodeCol, st.InvCode(k));
+        con.PrintNumberAt(row, kPriceCol, st.Price(k));
         TraderFigures(con, row, holding);
     }
 }
@@ -55,7 +58,7 @@ void SummaryControlColumn(Game& game) {
     con.ApplyControlColumnColours();
     for (int j = 1; j <= kStocks; ++j) {
         const std::string& mark = game.st.ControlMark(j);
-        con.Locate(j + 6, 5, false);
+        con.Locate(BoardRow(j), kControlMarkCol, false);
         con.PrintChar(mark.empty() ? ' ' : static_cast<std::uint8_t>(mark.back()));
     }
     con.ApplyReportNormal();
@@ -67,8 +70,8 @@ void IraRow(Game& game) {
     PerTrader<float> ira{};
     for (int t = 1; t <= st.TraderCount; ++t) ira(t) = IraValue(st, t);
     con.PrintAt(17, 1, " IRA");
-    con.PrintNumberAt(17, 11, st.Price(kMoneyMarket));
-    for (int t = 1; t <= kTraders; ++t) con.PrintNumberAt(17, kTraderColumn[t - 1], ira(t));
+    con.PrintNumberAt(17, kPriceCol, st.Price(kMoneyMarket));
+    for (int t = 1; t <= kTraders; ++t) con.PrintNumberAt(17, TraderColumn(t), ira(t));
     con.EndLine();
 }
 
@@ -104,12 +107,12 @@ void ShowTraderSummary(Game& game) {
         cash(t) = st.Cash(t);
         total(t) = st.TotalAssets(t);
     }
-    con.PrintAt(18, 1, " CASH    ");
-    TraderFigures(con, 18, cash);
+    con.PrintAt(kSummaryCashRow, 1, " CASH    ");
+    TraderFigures(con, kSummaryCashRow, cash);
     con.DoubleRule(19, 14, 5);
     GroupedRule(con, 3);
-    con.PrintAt(20, 1, " CASH VAL");
-    TraderFigures(con, 20, total);
+    con.PrintAt(kSummaryTotalRow, 1, " CASH VAL");
+    TraderFigures(con, kSummaryTotalRow, total);
     con.DoubleRule(21, 1, 40);
 }
 
@@ -121,7 +124,7 @@ Step FinalSummary(Game& game) {
 }
 
 void HoldGameOver(Game& game) {
-    game.con.PrintAt(22, 1, ">>>>>>>>>GAME OVER<<<<<<<<<");
+    game.con.PrintAt(kEventRow, 1, ">>>>>>>>>GAME OVER<<<<<<<<<");
     game.con.Present();
     // Blocks for good: no key is read and no processor time is spent.
     for (;;) game.platform.clock.holdForever();

@@ -5,6 +5,7 @@
 
 #include "console/keyboard.h"
 #include "core/number_text.h"
+#include "core/screen_layout.h"
 #include "rules/investments.h"
 
 namespace quandril {
@@ -79,7 +80,7 @@ void ShowBarChart(Game& game, int k) {
     Label(con, 13, std::floor(top * 0.5f));
     Label(con, 18, std::floor(top * 0.25f));
 
-    con.Locate(24, 9, false);
+    con.Locate(layout::kEntryRow, 9, false);
     con.Print("PRESS -C- TO CONTINUE");
     PressAnyKey(con);
 

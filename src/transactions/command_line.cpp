@@ -1,6 +1,7 @@
 #include "transactions/command_line.h"
 
 #include "console/keyboard.h"
+#include "core/screen_layout.h"
 #include "rules/control.h"
 #include "rules/credit_line.h"
 #include "rules/investments.h"
@@ -98,11 +99,11 @@ std::string_view RefusalText(Refusal refusal) {
 void ShowWarning(Console& con, std::string_view message) {
     con.SelectReportMarked(Mark::Loss);
     con.ApplyColours();
-    con.PrintAt(21, 1, message);
+    con.PrintAt(layout::kMessageRow, 1, message);
     con.ApplyReportNormal();
 }
 
-// The message of a command turned down, on row 21. A text that is no command
+// The message of a command turned down, on the message row. A text that is no command
 // and a turn that may not end are warnings, and the footer follows; a rule's
 // refusal is shown in the colours in force and the prompt comes straight back.
 TurnEntry ShowTurnedDown(Game& game, const Outcome& outcome) {
@@ -114,7 +115,7 @@ TurnEntry ShowTurnedDown(Game& game, const Outcome& outcome) {
         ShowWarning(game.con, RefusalText(outcome.refusal));
         return TurnEntry::Footer;
     }
-    game.con.PrintAt(21, 1, RefusalText(outcome.refusal));
+    game.con.PrintAt(layout::kMessageRow, 1, RefusalText(outcome.refusal));
     return TurnEntry::Prompt;
 }
 
@@ -133,11 +134,11 @@ TurnEntry Dispatch(Game& game, int t, const Command& command) {
 
 TurnEntry TransactionPrompt(Game& game, int t) {
     Console& con = game.con;
-    con.PrintAt(23, 1, "ENTER TRANSACTION?(INV/B<>S/SHRS)");
+    con.PrintAt(layout::kPromptRow, 1, "ENTER TRANSACTION?(INV/B<>S/SHRS)");
     const Command command = ParseCommand(ReadLine(con, kCommandLineLimit));
-    con.BlankCells(21, 1, 38);
-    con.BlankCells(22, 1, 38);
-    con.BlankCells(24, 3, 36);
+    con.BlankCells(layout::kMessageRow, 1, layout::kClearedWidth);
+    con.BlankCells(layout::kEventRow, 1, layout::kClearedWidth);
+    con.BlankCells(layout::kEntryRow, layout::kEntryTextCol, layout::kClearedWidth - 2);
     game.st.CreditLine = CreditLineOf(game.st, t);
     return Dispatch(game, t, command);
 }

@@ -1,6 +1,7 @@
 #include "transactions/statement.h"
 
 #include "core/number_text.h"
+#include "core/screen_layout.h"
 #include "game/report_colours.h"
 #include "rules/special.h"
 #include "rules/tax_interest.h"
@@ -9,6 +10,8 @@
 #include "rules/valuation.h"
 
 namespace quandril {
+
+using namespace layout;
 
 namespace {
 
@@ -35,8 +38,8 @@ void ApplyWarningColours(Console& con) {
 
 void SummaryRow(Console& con, int row, std::string_view label, float value, float total) {
     TextAt(con, row, 1, label);
-    TextAt(con, row, 14, "$");
-    NumberAt(con, row, 21, value);
+    TextAt(con, row, kCategoryDollarCol, "$");
+    NumberAt(con, row, kCategoryValueCol, value);
     // Of a total at or below 0 no share means anything (the divisor is 1
     // there), and its digits would run into the figure: the column stays blank.
     if (total <= 0.0f) return;
@@ -44,12 +47,12 @@ void SummaryRow(Console& con, int row, std::string_view label, float value, floa
     con.Print("%");
 }
 
-// The event's message on row 22: a windfall in the gain colour, a loss in the loss colour.
+// The event's message: a windfall in the gain colour, a loss in the loss colour.
 void ShowEvent(Game& game, const TraderEvent& event) {
     Console& con = game.con;
     con.SelectReportMarked(event.windfall ? Mark::Gain : Mark::Loss);
     con.ApplyColours();
-    con.PrintAt(22, 1, game.st.EventText(event.text));
+    con.PrintAt(kEventRow, 1, game.st.EventText(event.text));
     con.Print(" $");
     con.PrintNumber(event.amount * 1000.0f);
     con.EndLine();
@@ -71,7 +74,7 @@ void ValuationRows(Console& con, const GameState& st, int t, const Valuation& v)
         {15, " REAL ESTATE", v.realEstate, true, st.RealEstateAvgChange},
         {16, " MIN/PMT", v.metals, true, st.MetalsAvgChange},
         {17, " MONEY MKT", v.moneyMarket, false, 0.0f},
-        {18, " CASH", st.Cash(t), false, 0.0f},
+        {kCashRow, " CASH", st.Cash(t), false, 0.0f},
     };
     for (const Row& row : rows) {
         con.ApplyReportNormal();
@@ -83,37 +86,37 @@ void ValuationRows(Console& con, const GameState& st, int t, const Valuation& v)
         SummaryRow(con, row.row, row.label, row.value, v.total);
     }
     con.ApplyReportNormal();
-    con.DoubleRule(19, 14, 8);
-    TextAt(con, 20, 1, " TOTAL");
-    con.BlankCells(20, 14, 9);
-    TextAt(con, 20, 14, "$");
-    NumberAt(con, 20, 21, v.total);
+    con.DoubleRule(kTotalRow - 1, kCategoryDollarCol, 8);
+    TextAt(con, kTotalRow, 1, " TOTAL");
+    con.BlankCells(kTotalRow, kCategoryDollarCol, 9);
+    TextAt(con, kTotalRow, kCategoryDollarCol, "$");
+    NumberAt(con, kTotalRow, kCategoryValueCol, v.total);
 }
 
 // The advice fee and, while a special is offered, its mark.
 void FeeAndOffer(Console& con, const GameState& st) {
-    TextAt(con, 14, 31, "F/A");
-    TextAt(con, 15, 31, "$");
+    TextAt(con, kAdviceLabelRow, kAdviceCol, "F/A");
+    TextAt(con, kAdviceFeeRow, kAdviceCol, "$");
     con.PrintNumber(st.AdviceFee * 1000.0f);
     if (SpecialOfferOpen(st)) {
         con.SelectSpecialMarkColours();
         con.ApplyColours();
-        TextAt(con, 14, 35, "*SPE*");
+        TextAt(con, kAdviceLabelRow, kSpecialMarkCol, "*SPE*");
         con.ApplyReportNormal();
     }
 }
 
-// Row 21: the broke notice, and at the first statement of a new year the
+// The message row: the broke notice, and at the first statement of a new year the
 // tax bill over it.
 void Notices(Console& con, const GameState& st, int t, float total) {
     if (total <= 0.0f) {
         ApplyWarningColours(con);
-        TextAt(con, 21, 1, "       ***YOU'RE BROKE***              ");
+        TextAt(con, kMessageRow, 1, "       ***YOU'RE BROKE***              ");
         con.ApplyReportNormal();
     }
     if (st.Year != 1.0f && st.Quarter == 1.0f && st.StatementCount == 0.0f) {
         ApplyWarningColours(con);
-        TextAt(con, 21, 1, ">>>YOU PAID A $");
+        TextAt(con, kMessageRow, 1, ">>>YOU PAID A $");
         con.PrintNumber(st.TaxPaid(t) * 1000.0f);
         con.Print("TAX BILL<<<");
         con.ApplyReportNormal();
@@ -141,16 +144,16 @@ TurnEntry StartTurn(Game& game, int t) {
 void DrawHoldingRow(Game& game, int t, int k) {
     Console& con = game.con;
     const GameState& st = game.st;
-    const int row = k + 3;
+    const int row = HoldingRow(k);
     ApplyRowColours(con, st.AnnualPct(k));
     // A trade changes only the shares and the value: clear their fields.
     con.BlankCells(row, 13, 8);
     con.BlankCells(row, 24, 6);
-    TextAt(con, row, 2, st.InvCode(k));
-    NumberAt(con, row, 11, st.Price(k));
-    NumberAt(con, row, 20, st.Shares(t, k));
-    TextAt(con, row, 23, "$");
-    NumberAt(con, row, 29, HoldingValue(st, t, k));
+    TextAt(con, row, kCodeCol, st.InvCode(k));
+    NumberAt(con, row, kPriceCol, st.Price(k));
+    NumberAt(con, row, kSharesCol, st.Shares(t, k));
+    TextAt(con, row, kValueDollarCol, "$");
+    NumberAt(con, row, kValueCol, HoldingValue(st, t, k));
     con.ApplyReportNormal();
 }
 
@@ -161,11 +164,11 @@ void DrawStatement(Game& game, int t) {
     con.ApplyColoursWithBorder();
     con.Cls();
 
-    TextAt(con, 1, 1, st.TraderName(t).substr(0, 20));
+    TextAt(con, kHeadingRow, 1, st.TraderName(t).substr(0, 20));
     con.Print("(");
     con.Print(st.TraderInitials(t));
     con.Print(")");
-    TextAt(con, 1, 27, "YR>");
+    TextAt(con, kHeadingRow, 27, "YR>");
     con.PrintNumber(st.Year);
     con.Print("QTR>");
     con.Print(NumberText(st.Quarter));
@@ -177,8 +180,8 @@ void DrawStatement(Game& game, int t) {
     for (int k = 1; k <= kInvestments; ++k) {
         DrawHoldingRow(game, t, k);
         ApplyRowColours(con, st.AnnualPct(k));
-        NumberAt(con, k + 3, 34, st.PctChange(k));
-        NumberAt(con, k + 3, 39, st.AnnualPct(k));
+        NumberAt(con, HoldingRow(k), kChangeCol, st.PctChange(k));
+        NumberAt(con, HoldingRow(k), kAnnualCol, st.AnnualPct(k));
         con.ApplyReportNormal();
     }
 }
@@ -202,14 +205,14 @@ void StatementFooter(Game& game, int t) {
     if (st.Quarter == 4.0f && st.TotalAssets(t) > 0.0f) {
         con.SelectReportMarked(Mark::Gain);
         con.ApplyColours();
-        TextAt(con, 22, 1, ">>>IRA= ");
+        TextAt(con, kEventRow, 1, ">>>IRA= ");
         con.PrintNumber(st.IraShares(t));
         con.Print(" SHRS  VAL= $");
         con.PrintNumber(IraValue(st, t));
         con.Print("<<<");
     }
     con.ApplyReportNormal();
-    TextAt(con, 20, 8, "(");
+    TextAt(con, kTotalRow, 8, "(");
     con.PrintNumber(st.StatementCount);
     con.Print(")");
     CountStatementShown(st);
@@ -219,7 +222,8 @@ void DrawStatementControlMarks(Game& game) {
     Console& con = game.con;
     const GameState& st = game.st;
     con.ApplyControlColumnColours();
-    for (int j = 1; j <= kStocks; ++j) TextAt(con, j + 3, 5, st.ControlMark(j).substr(st.ControlMark(j).size() - 1));
+    for (int j = 1; j <= kStocks; ++j)
+        TextAt(con, HoldingRow(j), kControlMarkCol, st.ControlMark(j).substr(st.ControlMark(j).size() - 1));
     con.ApplyReportNormal();
 }
 

@@ -1,16 +1,12 @@
 #include "transactions/trade.h"
 
+#include "core/screen_layout.h"
 #include "rules/advice.h"
 #include "rules/investments.h"
 #include "rules/trades.h"
 #include "transactions/statement.h"
 
 namespace quandril {
-
-namespace {
-constexpr int kFirstTipRow = 16;
-constexpr int kTipCol = 31;
-}  // namespace
 
 Outcome TradeCommand(Game& game, int t, const Command& command) {
     const int k = FindInvestment(game.st, command.word);
@@ -26,10 +22,10 @@ Outcome AdviceCommand(Game& game, int t, const Command&) {
     const Advice advice = BuyAdvice(game.st, t, game.random());
     if (advice.refusal != Refusal::None) return Refused(advice.refusal);
     // The previous command's tips would read as fresh advice: clear them first.
-    for (int j = 0; j < kMostTips; ++j) con.BlankCells(kFirstTipRow + j, kTipCol, 8);
-    int row = kFirstTipRow;
+    for (int j = 0; j < kMostTips; ++j) con.BlankCells(layout::kFirstTipRow + j, layout::kAdviceCol, 8);
+    int row = layout::kFirstTipRow;
     for (const Tip& tip : advice.tips) {
-        con.PrintAt(row++, kTipCol, tip.buy ? "Buy  " : "Sell ");
+        con.PrintAt(row++, layout::kAdviceCol, tip.buy ? "Buy  " : "Sell ");
         con.Print(game.st.InvCode(tip.investment));
     }
     return GoOn(TurnEntry::Refresh);

@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "core/number_text.h"
+#include "core/screen_layout.h"
 #include "rules/transfer.h"
 #include "transactions/command_line.h"
 
@@ -14,11 +15,9 @@ int AskRecipient(Game& game) {
     Console& con = game.con;
     const int traders = game.st.TraderCount;
     for (;;) {
-        con.Locate(22, 1, false);
-        con.Print("WHO TO TRANSFER $ TO?                  ");
-        con.Locate(23, 1, false);
-        con.Print(con.BlankLine);
-        con.Locate(23, 1, false);
+        con.PrintAt(layout::kEventRow, 1, "WHO TO TRANSFER $ TO?                  ");
+        con.PrintAt(layout::kPromptRow, 1, con.BlankLine);
+        con.Locate(layout::kPromptRow, 1, false);
         for (int j = 1; j <= traders; ++j) {
             con.Print(NumberText(static_cast<float>(j)));
             con.Print(".");
@@ -31,14 +30,11 @@ int AskRecipient(Game& game) {
 }
 
 float AskAmount(Console& con) {
-    con.BlankCells(22, 1, 38);
-    con.BlankCells(23, 1, 38);
-    con.Locate(23, 1, false);
-    con.Print("ENTER AMOUNT?(000) ");
+    con.BlankCells(layout::kEventRow, 1, layout::kClearedWidth);
+    con.BlankCells(layout::kPromptRow, 1, layout::kClearedWidth);
+    con.PrintAt(layout::kPromptRow, 1, "ENTER AMOUNT?(000) ");
     const std::string answer = ReadLine(con, kCommandLineLimit);
-    con.BlankCells(21, 1, 38);
-    con.BlankCells(22, 1, 38);
-    con.BlankCells(23, 1, 38);
+    for (int row = layout::kMessageRow; row <= layout::kPromptRow; ++row) con.BlankCells(row, 1, layout::kClearedWidth);
     return ParseQuantityFrom(answer, 0);
 }
 
