@@ -75,13 +75,9 @@ void IraRow(Game& game) {
     con.EndLine();
 }
 
-}  // namespace
-
-void ShowTraderSummary(Game& game) {
-    Console& con = game.con;
-    const GameState& st = game.st;
-    con.ApplyReportNormal();
-    con.Cls();
+// Rows 2 to 6: the rule, the heading with the date, the column heads with
+// every trader's initials and the rule under them.
+void Heading(Console& con, const GameState& st) {
     con.DoubleRule(2, 1, 40);
     con.PrintAt(4, 1, "    **TRADER SUMMARY  YR>");
     con.PrintNumber(st.Year);
@@ -95,10 +91,11 @@ void ShowTraderSummary(Game& game) {
     }
     con.DoubleRule(6, 2, 3);
     GroupedRule(con, 5);
+}
 
-    HoldingRows(game);
-    SummaryControlColumn(game);
-
+// Rows 17 to 21: an empty row, every trader's cash, a rule, the totals and
+// the closing rule.
+void Totals(Console& con, const GameState& st) {
     con.Locate(17, 1, false);
     con.PrintRepeat(0, 38);
     PerTrader<float> cash{};
@@ -114,6 +111,18 @@ void ShowTraderSummary(Game& game) {
     con.PrintAt(kSummaryTotalRow, 1, " CASH VAL");
     TraderFigures(con, kSummaryTotalRow, total);
     con.DoubleRule(21, 1, 40);
+}
+
+}  // namespace
+
+void ShowTraderSummary(Game& game) {
+    Console& con = game.con;
+    con.ApplyReportNormal();
+    con.Cls();
+    Heading(con, game.st);
+    HoldingRows(game);
+    SummaryControlColumn(game);
+    Totals(con, game.st);
 }
 
 Step FinalSummary(Game& game) {
