@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
-# One person and one computer trader: the computer's turn is shown and its
-# commands typed a key at a time; a key of the person's finishes the turn at
-# once. The game is saved, and the computer trader is one still after a load
-# by a run without --computer.
+# One person and one computer trader, as fast as the screens draw: the
+# computer takes its turn, the game is saved, and the computer trader is one
+# still after a load by a run without --computer. (Its pace, a key that
+# hurries it and the price news it leaves on are the headless tests'.)
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT
 export XDG_DATA_HOME="$PWD/data"
-"$QUANDRIL_BIN" --mute --seed 5 --computer 1
+"$QUANDRIL_BIN" --mute --seed 5 --computer 1 --speed 0
 echo "exit=$?" >first
-"$QUANDRIL_BIN" --mute
+"$QUANDRIL_BIN" --mute --speed 0
 echo "exit=$?" >second
 exec sleep 60
 SCRIPT
 start "bash $WORK/run.sh"
 
 key() { tm send-keys -t "$SESSION" -l "$1"; }
-now_ms() { date +%s%3N; }
 summary_prompt() { row_matches 24 "^PRESS -C- TO CONTINUE OR S TO SAVE GAME"; }
 board_closing() { row_matches 24 "^ +PRESS -C- TO CONTINUE *$"; }
 statement_of() { row_matches 1 "^$1" && row_matches 23 "^ENTER TRANSACTION" && prompt_ready; }
@@ -51,19 +50,8 @@ key c
 wait_for 10 "the person's statement" statement_of "ALICE\\(AB\\)"
 tm send-keys -t "$SESSION" Enter
 
-# --- the computer's turn: its statement, its commands typed ---
-wait_for 10 "the computer's statement" eval 'row_matches 1 "^COMPUTER 1[^(]*\\(C1\\)"'
-wait_for 10 "a command half typed" eval 'row_matches 24 "^\\? F/?$"'
-wait_for 10 "the command typed out" eval 'row_matches 24 "^\\? F/A$"'
-key x
-pressed=$(now_ms)
-wait_for 10 "the price news after the turn" eval 'row_matches 2 "Q U A N D R I L  N E W S"'
-took=$(($(now_ms) - pressed))
-# The rest of the turn alone would take seconds: more commands at ten keys a second.
-((took < 1500)) || fail "the turn went on for $took ms after the key"
-# The computer left the price news on: the person sees it scroll.
-wait_for 30 "the price changes in the ticker" eval '[[ $(row 22) == *"price changes"* ]]'
-wait_for 60 "the next quarter's board" eval 'row_matches 4 "BIG BOARD-YR 1 QTR 2" && board_closing'
+# --- the computer's turn, at once: the next quarter comes without a key ---
+wait_for 20 "the next quarter's board" eval 'row_matches 4 "BIG BOARD-YR 1 QTR 2" && board_closing'
 
 # --- save, stop, and load with a run that has no --computer ---
 key c
@@ -86,8 +74,8 @@ wait_for 10 "the loaded game's summary" summary_prompt
 key c
 wait_for 10 "the person's statement" statement_of "ALICE\\(AB\\)"
 tm send-keys -t "$SESSION" Enter
-wait_for 10 "the computer's statement after the load" eval 'row_matches 1 "^COMPUTER 1[^(]*\\(C1\\)"'
-wait_for 10 "the computer typing after the load" eval 'row_matches 24 "^\\? [A-Z]"'
+# A person in C1's place would be asked for a transaction.
+wait_for 20 "the quarter after the computer's turn" eval 'row_matches 4 "BIG BOARD-YR 1 QTR 3" && board_closing'
 
 tm send-keys -t "$SESSION" C-c
 wait_for 5 "the second run to end" test -s "$WORK/second"

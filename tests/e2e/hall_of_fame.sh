@@ -33,7 +33,7 @@ for game in 1 2 3; do
     cat >"$WORK/run$game.sh" <<SCRIPT
 trap : INT
 $home
-"\$QUANDRIL_BIN" --mute --seed $((40 + game)) --replay-speed 0 2>err$game
+"\$QUANDRIL_BIN" --mute --seed $((40 + game)) --speed 0 2>err$game
 echo "exit=\$?" >status$game
 exec sleep 60
 SCRIPT

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keys typed while the window is too small, and the notice shows instead of
 # the game, are thrown away: whether the game waits for a key meanwhile (the
-# colour question) or is busy (the ticker scrolling a question in).
+# colour question) or is busy (the ticker scrolling a question in, here
+# twice as fast as at the game's own pace).
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 shrink() {
@@ -12,7 +13,7 @@ enlarge() {
     tm resize-window -t "$SESSION" -x 40 -y 25
 }
 
-start '"$QUANDRIL_BIN" --mute'
+start '"$QUANDRIL_BIN" --mute --speed 2'
 wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
 shrink
 tm send-keys -t "$SESSION" -l y

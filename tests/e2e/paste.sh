@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Bracketed paste in a real terminal: a text pasted at a line entry is taken
 # whole, as if typed; pasted outside one it is dropped. The program turns
-# the terminal's paste mode on, and off again when it ends.
+# the terminal's paste mode on, and off again when it ends. As fast as the
+# screens draw.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT
 until [[ -e go ]]; do sleep 0.05; done
-"$QUANDRIL_BIN" --mute
+"$QUANDRIL_BIN" --mute --speed 0
 echo "exit=$?" >status
 exec sleep 60
 SCRIPT

@@ -2,13 +2,15 @@
 # A game of a person and a computer trader is recorded, then replayed as fast
 # as the screens draw: the replay ends on the very screen of the original,
 # colours and all, and the keyboard is the player's again. A recording made
-# with other reference data is refused before anything is drawn.
+# with other reference data is refused before anything is drawn. The game
+# recorded runs as fast as the screens draw too; the replay hands over to the
+# game's own pace.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT
 export XDG_DATA_HOME="$PWD/data"
-"$QUANDRIL_BIN" --mute --computer 1 --record game.rec
+"$QUANDRIL_BIN" --mute --computer 1 --speed 0 --record game.rec
 echo "exit=$?" >first
 "$QUANDRIL_BIN" --mute --replay game.rec --replay-speed 0
 echo "exit=$?" >second
@@ -28,7 +30,7 @@ board_closing() { row_matches 24 "^ +PRESS -C- TO CONTINUE *$"; }
 summary_prompt() { row_matches 24 "^PRESS -C- TO CONTINUE OR S TO SAVE GAME"; }
 statement_ready() { row_matches 23 "^ENTER TRANSACTION" && prompt_ready; }
 
-# --- the original: some of everything, the computer hurried by a key ---
+# --- the original: some of everything ---
 wait_for 10 "the colour question" eval 'row_matches 24 "^ARE YOU USING A COLOR MONITOR" && cursor_on_row 24'
 key y
 wait_question "saved game\\?\\(Y/N\\)"
@@ -49,10 +51,7 @@ wait_for 10 "the purchase" eval 'row_matches 13 "^ MMF .* 100 " && statement_rea
 type_line "*"
 wait_for 10 "the news switched off" eval 'row_matches 21 "INCORRECT INPUT" && statement_ready'
 tm send-keys -t "$SESSION" Enter
-wait_for 10 "the computer's statement" eval 'row_matches 1 "^COMPUTER 1"'
-wait_for 10 "the computer typing" eval 'row_matches 24 "^\\? ."'
-key x
-wait_for 20 "the next board" eval 'row_matches 4 "QTR 2" && board_closing'
+wait_for 20 "the next board, after the computer's turn" eval 'row_matches 4 "QTR 2" && board_closing'
 key c
 wait_for 10 "the next summary" eval 'row_matches 4 "YR> 1  QTR> 2" && summary_prompt'
 sleep 0.5

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Resizing while the ticker runs: too small shows the notice, larger centres
 # the screen in a border-coloured margin, and the game goes on untouched.
+# The ticker runs twice as fast as at the game's own pace.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
-start '"$QUANDRIL_BIN"'
+start '"$QUANDRIL_BIN" --mute --speed 2'
 wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
 tm send-keys -t "$SESSION" -l y
 wait_for 5 "the news banner" row_matches 2 "Q U A N D R I L  N E W S"

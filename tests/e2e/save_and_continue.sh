@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # A one-trader game saved at its first prompt, the program stopped with
 # Ctrl-C and started again in the same directory, the saved game continued:
-# the same quarter's board comes back.
+# the same quarter's board comes back. As fast as the screens draw.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 # Two runs of the program, one after the other, in the same directory.
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT
-"$QUANDRIL_BIN"
+"$QUANDRIL_BIN" --speed 0
 echo "exit=$?" >first
-"$QUANDRIL_BIN"
+"$QUANDRIL_BIN" --speed 0
 echo "exit=$?" >second
 exec sleep 60
 SCRIPT

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # From the colour question to the first continue/save prompt of a one-trader
 # game, then Ctrl-C: the terminal must come back cooked, cursor on, main screen.
+# At the game's own pace: the ticker scrolls as it always has.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 cat >"$WORK/run.sh" <<'SCRIPT'

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # TERM unset or "dumb": one line on stderr, status 2, not one escape sent.
 # NO_COLOR (even empty) answers the colour question N unasked, --colour
-# answers it Y: the screens are those of the keys typed by hand.
+# answers it Y: the screens are those of the keys typed by hand. As fast as
+# the screens draw.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 # --- terminals that cannot move the cursor ---
@@ -40,23 +41,23 @@ question_screen() {
     tm capture-pane -p -e -t "$SESSION"
 }
 
-start '"$QUANDRIL_BIN" --mute'
+start '"$QUANDRIL_BIN" --mute --speed 0'
 wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
 tm send-keys -t "$SESSION" -l n
 by_hand_mono=$(question_screen)
 tm kill-session -t "$SESSION"
 
-start 'NO_COLOR= "$QUANDRIL_BIN" --mute'
+start 'NO_COLOR= "$QUANDRIL_BIN" --mute --speed 0'
 [[ $(question_screen) == "$by_hand_mono" ]] || fail "NO_COLOR did not answer N"
 tm kill-session -t "$SESSION"
 
-start '"$QUANDRIL_BIN" --mute'
+start '"$QUANDRIL_BIN" --mute --speed 0'
 wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
 tm send-keys -t "$SESSION" -l y
 by_hand_colour=$(question_screen)
 [[ $by_hand_colour != "$by_hand_mono" ]] || fail "the colour and monochrome screens look the same"
 tm kill-session -t "$SESSION"
 
-start 'NO_COLOR=1 "$QUANDRIL_BIN" --mute --colour'
+start 'NO_COLOR=1 "$QUANDRIL_BIN" --mute --speed 0 --colour'
 [[ $(question_screen) == "$by_hand_colour" ]] || fail "--colour did not answer Y over NO_COLOR"
 finish
