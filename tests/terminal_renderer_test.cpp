@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/companion_panel.h"
 #include "app/play.h"
 #include "platform/headless/headless.h"
 #include "platform/portable/cp437.h"
@@ -460,8 +461,14 @@ TEST(TerminalRenderer, CentresTheScreenInALargerTerminalWithTheBorderAsMargin) {
 }
 
 // Every frame a short real game presents: the colour question, the news,
-// the big board, a statement with a purchase, the price news.
-std::vector<Frame> ShortGameFrames() {
+// the big board, a statement with a purchase, the price news; and with each
+// the companion panel's surround at the sizes asked for.
+struct ShortGame {
+    std::vector<Frame> frames;
+    std::vector<std::vector<Surround>> around;  // per frame, one per size
+};
+
+ShortGame PlayShortGame(const std::vector<std::pair<int, int>>& sizes = {}) {
     struct Frames final : Display {
         void present(const Frame& frame) override { all.push_back(frame); }
         std::vector<Frame> all;
@@ -474,11 +481,30 @@ std::vector<Frame> ShortGameFrames() {
     files.files["QUANDAT1.DAT"] = test::ShippedData();
     Platform platform{display, keys, speaker, random, clock, files};
     keys.Press("yn1\rAB\rALICE\rcZEN/B/1000\r\r");
+    ShortGame game;
+    CompanionPanel panel;
+    PlayOptions options;
+    options.watch = [&](const GameState& st, const Frame& frame) {
+        panel.Observe(st, frame);
+        std::vector<Surround> each;
+        for (const auto& [rows, cols] : sizes) each.push_back(panel.Around(rows, cols, true));
+        game.around.push_back(std::move(each));
+    };
     try {
-        Play(platform, PlayOptions{});
+        Play(platform, options);
     } catch (const ScriptEnded&) {
     }
-    return display.all;
+    game.frames = display.all;
+    return game;
+}
+
+std::vector<Frame> ShortGameFrames() { return PlayShortGame().frames; }
+
+// A terminal row's glyphs from column from, count of them.
+std::string TerminalText(const VirtualTerminal& vt, int row, int from, int count) {
+    std::string text;
+    for (int col = from; col < from + count; ++col) text += vt.at(row, col).glyph;
+    return text;
 }
 
 // The game's place in every size: the same rule whatever the screen shows,
@@ -585,6 +611,44 @@ TEST(TerminalRenderer, RegionsThatDoNotFitAreLeftOutAndTheWholeIsCentred) {
         r.setSurround({});
         vt.play(Render(r, f));
         ExpectShows(vt, f, true, (k.rows - kRows) / 2, (k.cols - kCols) / 2, k.rows, k.cols);
+    }
+}
+
+// The companion panel beside a real game at 80x25 and 120x40: every cell of
+// the game as the frame has it, every frame; the panel's lines in its place.
+TEST(TerminalRenderer, CompanionPanelBesideARealGame) {
+    const std::vector<std::pair<int, int>> sizes = {{25, 80}, {40, 120}};
+    const ShortGame game = PlayShortGame(sizes);
+    ASSERT_EQ(game.frames.size(), game.around.size());
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+        const auto [rows, cols] = sizes[s];
+        SCOPED_TRACE(testing::Message() << cols << "x" << rows);
+        TerminalRenderer r;
+        r.resize(rows, cols);
+        VirtualTerminal vt(rows, cols);
+        bool sawTurn = false;
+        for (std::size_t i = 0; i < game.frames.size(); ++i) {
+            r.setSurround(game.around[i][s]);
+            vt.play(Render(r, game.frames[i]));
+            ExpectShows(vt, game.frames[i], true, 0, 0, rows, cols, game.around[i][s]);
+            if (testing::Test::HasFatalFailure()) return;
+            sawTurn = sawTurn || TerminalText(vt, 1, 41, 26) == " YEAR 1 QTR 1  TURN: ALICE";
+        }
+        EXPECT_TRUE(sawTurn) << "the turn is never shown";
+        const auto width = static_cast<std::size_t>(cols - kCols);
+        EXPECT_EQ(TerminalText(vt, 1, 41, 14), " YEAR 1 QTR 2 ");
+        EXPECT_EQ(TerminalText(vt, 2, 41, 30), " PRICES, THE LAST 8 QUARTERS  ");
+        const std::string codes = TerminalText(vt, 3, 41, static_cast<int>(width));
+        EXPECT_EQ(codes.substr(0, width / 10), std::string(width / 10 - 3, ' ') + "ZEN") << codes;
+        // Two quarters of prices so far, then the events, newest first.
+        EXPECT_EQ(TerminalText(vt, 6, 41, 22), " EVENTS, NEWEST FIRST ");
+        EXPECT_EQ(TerminalText(vt, 7, 41, 20), " NEWS YEAR 1 QTR 2: ");
+        std::string log;
+        for (int row = 7; row <= rows; ++row) log += TerminalText(vt, row, 41, static_cast<int>(width)) + "\n";
+        const auto bought = log.find(" ALICE BOUGHT 1000 ZEN AT $");
+        const auto begins = log.find(" A NEW GAME BEGINS");
+        EXPECT_NE(bought, std::string::npos) << log;
+        EXPECT_LT(bought, begins) << log;
     }
 }
 

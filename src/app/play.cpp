@@ -34,6 +34,22 @@ private:
     std::function<void()> atEnd_;
 };
 
+// Shows the state with each frame to the watcher before the display.
+class WatchedDisplay final : public Display {
+public:
+    WatchedDisplay(Display& inner, const Game* const& game, const std::function<void(const GameState&, const Frame&)>& watch)
+        : inner_(inner), game_(game), watch_(watch) {}
+    void present(const Frame& frame) override {
+        if (watch_ && game_) watch_(game_->st, frame);
+        inner_.present(frame);
+    }
+
+private:
+    Display& inner_;
+    const Game* const& game_;
+    const std::function<void(const GameState&, const Frame&)>& watch_;
+};
+
 }  // namespace
 
 std::string LocalDate() {
@@ -64,7 +80,8 @@ std::vector<ScoreEntry> FinalResults(const GameState& st, const std::string& dat
 
 void Play(Platform& platform, const PlayOptions& options) {
     const Game* game = nullptr;
-    computer::ScreenWatcher screen(platform.display);
+    WatchedDisplay watched(platform.display, game, options.watch);
+    computer::ScreenWatcher screen(watched);
     // At its own pace the game has the platform's clock and speaker as they are.
     std::optional<FasterClock> fasterClock;
     std::optional<FasterSpeaker> fasterSpeaker;
@@ -81,10 +98,15 @@ void Play(Platform& platform, const PlayOptions& options) {
     Keys& keys = options.around ? options.around->GameKeys(computerKeys, platform.keys, paced) : computerKeys;
 
     GameEndClock endClock(clock, [&] {
-        if (!options.scores || !game || !game->st.GameEnded) return;
-        if (options.around && options.around->Replaying()) return;
-        const std::string problem = options.scores->Record(FinalResults(game->st, options.today ? options.today() : ""));
-        if (!problem.empty() && options.scoresProblem) options.scoresProblem(problem);
+        if (!game || !game->st.GameEnded) return;
+        bool recorded = false;
+        if (options.scores && !(options.around && options.around->Replaying())) {
+            const std::string problem =
+                options.scores->Record(FinalResults(game->st, options.today ? options.today() : ""));
+            if (!problem.empty() && options.scoresProblem) options.scoresProblem(problem);
+            recorded = problem.empty();
+        }
+        if (options.atEnd) options.atEnd(game->st, recorded);
     });
 
     Platform played{screen, keys, speaker, platform.random, endClock, platform.files};

@@ -39,6 +39,12 @@ struct PlayOptions {
     ScoreKeeper* scores = nullptr;            // where the results of a finished game go
     std::function<std::string()> today;                // the date of a result, YYYY-MM-DD
     std::function<void(const std::string&)> scoresProblem;  // what went wrong keeping them
+    // Every frame the game presents, with the state it was drawn from, just
+    // before the display shows it (the companion panel's source).
+    std::function<void(const GameState&, const Frame&)> watch;
+    // The finished game holds its final screen, its results entered in the
+    // hall of fame (recorded: false when they were not, in a replay say).
+    std::function<void(const GameState&, bool recorded)> atEnd;
 };
 
 // Start-up and the quarters, with the options. A game that ends

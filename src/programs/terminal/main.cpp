@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "programs/terminal/options.h"
+#include "app/companion_panel.h"
 #include "app/play.h"
 #include "app/recorded_play.h"
 #include "cycle/startup.h"
@@ -167,6 +168,9 @@ int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& file
     TerminalScores scores(ScoresPathFromEnvironment());
     play.scores = &scores;
     play.today = LocalDate;
+    CompanionPanel panel;
+    play.watch = [&panel](const GameState& st, const Frame& frame) { panel.Observe(st, frame); };
+    display.setSurround([&panel, show = options.panel](TerminalSize size) { return panel.Around(size.rows, size.cols, show); });
 
     try {
         Play(platform, play);

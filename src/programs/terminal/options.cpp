@@ -86,6 +86,10 @@ constexpr OptionEntry kOptions[] = {
      "a game can be played again the same way",
      ApplySeed},
     {"--mute", "", "", "no sound at all", [](Options& o, std::string_view) { o.mute = true; return std::string(); }},
+    {"--no-panel", "", "",
+     "no companion panel beside the screen in a terminal of\n"
+     "80 columns or more (the turn, the prices, the events)",
+     [](Options& o, std::string_view) { o.panel = false; return std::string(); }},
     {"--mono", "", "", "answer the colour monitor question with N, unasked",
      [](Options& o, std::string_view) { return ApplyColour(o, ColourAnswer::Mono); }},
     {"--colour", "", "", "answer it with Y (also --color)",
@@ -204,7 +208,7 @@ std::string OptionsHelp() {
 
 std::string UsageText(const std::string& shippedData, const std::string& guide) {
     return "Usage: quandril [--seed N] [--mute] [--mono | --colour] [--computer N]\n"
-           "                [--speed X] [--record FILE]\n"
+           "                [--speed X] [--record FILE] [--no-panel]\n"
            "       quandril --replay FILE [--speed X] [--replay-speed X] [--mute]\n"
            "                [--record FILE]\n"
            "       quandril --scores | -h | --help | -V | --version\n"

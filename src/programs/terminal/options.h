@@ -15,6 +15,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool mute = false;
+    bool panel = true;                  // the companion panel on a large terminal
     std::optional<std::uint64_t> seed;  // fixed random sequence for a replay
     ColourAnswer colour = ColourAnswer::Ask;  // --mono, --colour
     int computers = 0;                  // computer traders after the people (1-3)

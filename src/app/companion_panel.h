@@ -1,0 +1,49 @@
+#pragma once
+// The companion panel beside the 40x25 screen on a large terminal: whose
+// turn it is, the last eight quarters' prices and this game's events, newest
+// first; and, once the game is over, how to leave it. Computed here from
+// what the game presents, for any display to draw (the terminal's renderer,
+// the web page).
+#include <string>
+#include <vector>
+
+#include "app/game_journal.h"
+#include "platform/portable/surround.h"
+
+namespace quandril {
+
+// The panel needs this many columns beside the screen.
+inline constexpr int kPanelMinCols = 40;
+// It grows with the terminal up to this width.
+inline constexpr int kPanelMaxCols = 80;
+inline constexpr std::string_view kLeaveLine = "Ctrl-C leaves the game";
+
+class CompanionPanel {
+public:
+    // The state and frame of every present, before the display shows it.
+    void Observe(const GameState& st, const Frame& frame);
+
+    // What to show around the screen in a terminal of rows x cols: the
+    // panel to the right when showPanel and there is room, the leaving
+    // line once the game is over.
+    Surround Around(int rows, int cols, bool showPanel) const;
+
+    // The panel's rows at width x height.
+    std::vector<CellRow> Rows(int width, int height) const;
+
+    const GameJournal& Journal() const { return journal_; }
+    bool GameOver() const { return gameOver_; }
+
+private:
+    std::vector<std::string> PriceTable(int width) const;
+
+    GameJournal journal_;
+    bool playing_ = false;
+    bool gameOver_ = false;
+    std::string when_;  // "YEAR 2 QTR 3"
+    std::string turn_;  // the name of the trader whose turn it is, or ""
+    std::vector<std::string> codes_;
+    std::vector<std::vector<float>> prices_;  // the last quarters, oldest first; ten each
+};
+
+}  // namespace quandril
