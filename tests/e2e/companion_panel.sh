@@ -4,21 +4,40 @@
 # columns, or with --no-panel, there is none.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
-# Two computer traders play a whole game alone, as fast as the screens draw.
-start '"$QUANDRIL_BIN" --seed 3 --mute --colour --computer 2 --replay-speed 0'
+# Two computer traders in the last quarter of the last year, so that the
+# computers, which leave the price news on, finish in seconds.
+saved_game() {
+    local t k s
+    printf ' 2  15  4  100  100  100  5  1  2 \r\n'
+    for t in 1 2; do
+        for k in 1 2 3 4 5 6 7 8 9 10; do printf ' 0 \r\n'; done
+        printf ' 3000 \r\n 3000 \r\n'
+    done
+    for t in 1 2; do printf ' 0  2000  100 C%d\r\nCOMPUTER %d\377\r\n' $t $t; done
+    for t in 3 4; do printf ' 0  0  0 \r\n\r\n'; done
+    for k in 1 2 3 4 5 6 7 8 9 10; do
+        printf ' 100  100  3  1 \r\n'
+        for s in $(seq 32); do printf ' 100 \r\n'; done
+    done
+}
+saved_game >"$WORK/QUANSAVE.DAT"
+
+start '"$QUANDRIL_BIN" --seed 3 --mute --replay-speed 2'
 tm resize-window -t "$SESSION" -x 120 -y 40
-wait_question "saved game\\?\\(Y/N\\)"
-[[ $(row 1) == *" A NEW GAME" ]] || fail "no panel beside the screen"
+wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
+[[ $(row 1) == "$(printf '%40s')"" A NEW GAME"* ]] || fail "no panel beside the screen"
 tm send-keys -t "$SESSION" -l n
-wait_question "people will play"
-type_line 0
-wait_for 20 "a computer trader's turn in the panel" eval '[[ $(row 1) == *"TURN: COMPUTER "[12]* ]]'
+wait_question "saved game\\?\\(Y/N\\)"
+tm send-keys -t "$SESSION" -l y
+wait_for 10 "the request for the data disk" eval '[[ $(row 22) == *"then press -c-"* ]]'
+tm send-keys -t "$SESSION" -l c
+wait_for 20 "a computer trader's turn in the panel" eval '[[ $(row 1) == *"YEAR 15 QTR 4  TURN: COMPUTER "[12]* ]]'
 [[ $(row 2) == *" PRICES, THE LAST 8 QUARTERS" ]] || fail "no prices heading"
 [[ $(row 3) =~ ^.{40}\ +ZEN\ +TAL ]] || fail "the codes are not over the prices"
-wait_for 90 "the end of the game" eval '[[ $(row 1) == *" GAME OVER - Ctrl-C leaves the game" ]]'
-screen | grep -q "NEWS YEAR 16 QTR 1: ZEN" || fail "the last price news is not in the log"
-[[ $(row 26) == " Ctrl-C leaves the game  "* ]] || fail "no leaving line below the screen"
-# The game's own cells stay where they are: the summary's last row reads as at 40x25.
+screen | grep -q "PLAY GOES ON IN YEAR 15 QTR 4" || fail "the log does not begin with the loaded game"
+wait_for 60 "the end of the game" eval '[[ $(row 1) == *" GAME OVER - Ctrl-C leaves the game" ]]'
+screen | grep -q "NEWS YEAR 16 QTR 1: ZEN" || fail "the price news is not in the log"
+[[ $(row 26) == " Ctrl-C leaves the game"* ]] || fail "no leaving line below the screen"
 game_row1=$(row 1 | cut -c1-40)
 
 # Narrower than 80 columns: no panel, the screen centred again.
