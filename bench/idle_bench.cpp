@@ -1,7 +1,7 @@
 // quandril_idle_bench: what the game costs while it waits at a prompt after
-// a ticker has played with sound (SDL's dummy audio driver): CPU time and
-// context switches of all its threads over a stretch of waiting, and the
-// same for the ticker itself.
+// a ticker has played with sound (SDL's dummy audio driver): the process's
+// CPU time and the context switches of its threads over a stretch of
+// waiting, and the same for the ticker itself.
 //
 // Usage: quandril_idle_bench GAME [SECONDS] [SETTLE_MS]
 #include <signal.h>

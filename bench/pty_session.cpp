@@ -161,18 +161,13 @@ long SwitchesBetween(const std::map<long, long>& before, const std::map<long, lo
 }
 
 long long CpuNanos(pid_t pid) {
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    long long total = 0;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return -1;
-    while (dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream in(dir + "/" + e->d_name + "/schedstat");
-        long long onCpu = 0;
-        if (in >> onCpu) total += onCpu;
-    }
-    ::closedir(d);
-    return total;
+    // The process's CPU clock counts every thread it ever had: summing the
+    // live threads loses an ended one's time, so a stretch in which the
+    // sound thread ends came out negative.
+    clockid_t clock;
+    timespec ts{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &ts) != 0) return -1;
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
 }
 
 bool Maps(pid_t pid, const std::string& name) {

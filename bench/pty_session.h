@@ -53,8 +53,8 @@ std::map<long, long> ContextSwitches(pid_t pid);
 // thread's. Sets ended when a thread went away meanwhile (its last
 // switches are then unknown).
 long SwitchesBetween(const std::map<long, long>& before, const std::map<long, long>& after, bool& ended);
-// CPU time of the threads the process has now, in nanoseconds (a thread
-// that has ended takes its time with it).
+// CPU time of the whole process so far, in nanoseconds, the threads that
+// have ended included; -1 when it cannot be read.
 long long CpuNanos(pid_t pid);
 // Whether the process has a file whose path contains name mapped.
 bool Maps(pid_t pid, const std::string& name);
