@@ -13,8 +13,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(reference_reader save_reader key_decoder turn_commands); fi
-declare -A max_len=([reference_reader]=16384 [save_reader]=16384 [key_decoder]=1024 [turn_commands]=4096)
+if [ ${#targets[@]} -eq 0 ]; then targets=(reference_reader save_reader key_decoder turn_commands recording_reader); fi
+declare -A max_len=([reference_reader]=16384 [save_reader]=16384 [key_decoder]=1024 [turn_commands]=4096
+  [recording_reader]=16384)
 
 # The "fuzz" preset of CMakePresets.json; CXX_FUZZ names another clang.
 cmake --preset fuzz ${CXX_FUZZ:+-DCMAKE_CXX_COMPILER="$CXX_FUZZ"} >/dev/null

@@ -37,6 +37,20 @@ TEST(GameSpeedTest, TheClockRunsFasterAndNeverGoesBack) {
     EXPECT_EQ(clock.nowMs(), 100'000) << "never back";
 }
 
+// A wait ends at its time whatever the speed, also where it is less than
+// a millisecond of the clock below (a replay at --replay-speed 1e6).
+TEST(GameSpeedTest, AWaitComesAtItsTimeAtEverySpeed) {
+    for (const double speed : {0.5, 1.0, 3.0, 1000.0, 1e6}) {
+        VirtualClock base;
+        FasterClock clock(base, speed);
+        for (const std::int64_t step : {1, 7, 994, 86400000}) {
+            const std::int64_t until = clock.nowMs() + step;
+            clock.sleepUntilMs(until);
+            EXPECT_GE(clock.nowMs(), until) << "speed " << speed << ", a wait of " << step;
+        }
+    }
+}
+
 TEST(GameSpeedTest, SoundsAreShorterAtTheirOwnPitchAndSilentAtSpeedZero) {
     for (const double speed : {2.0, 0.5, 0.0}) {
         SCOPED_TRACE(speed);

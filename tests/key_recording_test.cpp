@@ -40,6 +40,13 @@ TEST(KeyRecordingTest, ReadsWhatItWrites) {
     EXPECT_EQ(ChecksumText(ReferenceChecksum("a")), "af63dc4c8601ec8c");  // FNV-1a of "a"
 }
 
+TEST(KeyRecordingTest, TimesUpToADayApartAreTaken) {
+    std::string problem;
+    const auto rec = ParseRecording(kHeader + "r 86400000 110\nf 172800000\n", problem);
+    ASSERT_TRUE(rec) << problem;
+    EXPECT_EQ(rec->events.back().ms, 172800000);
+}
+
 TEST(KeyRecordingTest, RefusesADamagedFileAndSaysWhere) {
     struct Case {
         std::string text;
@@ -61,6 +68,13 @@ TEST(KeyRecordingTest, RefusesADamagedFileAndSaysWhere) {
         {h + "x 5 110\n", "line 6"},
         {h + "f 5 3\n", "line 6"},
         {h + "r 5 110\r\n", "line 6"},
+        // Times a replay could not wait for, nor add to: the first line's
+        // more than a day after the start, a later line's after the one before.
+        {h + "r 9223372036854775807 110\n", "line 6"},
+        {h + "r 86400001 110\n", "line 6"},
+        {h + "r 5 110\np 86400006 -1\n", "line 7"},
+        {h + "r 5 110\nf 9223372036854775807\n", "line 7"},
+        {h + "r -1 110\n", "line 6"},
     };
     for (const Case& c : cases) {
         std::string problem;

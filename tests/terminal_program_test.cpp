@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,7 +63,7 @@ Outcome RunProgram(const std::vector<std::string>& args, bool stdinTty = false, 
 
 // Runs the program in dir on a 40x25 pseudo-terminal with stderr in a file,
 // answers the colour question, and waits for the program to end.
-Outcome RunOnTerminal(const fs::path& dir, char answer) {
+Outcome RunOnTerminal(const fs::path& dir, char answer, const std::vector<std::string>& args = {"--mute"}) {
     int master = -1;
     struct winsize size {};
     size.ws_row = 25;
@@ -71,7 +73,10 @@ Outcome RunOnTerminal(const fs::path& dir, char answer) {
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
         ::dup2(::open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        ::execl(QUANDRIL_BINARY, QUANDRIL_BINARY, "--mute", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(QUANDRIL_BINARY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(QUANDRIL_BINARY, argv.data());
         ::_exit(127);
     }
     std::string screen;
@@ -184,6 +189,47 @@ TEST(TerminalProgram, ADamagedReferenceFileIsReportedWithItsControlBytesShown) {
         EXPECT_NE(r.err.find("QUANDAT1.DAT"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("\\e]"), std::string::npos) << r.err;
     }
+    fs::remove_all(dir);
+}
+
+// --record given the saved game, a link or a directory by mistake: refused
+// before the terminal is touched, and the file is as it was.
+TEST(TerminalProgram, ARecordingReplacesNoOtherFile) {
+    const fs::path dir = fs::temp_directory_path() / ("quandril-record-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "QUANSAVE.DAT", std::ios::binary) << " 1  3  2  100 \r\n";
+    fs::create_symlink("QUANSAVE.DAT", dir / "link");
+    for (const char* name : {"QUANSAVE.DAT", "link", "folder"}) {
+        SCOPED_TRACE(name);
+        const Outcome r = RunOnTerminal(dir, 'n', {"--mute", "--record", name});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "") << "nothing sent to the terminal";
+        EXPECT_EQ(Lines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("quandril: ") + name + ": "), std::string::npos) << r.err;
+        EXPECT_EQ(Slurp(dir / "QUANSAVE.DAT"), " 1  3  2  100 \r\n");
+        EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    }
+    fs::remove_all(dir);
+}
+
+// A recording whose times run past any clock is refused before anything is
+// drawn.
+TEST(TerminalProgram, ARecordingWithTimesPastAnyClockIsRefusedBeforeTheScreen) {
+    const fs::path dir = fs::temp_directory_path() / ("quandril-replay-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string data = Slurp(fs::path(QUANDRIL_BINARY).parent_path() / "QUANDAT1.DAT");
+    std::uint64_t h = 14695981039346656037ull;  // the reference data's checksum, as recordings keep it
+    for (const char c : data) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char checksum[17];
+    std::snprintf(checksum, sizeof checksum, "%016llx", static_cast<unsigned long long>(h));
+    std::ofstream(dir / "far.rec") << "quandril recording 1\nseed 1\nreference " << checksum
+                                   << "\ncomputer 0\ncolour N\nr 9223372036854775807 13\n";
+    const Outcome r = RunOnTerminal(dir, 'n', {"--mute", "--replay", "far.rec", "--replay-speed", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "") << "nothing drawn";
+    EXPECT_NE(r.err.find("far.rec: not a recording of a game (line 6: "), std::string::npos) << r.err;
     fs::remove_all(dir);
 }
 

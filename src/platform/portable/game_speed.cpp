@@ -23,8 +23,11 @@ void FasterClock::sleepUntilMs(std::int64_t when) {
         ownBase_ = std::max(ownBase_, when);
         return;
     }
-    const auto ahead = static_cast<double>(when - ownBase_) / speed_;
-    base_.sleepUntilMs(baseBase_ + static_cast<std::int64_t>(ahead + 0.999));
+    // Rounded up to a whole millisecond below: at a high speed a wait of a
+    // few of this clock's is less than one, and rounding it down would
+    // never let the time come.
+    const double ahead = std::ceil(static_cast<double>(when - ownBase_) / speed_);
+    base_.sleepUntilMs(baseBase_ + static_cast<std::int64_t>(ahead));
 }
 
 void FasterClock::ChangeSpeed(double speed) {

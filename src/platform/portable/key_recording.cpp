@@ -62,6 +62,11 @@ std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int com
            "\ncomputer " + std::to_string(computers) + "\ncolour " + (colour ? std::string(1, colour) : "asked") + "\n";
 }
 
+bool StartsAsRecording(std::string_view start) {
+    const std::string line = std::string(kVersionLine) + "\n";
+    return start.substr(0, line.size()) == line;
+}
+
 std::optional<Recording> ParseRecording(const std::string& text, std::string& problem) {
     Recording rec;
     std::size_t pos = 0;
@@ -105,6 +110,7 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& pr
         const bool kindOk = f[0] == "r" || f[0] == "p" || f[0] == "f";
         if (!kindOk || f.size() != (f[0] == "f" ? 2u : 3u) || !Whole(f[1], e.ms) || e.ms < last)
             return fail(Quoted(Shown(row)) + " is no key event in time order");
+        if (e.ms - last > kMostRecordedGapMs) return fail(Quoted(Shown(row)) + " comes more than a day after the line before");
         e.kind = static_cast<KeyEvent::Kind>(f[0][0]);
         if (e.kind != KeyEvent::Flush) {
             const int lowest = e.kind == KeyEvent::Poll ? kNoKey : 0;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ports.h"
@@ -44,6 +45,12 @@ struct Recording {
     char colour = 0;  // 'Y' or 'N' when answered in advance, 0 when asked
     std::vector<KeyEvent> events;
 };
+
+// Whether a file that starts with these bytes is a recording (its first line).
+bool StartsAsRecording(std::string_view start);
+// The most a recording's clock may move on between two lines: more is a
+// damaged file, whose times would freeze a replay or run past any clock.
+inline constexpr std::int64_t kMostRecordedGapMs = 24 * 60 * 60 * 1000;
 
 // nullopt for a text that is no recording; problem says where and what.
 std::optional<Recording> ParseRecording(const std::string& text, std::string& problem);

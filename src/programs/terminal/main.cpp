@@ -127,7 +127,7 @@ std::optional<int> OpenRecordings(const Options& options, ColourAnswer colour, F
     if (!reference) return Fail(1, UnreadableReference(where));
     if (!out.seed) out.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
     out.record = OpenRecordingFile(*options.record, error);
-    if (!out.record) return Fail(1, error);
+    if (!out.record) return Fail(2, error);
     const char answered = colour == ColourAnswer::Colour ? 'Y' : colour == ColourAnswer::Mono ? 'N' : 0;
     out.record(RecordingHeader(*out.seed, *reference, out.replay ? out.replay->computers : options.computers,
                                out.replay ? out.replay->colour : answered));

@@ -1,15 +1,11 @@
 #include "programs/terminal/terminal_play.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/terminal/posix_files.h"
 #include "platform/terminal/posix_terminal.h"
+#include "platform/terminal/recording_file.h"
 #include "platform/terminal/score_file.h"
 
 namespace quandril {
@@ -70,25 +66,9 @@ std::optional<Recording> LoadRecording(const std::string& path, Files& files, st
 }
 
 std::function<void(const std::string&)> OpenRecordingFile(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = path + ": cannot be written: " + std::strerror(errno);
-        return nullptr;
-    }
-    // Each line in one write: a game cut short leaves whole lines behind.
-    auto file = std::shared_ptr<int>(new int(fd), [](int* f) {
-        ::close(*f);
-        delete f;
-    });
-    return [file](const std::string& line) {
-        std::size_t done = 0;
-        while (done < line.size()) {
-            const ssize_t n = ::write(*file, line.data() + done, line.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;  // a full disk ends the recording, not the game
-            done += static_cast<std::size_t>(n);
-        }
-    };
+    std::shared_ptr<RecordingFile> file = RecordingFile::Open(path, error);
+    if (!file) return nullptr;
+    return [file](const std::string& line) { file->Write(line); };
 }
 
 }  // namespace quandril

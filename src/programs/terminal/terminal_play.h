@@ -42,8 +42,9 @@ std::optional<Recording> LoadRecording(const std::string& path, Files& files, st
 std::optional<std::uint64_t> ShippedReferenceChecksum(Files& files, std::string& where);
 std::string UnreadableReference(const std::string& where);
 
-// A file a recording is written to, a line at a time as the game goes;
-// nullptr when it cannot be made (error says why).
+// A file a recording is written to, a line at a time as the game goes
+// (platform/terminal/recording_file.h); nullptr when it may not be written
+// (error says why).
 std::function<void(const std::string&)> OpenRecordingFile(const std::string& path, std::string& error);
 
 }  // namespace quandril

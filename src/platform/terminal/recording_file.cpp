@@ -1,0 +1,132 @@
+#include "platform/terminal/recording_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/portable/key_recording.h"
+#include "platform/terminal/posix_files.h"
+#include "platform/terminal/posix_terminal.h"
+
+namespace quandril {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The first bytes of the regular file at path, not following a link and
+// never blocking on a FIFO; false when it cannot be opened as such.
+bool FirstBytes(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char buf[64];
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        do n = ::read(fd, buf, sizeof buf);
+        while (n < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    if (n < 0) return false;
+    out.assign(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+}  // namespace
+
+bool RecordedAKey(const std::string& line) {
+    if (line.rfind("r ", 0) == 0) return true;
+    return line.rfind("p ", 0) == 0 && line.find(" -1") == std::string::npos;
+}
+
+std::unique_ptr<RecordingFile> RecordingFile::Open(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            error = path + ": cannot be written: " + std::strerror(errno);
+            return nullptr;
+        }
+        struct stat dir {};
+        if (::stat(DirectoryOf(path).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) {
+            error = path + ": cannot be written: " + DirectoryOf(path) + " is no directory";
+            return nullptr;
+        }
+        return std::unique_ptr<RecordingFile>(new RecordingFile(path, false));
+    }
+    const char* refusal = nullptr;
+    std::string start;
+    if (S_ISLNK(st.st_mode)) {
+        refusal = "is a symbolic link, which a recording does not follow";
+    } else if (!S_ISREG(st.st_mode)) {
+        refusal = "is not a regular file";
+    } else if (!FirstBytes(path, start)) {
+        refusal = "cannot be read to see whether it is a recording";
+    } else if (!StartsAsRecording(start)) {
+        refusal = "is not a recording of a game, and a recording replaces no other file";
+    }
+    if (refusal) {
+        error = path + ": " + refusal + " (give --record a new name)";
+        return nullptr;
+    }
+    return std::unique_ptr<RecordingFile>(new RecordingFile(path, true));
+}
+
+RecordingFile::~RecordingFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordingFile::Write(const std::string& line) {
+    if (failed_) return;
+    if (fd_ >= 0) {
+        Append(line);
+        return;
+    }
+    waiting_ += line;
+    if (RecordedAKey(line)) Place();
+}
+
+// Under the signals held back: the file is either where it belongs, whole
+// up to here, or not made at all.
+void RecordingFile::Place() {
+    const TerminationDeferred held;
+    const std::string temp = path_ + ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        failed_ = true;
+        SayAfterRestore("quandril: " + temp + ": the recording cannot be written: " + std::strerror(errno));
+        return;
+    }
+    fd_ = fd;
+    Append(waiting_);
+    waiting_.clear();
+    // A new name may not take the place of a file that came meanwhile.
+    int placed = replaces_ ? ::rename(temp.c_str(), path_.c_str())
+                           : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && !replaces_ && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the flag: a hard link cannot replace either.
+        placed = ::link(temp.c_str(), path_.c_str());
+        if (placed == 0) ::unlink(temp.c_str());
+    }
+    if (placed != 0) {
+        SayAfterRestore("quandril: " + path_ + ": " + std::strerror(errno) + ": the recording is in " + temp);
+    }
+}
+
+void RecordingFile::Append(const std::string& bytes) {
+    std::size_t done = 0;
+    while (!failed_ && done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failed_ = true;
+        else done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace quandril

@@ -1,0 +1,44 @@
+#pragma once
+// The file a game is recorded into (--record). It never takes the place of
+// a file that is not a recording (a saved game given by mistake), never
+// follows a symbolic link, and puts nothing on the disk before the game has
+// read its first key: until then the lines wait in memory, so that a game
+// that never starts leaves an earlier recording as it was. At the first key
+// they go into a temporary file beside it, renamed into place; the rest is
+// appended a line at a time.
+#include <memory>
+#include <string>
+
+namespace quandril {
+
+class RecordingFile {
+public:
+    // nullptr with the reason (naming the file) when path may not be
+    // written: a symbolic link, something else than a regular file, a file
+    // that is no recording, a directory that is not there.
+    static std::unique_ptr<RecordingFile> Open(const std::string& path, std::string& error);
+    ~RecordingFile();
+    RecordingFile(const RecordingFile&) = delete;
+    RecordingFile& operator=(const RecordingFile&) = delete;
+
+    // One line with its end. A full disk ends the recording, not the game.
+    void Write(const std::string& line);
+    // Whether the file is on the disk yet.
+    bool placed() const { return fd_ >= 0; }
+
+private:
+    RecordingFile(std::string path, bool replaces) : path_(std::move(path)), replaces_(replaces) {}
+    void Place();
+    void Append(const std::string& bytes);
+
+    std::string path_;
+    bool replaces_;         // an earlier recording is there
+    std::string waiting_;   // the lines before the first key
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+// Whether a recording's line is a read or a poll that found a key.
+bool RecordedAKey(const std::string& line);
+
+}  // namespace quandril
