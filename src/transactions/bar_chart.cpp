@@ -36,6 +36,26 @@ void DrawBar(Console& con, int col, const BarShape& bar) {
     }
 }
 
+// One column a history slot from column 6, each bar in its slot's colour.
+void DrawBars(Console& con, const GameState& st, int k, float scale) {
+    for (int s = 1; s <= kHistorySlots; ++s) {
+        const int col = s + 5;
+        con.Locate(kBaseline, col, false);
+        con.Print(" ");
+        con.ApplyBarColour(static_cast<int>(st.ChartColour(s)));
+        DrawBar(con, col, ShapeOfBar(st.PriceHistory(k, s), scale));
+    }
+}
+
+// The top and its three quarters, half and quarter, on the rows they mark.
+void ScaleLabels(Console& con, float top) {
+    con.ApplyChartScaleColours();
+    Label(con, 3, top);
+    Label(con, 8, std::floor(top * 0.75f));
+    Label(con, 13, std::floor(top * 0.5f));
+    Label(con, 18, std::floor(top * 0.25f));
+}
+
 }  // namespace
 
 BarShape ShapeOfBar(float price, float scale) {
@@ -66,19 +86,8 @@ void ShowBarChart(Game& game, int k) {
     con.Print(st.InvType(k));
     con.Print(")");
 
-    for (int s = 1; s <= kHistorySlots; ++s) {
-        const int col = s + 5;
-        con.Locate(kBaseline, col, false);
-        con.Print(" ");
-        con.ApplyBarColour(static_cast<int>(st.ChartColour(s)));
-        DrawBar(con, col, ShapeOfBar(st.PriceHistory(k, s), scale));
-    }
-
-    con.ApplyChartScaleColours();
-    Label(con, 3, top);
-    Label(con, 8, std::floor(top * 0.75f));
-    Label(con, 13, std::floor(top * 0.5f));
-    Label(con, 18, std::floor(top * 0.25f));
+    DrawBars(con, st, k, scale);
+    ScaleLabels(con, top);
 
     con.Locate(layout::kEntryRow, 9, false);
     con.Print("PRESS -C- TO CONTINUE");
