@@ -277,12 +277,13 @@ private:
     int row_ = 1;
     int col_ = 1;
     bool wrapped_ = false;  // the last character filled column 40
-    int fg_ = 7;
-    int bg_ = 0;
+    // The current colours.
+    int fg_ = ColourNumber(PcColour::White);
+    int bg_ = ColourNumber(PcColour::Black);
     // The colour variables.
-    int fore_ = 15;
-    int back_ = 0;
-    int border_ = 0;
+    int fore_ = ColourNumber(PcColour::BrightWhite);
+    int back_ = ColourNumber(PcColour::Black);
+    int border_ = ColourNumber(PcColour::Black);
     bool colourMonitor_ = false;
     std::string news_;
     int tickerPhase_ = 0;
