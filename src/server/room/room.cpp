@@ -11,6 +11,7 @@
 #include "core/visible_text.h"
 #include "data/save_file_format.h"
 #include "game/game.h"
+#include "platform/portable/game_speed.h"
 #include "platform/portable/seeded_random.h"
 #include "platform/terminal/program_files.h"
 #include "platform/terminal/posix_files.h"
@@ -43,29 +44,17 @@ int SeatFor(const GameState& st) {
     return 1;
 }
 
-// The game's ports in a room. The game's clock runs speed times as fast as
-// the steady clock; at speed 0 it moves only by the game's own waits.
+// The game's ports in a room: its clock is the steady clock, with waits
+// that a closing room cuts short (the game's own speed is put on top).
 class RoomPorts final : public Display, public Keys, public Clock, public Speaker {
 public:
-    RoomPorts(Room& room, double speed, const Game*& game) : room_(room), speed_(speed), game_(game) {
-        startMs_ = SteadyMs();
-    }
+    RoomPorts(Room& room, const Game*& game) : room_(room), game_(game), startMs_(SteadyMs()) {}
     void present(const Frame& frame) override { room_.Present(frame, state()); }
     int read() override { return room_.ReadKey(state(), true); }
     int poll() override { return room_.ReadKey(state(), false); }
     void flush() override { room_.FlushKeys(); }
-    std::int64_t nowMs() override {
-        if (speed_ <= 0) return virtualMs_;
-        return static_cast<std::int64_t>(static_cast<double>(SteadyMs() - startMs_) * speed_);
-    }
-    void sleepUntilMs(std::int64_t when) override {
-        if (speed_ <= 0) {
-            virtualMs_ = std::max(virtualMs_, when);
-            room_.SleepUntil(0);  // no wait, but a closed room still ends the game
-            return;
-        }
-        room_.SleepUntil(startMs_ + static_cast<std::int64_t>(static_cast<double>(when) / speed_));
-    }
+    std::int64_t nowMs() override { return SteadyMs() - startMs_; }
+    void sleepUntilMs(std::int64_t when) override { room_.SleepUntil(startMs_ + when); }
     [[noreturn]] void holdForever() override { room_.HoldFinished(state()); }
     // A client has no sound; the error tone rings the terminals' bells.
     void tone(float hertz, float) override {
@@ -76,10 +65,8 @@ public:
 private:
     const GameState& state() const { return game_ ? game_->st : blank_; }
     Room& room_;
-    double speed_;
     const Game*& game_;
-    std::int64_t startMs_ = 0;
-    std::int64_t virtualMs_ = 0;
+    std::int64_t startMs_;
     GameState blank_{};
 };
 
@@ -455,14 +442,17 @@ void Room::Bell() {
 
 void Room::RunGame() {
     const Game* game = nullptr;
-    RoomPorts ports(*this, s_.speed, game);
+    RoomPorts ports(*this, game);
+    // The game's speed as the terminal program has it: a clock that many
+    // times faster, and the sounds as much shorter.
+    FasterClock clock(ports, s_.speed);
+    FasterSpeaker speaker(ports, clock, s_.speed);
     SeededRandom random = s_.seed ? SeededRandom(*s_.seed) : SeededRandom();
     StoreFiles files(*s_.store, s_.code);
     computer::ScreenWatcher screen(ports);
-    computer::ComputerKeys keys(
-        ports, ports, screen, [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; },
-        static_cast<float>(s_.speed));
-    Platform platform{screen, keys, ports, random, ports, files};
+    computer::ComputerKeys keys(ports, clock, screen,
+                                [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; });
+    Platform platform{screen, keys, speaker, random, clock, files};
     auto playing = std::make_unique<Game>(platform);
     playing->guidePath = LocateProgramFiles(ProgramDirectory()).guide;
     // Every client draws in colour as far as its terminal can.
