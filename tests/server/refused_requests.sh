@@ -57,6 +57,26 @@ tm new-session -d -s g -x 40 -y 26 -e SSH_AUTH_SOCK="$WORK/agent.sock" "$(ssh_co
 wait_row g 5 "GAME CODE: [A-Z0-9]{6}"
 wait_for 10 "the log of the refused agent" logged "refused agent forwarding"
 
+# A connection that never logs in is cut off after --login-seconds, and one
+# address opens no more connections a minute than --per-address.
+kill_server
+start_server --speed 0 --login-seconds 1 --per-address 3
+exec 3<>"/dev/tcp/127.0.0.1/$PORT"
+SECONDS_BEFORE=$SECONDS
+banner=$(timeout 10 cat <&3) || fail "a silent connection was kept"
+exec 3<&-
+[[ $banner == SSH-2.0-* ]] || fail "no SSH banner: $banner"
+((SECONDS - SECONDS_BEFORE <= 5)) || fail "a silent connection was kept too long"
+wait_for 5 "the log of the cut-off" logged "left during the key exchange"
+for n in 2 3 4; do
+    exec 3<>"/dev/tcp/127.0.0.1/$PORT"
+    got=$(timeout 10 head -c 4 <&3)
+    exec 3<&-
+    if ((n < 4)); then [[ $got == SSH- ]] || fail "connection $n refused too early"; fi
+done
+[[ -z $got ]] || fail "a fourth connection in the minute was served"
+wait_for 5 "the log of the refusal" logged "refused: too many new connections from one address"
+
 # Nothing ever ran a program for a client.
 ! grep -q "exec\\b.*accepted\|subsystem.*accepted" "$WORK/server.log" || fail "a program was started"
 finish
