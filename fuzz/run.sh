@@ -13,9 +13,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(reference_reader save_reader key_decoder turn_commands recording_reader); fi
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(reference_reader save_reader key_decoder turn_commands recording_reader server_input)
+fi
 declare -A max_len=([reference_reader]=16384 [save_reader]=16384 [key_decoder]=1024 [turn_commands]=4096
-  [recording_reader]=16384)
+  [recording_reader]=16384 [server_input]=4096)
 
 # The "fuzz" preset of CMakePresets.json; CXX_FUZZ names another clang.
 cmake --preset fuzz ${CXX_FUZZ:+-DCMAKE_CXX_COMPILER="$CXX_FUZZ"} >/dev/null
@@ -27,6 +29,11 @@ mkdir -p build-fuzz/findings
 failed=0
 for t in "${targets[@]}"; do
   [ -n "${max_len[$t]:-}" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
+  # The server's target is built only where libssh is.
+  if [ "$t" = server_input ] && [ ! -x build-fuzz/fuzz/fuzz_server_input ]; then
+    echo "== fuzz_$t: not built (no libssh), skipped"
+    continue
+  fi
   mkdir -p "build-fuzz/corpus/$t"
   log="build-fuzz/findings/$t.log"
   echo "== fuzz_$t for $seconds s"
