@@ -61,6 +61,13 @@ install(TARGETS quandril RUNTIME DESTINATION ${QUANDRIL_BINDIR})
 install(FILES data/QUANDAT1.DAT DESTINATION ${QUANDRIL_DATA_SUBDIR})
 install(FILES ${CMAKE_BINARY_DIR}/quandril.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES docs/investors-guide.md LICENSE DESTINATION ${QUANDRIL_DOC_SUBDIR})
+# The network server beside the game, where it is built (not in the
+# Debian package, which would then need libssh).
+if(QUANDRIL_HAVE_SERVER)
+  configure_file(docs/quandril-server.6.in ${CMAKE_BINARY_DIR}/quandril-server.6 @ONLY)
+  install(TARGETS quandril-server RUNTIME DESTINATION ${QUANDRIL_BINDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/quandril-server.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
 
 # --- Debian's games layout, for the package only ---
 set(QUANDRIL_DEB COMPONENT debian EXCLUDE_FROM_ALL)

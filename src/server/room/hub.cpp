@@ -37,7 +37,8 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member) {
             do code = NewGameCode();
             while (live_.count(code) || waiting_.count(code));
             RoomSettings settings = SettingsFor(code);
-            if (s_.seed) settings.seed = *s_.seed + static_cast<std::uint64_t>(settings.serial - 1);
+            if (s_.seed) settings.seed = *s_.seed + created_;
+            ++created_;
             room = std::make_shared<Room>(std::move(settings));
             live_.emplace(code, room);
             if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": opened");

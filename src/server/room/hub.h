@@ -52,7 +52,8 @@ private:
     mutable std::mutex m_;
     std::map<std::string, std::shared_ptr<Room>> live_;
     std::map<std::string, SeatRecord> waiting_;  // unfinished games of the store
-    int opened_ = 0;
+    int opened_ = 0;             // games taken up in this run: the log's numbers
+    std::uint64_t created_ = 0;  // new games opened: the i-th plays seed + i
 };
 
 }  // namespace quandril::server
