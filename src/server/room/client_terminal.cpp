@@ -11,47 +11,35 @@ RenderOptions OptionsOf(const TerminalSpec& spec) {
     return RenderOptionsFrom(c(spec.colorterm), c(spec.lcAll), c(spec.lcCtype), c(spec.lang));
 }
 
-bool ErasesScreen(std::string_view bytes) { return bytes.find("\x1b[2J") != std::string_view::npos; }
+// The status line, black on white below the game where the terminal has
+// the row for it (the renderer leaves it out where not).
+Surround StatusBelow(const std::string& status) {
+    Surround surround;
+    if (!status.empty()) surround.below.push_back(TextRow(status, kCols, kStatusFore, kStatusBack));
+    return surround;
+}
 
 }  // namespace
 
-ClientTerminal::ClientTerminal(const TerminalSpec& spec)
-    : renderer_(OptionsOf(spec)), rows_(spec.rows), cols_(spec.cols) {
-    renderer_.resize(rows_, cols_);
+ClientTerminal::ClientTerminal(const TerminalSpec& spec) : renderer_(OptionsOf(spec)) {
+    renderer_.resize(std::max(1, spec.rows), std::max(1, spec.cols));
     out_ = kTerminalEnter;
 }
 
 void ClientTerminal::show(const Frame& frame, const std::string& status) {
-    const std::size_t before = out_.size();
+    if (status != status_) {
+        renderer_.setSurround(StatusBelow(status));
+        status_ = status;
+    }
     renderer_.render(frame, out_);
     frame_ = frame;
-    wanted_ = status;
     haveFrame_ = true;
-    // An erased screen took the status line with it.
-    if (ErasesScreen(std::string_view(out_).substr(before))) status_.clear();
-    drawStatus(status);
     trim();
 }
 
 void ClientTerminal::resize(int rows, int cols) {
-    rows_ = std::max(1, rows);
-    cols_ = std::max(1, cols);
-    renderer_.resize(rows_, cols_);
-    status_.clear();
-    if (haveFrame_) show(Frame(frame_), std::string(wanted_));
-}
-
-void ClientTerminal::drawStatus(const std::string& status) {
-    // Only a terminal with a whole row below the game has a place for it.
-    if (rows_ < kRows + 1 || cols_ < kCols) return;
-    if (status == status_) return;
-    std::string line = status.substr(0, static_cast<std::size_t>(kCols));
-    line.resize(static_cast<std::size_t>(kCols), ' ');
-    // Saved and restored around it, so the renderer's idea of the cursor
-    // and the colours stays true.
-    out_ += "\x1b" "7\x1b[" + std::to_string(renderer_.rowOffset() + kRows + 1) + ';' +
-            std::to_string(renderer_.colOffset() + 1) + "H\x1b[0m" + line + "\x1b" "8";
-    status_ = status;
+    renderer_.resize(std::max(1, rows), std::max(1, cols));
+    if (haveFrame_) show(Frame(frame_), std::string(status_));
 }
 
 void ClientTerminal::farewell(std::string_view line) {
@@ -92,10 +80,7 @@ void ClientTerminal::trim() {
     out_.clear();
     renderer_.invalidate();
     status_.clear();
-    if (haveFrame_) {
-        renderer_.render(frame_, out_);
-        drawStatus(wanted_);
-    }
+    if (haveFrame_) renderer_.render(frame_, out_);
 }
 
 }  // namespace quandril::server

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ports.h"
+#include "platform/portable/surround.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_renderer.h"
 
@@ -56,19 +57,18 @@ public:
     bool hasOutput() const { return !out_.empty(); }
 
 private:
-    void drawStatus(const std::string& status);
     void trim();
 
     TerminalRenderer renderer_;
     KeyDecoder decoder_;
-    int rows_;
-    int cols_;
     std::string out_;
-    std::string status_;  // as last drawn
-    std::string wanted_;  // as last asked for
+    std::string status_;  // the status line the renderer has
     bool haveFrame_ = false;
     Frame frame_{};
 };
+
+inline constexpr std::uint8_t kStatusFore = 0;
+inline constexpr std::uint8_t kStatusBack = 7;
 
 // The sequences that take a terminal into the game's mode (alternate screen,
 // no autowrap, hidden cursor, bracketed paste) and back.
