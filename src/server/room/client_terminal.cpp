@@ -75,11 +75,10 @@ std::string ClientTerminal::takeOutput() {
 
 void ClientTerminal::trim() {
     if (out_.size() <= kMaxPendingOutput) return;
-    // The client is far behind: what it has not taken is given up, and the
-    // next frame is drawn whole.
+    // The client is far behind: what it has not taken is given up for the
+    // latest frame drawn whole.
     out_.clear();
     renderer_.invalidate();
-    status_.clear();
     if (haveFrame_) renderer_.render(frame_, out_);
 }
 
