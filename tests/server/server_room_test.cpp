@@ -1,0 +1,180 @@
+// The server's game side without a network: codes and user names, the
+// seats file, who may connect, a client's terminal and the lobby.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "server/room/client_terminal.h"
+#include "server/room/game_code.h"
+#include "server/room/room.h"
+#include "server/room/store.h"
+#include "server/ssh/admission.h"
+
+namespace quandril::server {
+namespace {
+
+TEST(GameCode, FreshCodesAreSixSymbolsOfTheAlphabetAndJoinAsThemselves) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        const std::string code = NewGameCode();
+        ASSERT_EQ(code.size(), 6u);
+        for (const char c : code) EXPECT_NE(kCodeAlphabet.find(c), std::string_view::npos) << code;
+        const Login login = ParseLogin(code);
+        EXPECT_EQ(login.ask, Ask::Join);
+        EXPECT_EQ(login.code, code);
+        seen.insert(code);
+    }
+    EXPECT_EQ(seen.size(), 50u);  // about 10^9 codes: a repeat means no randomness
+}
+
+TEST(GameCode, UserNamesAskForWhatTheySay) {
+    struct Case {
+        const char* user;
+        Ask ask;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"new", Ask::Open, ""},           {"NEW", Ask::Open, ""},
+        {"k7qx2m", Ask::Join, "K7QX2M"},  {"K7QX2M", Ask::Join, "K7QX2M"},
+        {"watch-K7QX2M", Ask::Watch, "K7QX2M"}, {"WATCH-k7qx2m", Ask::Watch, "K7QX2M"},
+        {"K7QX2", Ask::Unknown, ""},      {"K7QX2MM", Ask::Unknown, ""},
+        {"K7QX2O", Ask::Unknown, ""},     // O and 0, I and 1 are no code's letters
+        {"K7QX21", Ask::Unknown, ""},     {"watch-", Ask::Unknown, ""},
+        {"watch-new", Ask::Unknown, ""},  {"root", Ask::Unknown, ""},
+        {"../K7Q", Ask::Unknown, ""},     {"K7QX2\x1b", Ask::Unknown, ""},
+        {"", Ask::Unknown, ""},
+    };
+    for (const Case& c : cases) {
+        const Login login = ParseLogin(c.user);
+        EXPECT_EQ(login.ask, c.ask) << c.user;
+        EXPECT_EQ(login.code, c.code) << c.user;
+    }
+}
+
+TEST(Seats, ReadBackAsWritten) {
+    const SeatRecord seats{{"SHA256:abc+/=", ""}, 2};
+    const std::string text = FormatSeats(seats);
+    EXPECT_EQ(text, "quandril-server seats 1\ncomputers 2\nseat SHA256:abc+/=\nseat -\n");
+    EXPECT_EQ(ParseSeats(text), seats);
+}
+
+TEST(Seats, ADamagedFileIsNoRecord) {
+    const char* damaged[] = {
+        "",
+        "quandril-server seats 2\ncomputers 0\nseat -\n",
+        "quandril-server seats 1\ncomputers 4\nseat -\n",
+        "quandril-server seats 1\ncomputers 0\n",                                   // nobody
+        "quandril-server seats 1\ncomputers 1\nseat -\nseat -\nseat -\nseat -\n",  // five
+        "quandril-server seats 1\ncomputers 0\nseat SHA256:\x1b[2J\n",             // not a key
+        "quandril-server seats 1\ncomputers 0\nseat \n",
+        "quandril-server seats 1\ncomputers 0\nplace -\n",
+    };
+    for (const char* text : damaged) EXPECT_FALSE(ParseSeats(text)) << text;
+}
+
+TEST(Admission, BoundsConnectionsAndEachAddressAMinute) {
+    Admission admission(3, 2);
+    EXPECT_EQ(admission.Admit("10.0.0.1", 0, 0), "");
+    EXPECT_EQ(admission.Admit("10.0.0.1", 1000, 1), "");
+    EXPECT_NE(admission.Admit("10.0.0.1", 2000, 2), "");  // a third in the minute
+    EXPECT_EQ(admission.Admit("10.0.0.2", 2000, 2), "");  // another address is its own
+    EXPECT_NE(admission.Admit("10.0.0.3", 2000, 3), "");  // three are open
+    EXPECT_EQ(admission.Admit("10.0.0.1", 60000, 2), "");  // the first has aged out
+}
+
+Frame Filled(std::uint8_t ch) {
+    Frame f;
+    for (Cell& c : f.cells) c.ch = ch;
+    return f;
+}
+
+TEST(ClientTerminal, AClientThatNeverReadsKeepsNoMoreThanItsBound) {
+    ClientTerminal terminal(TerminalSpec{"xterm", 30, 80, "", "", "", "C.UTF-8"});
+    for (int i = 0; i < 2000; ++i) terminal.show(Filled(static_cast<std::uint8_t>('A' + i % 2)), "WAITING");
+    const std::string out = terminal.takeOutput();
+    EXPECT_LE(out.size(), kMaxPendingOutput);
+    EXPECT_GT(out.size(), 1000u);  // the latest frame is still there, whole
+}
+
+TEST(ClientTerminal, TheStatusLineShowsOnlyWithARowBelowTheGame) {
+    ClientTerminal tall(TerminalSpec{"xterm", 26, 40, "", "", "", "C.UTF-8"});
+    tall.show(Filled('x'), "WAITING FOR ANN");
+    EXPECT_NE(tall.takeOutput().find("WAITING FOR ANN"), std::string::npos);
+    ClientTerminal exact(TerminalSpec{"xterm", 25, 40, "", "", "", "C.UTF-8"});
+    exact.show(Filled('x'), "WAITING FOR ANN");
+    EXPECT_EQ(exact.takeOutput().find("WAITING FOR ANN"), std::string::npos);
+}
+
+TEST(ClientTerminal, AFloodOfKeysGivesABoundedNumber) {
+    ClientTerminal terminal(TerminalSpec{"xterm", 25, 40, "", "", "", ""});
+    EXPECT_EQ(terminal.keysIn(std::string(100000, 'a')).size(), kMostKeysAtOnce);
+    EXPECT_EQ(terminal.keysIn("ab"), (std::vector<int>{'a', 'b'}));
+}
+
+struct Link final : ClientLink {
+    void outputReady() override {}
+    void hangUp() override { hung = true; }
+    bool hung = false;
+};
+
+class Lobby : public ::testing::Test {
+protected:
+    Lobby() : store_("/nonexistent/quandril-test") {
+        RoomSettings s;
+        s.code = "ABCDEF";
+        s.speed = 0;
+        s.store = &store_;
+        room_ = std::make_unique<Room>(s);
+    }
+    std::shared_ptr<Member> Join(Link& link, bool watching = false, std::string* refusal = nullptr) {
+        auto m = std::make_shared<Member>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}, link, "");
+        const std::string said = room_->Enter(m, watching);
+        if (refusal) *refusal = said;
+        return m;
+    }
+    Store store_;
+    // The connections outlive the room, as a connection leaves its room
+    // before it ends.
+    Link opener, friend1, watcher;
+    std::unique_ptr<Room> room_;
+};
+
+TEST_F(Lobby, TheOpenerFillsSeatsWithComputersUpToFourTraders) {
+    auto o = Join(opener);
+    room_->Typed(*o, "++++");  // the fourth is one too many
+    std::string refusal;
+    Join(friend1, false, &refusal);
+    EXPECT_EQ(refusal, "That game has no seat left.");
+    room_->Typed(*o, "-");
+    Join(friend1, false, &refusal);
+    EXPECT_EQ(refusal, "");
+    Join(watcher, true, &refusal);
+    EXPECT_EQ(refusal, "") << "watchers take no seat";
+}
+
+TEST_F(Lobby, OnlyTheOpenerStartsAndOnlyTheOpenerLeavingCallsItOff) {
+    auto o = Join(opener);
+    auto f = Join(friend1);
+    auto w = Join(watcher, true);
+    room_->Typed(*f, "S+");
+    room_->Typed(*w, "S");
+    EXPECT_FALSE(room_->Started());
+    room_->Leave(w);
+    EXPECT_FALSE(room_->Ended());
+    room_->Leave(o);
+    EXPECT_TRUE(room_->Ended());
+    EXPECT_TRUE(friend1.hung);
+    EXPECT_NE(room_->TakeOutput(*f).find("called off"), std::string::npos);
+}
+
+TEST_F(Lobby, CtrlCLeavesWithALineThatSaysHowToComeBack) {
+    auto o = Join(opener);
+    room_->Typed(*o, "\x03");
+    EXPECT_TRUE(opener.hung);
+    EXPECT_NE(room_->TakeOutput(*o).find("the same line takes you back"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quandril::server
