@@ -5,7 +5,8 @@
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 # Two computer traders in the last quarter of the last year, so that the
-# computers, which leave the price news on, finish in seconds.
+# computers, which leave the price news on, finish in seconds at five times
+# the game's pace (the turn still long enough to be seen in the panel).
 saved_game() {
     local t k s
     printf ' 2  15  4  100  100  100  5  1  2 \r\n'
@@ -22,7 +23,7 @@ saved_game() {
 }
 saved_game >"$WORK/QUANSAVE.DAT"
 
-start '"$QUANDRIL_BIN" --seed 3 --mute --replay-speed 2'
+start '"$QUANDRIL_BIN" --seed 3 --mute --speed 5'
 tm resize-window -t "$SESSION" -x 120 -y 40
 wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
 [[ $(row 1) == "$(printf '%40s')"" A NEW GAME"* ]] || fail "no panel beside the screen"

@@ -8,8 +8,9 @@ for n in 1 2; do
     "$QUANDRIL_BIN" </dev/tty &
     echo $! >pid$n
     wait $!
-    echo "exit=$?" >status$n
-    stty -a >stty$n.txt
+    status=$?
+    stty -a >stty$n.txt  # before the status, which the test waits for
+    echo "exit=$status" >status$n
 done
 exec sleep 60
 SCRIPT

@@ -7,8 +7,9 @@ source "$(dirname "$0")/tmux_helpers.bash" "$@"
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT
 "$QUANDRIL_BIN"
-echo "exit=$?" >status
-stty -a >stty.txt
+status=$?
+stty -a >stty.txt  # before the status, which the test waits for
+echo "exit=$status" >status
 exec sleep 60
 SCRIPT
 start "bash $WORK/run.sh"

@@ -6,8 +6,9 @@ source "$(dirname "$0")/tmux_helpers.bash" "$@"
 printf '"ZEN","zen","ELECTRONICS",64,62\r\n' >"$WORK/QUANDAT1.DAT"
 cat >"$WORK/run.sh" <<'SCRIPT'
 "$QUANDRIL_BIN" 2>err.txt
-echo "exit=$?" >status
-stty -a >stty.txt
+status=$?
+stty -a >stty.txt  # before the status, which the test waits for
+echo "exit=$status" >status
 exec sleep 60
 SCRIPT
 start "bash $WORK/run.sh"
