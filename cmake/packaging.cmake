@@ -4,14 +4,22 @@
 # Two layouts, one install component each:
 #   cmake --install <build> [--prefix P]   the usual one under P:
 #     bin/quandril, share/quandril/QUANDAT1.DAT, share/man/man6/quandril.6,
-#     share/doc/quandril/{investors-guide.md,LICENSE}
+#     share/doc/quandril/{investors-guide.md,LICENSE,NEWS}
 #   cpack -G DEB (in the build tree)        Debian's games layout under /usr:
 #     games/quandril, share/games/quandril/QUANDAT1.DAT,
-#     share/man/man6/quandril.6.gz, share/doc/quandril/{investors-guide.md,copyright},
-#     share/applications/quandril.desktop, share/metainfo/org.quandril.Quandril.metainfo.xml
-# The package's component is left out of a plain install. The program looks
-# for its data relative to its own binary in either layout, so an
-# installation may be moved as a whole.
+#     share/man/man6/quandril.6.gz,
+#     share/doc/quandril/{investors-guide.md,copyright,changelog.gz},
+#     share/lintian/overrides/quandril
+# and in both share/applications/quandril.desktop,
+# share/metainfo/org.quandril.Quandril.metainfo.xml and the icon in
+# share/icons/hicolor/{scalable,48x48}/apps. The package's component is left
+# out of a plain install. The program looks for its data relative to its own
+# binary in either layout, so an installation may be moved as a whole.
+#
+# Two builds of one commit make the same package wherever and whenever they
+# run: no path of the build is kept in the program (cmake/hardening.cmake
+# maps them off), the dates come from NEWS, and cpack stamps the archive
+# with SOURCE_DATE_EPOCH when that is set.
 
 set(QUANDRIL_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(QUANDRIL_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/quandril)
@@ -25,13 +33,50 @@ target_compile_definitions(quandril_platform_terminal PRIVATE
   QUANDRIL_DATA_SUBDIR="${QUANDRIL_DATA_SUBDIR}"
   QUANDRIL_GAMES_BINDIR="${QUANDRIL_GAMES_BINDIR}"
   QUANDRIL_GAMES_DATA_SUBDIR="${QUANDRIL_GAMES_DATA_SUBDIR}"
-  QUANDRIL_DOC_SUBDIR="${QUANDRIL_DOC_SUBDIR}"
-  QUANDRIL_SOURCE_GUIDE="${CMAKE_SOURCE_DIR}/docs/investors-guide.md")
+  QUANDRIL_DOC_SUBDIR="${QUANDRIL_DOC_SUBDIR}")
 
-# The man page names the version, the date and the paths of its own layout.
-# The date follows SOURCE_DATE_EPOCH when that is set.
-string(TIMESTAMP QUANDRIL_MAN_DATE "%Y-%m-%d" UTC)
-set(QUANDRIL_RELEASE_DATE ${QUANDRIL_MAN_DATE})
+# The package's maintainer. Debian's own tools (dch, dh_make) take the
+# packager from DEBFULLNAME and DEBEMAIL; without them, the name and address
+# git has for the one who builds.
+set(QUANDRIL_DEFAULT_MAINTAINER "")
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(QUANDRIL_DEFAULT_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  find_program(QUANDRIL_GIT git)
+  if(QUANDRIL_GIT)
+    execute_process(COMMAND ${QUANDRIL_GIT} -C ${CMAKE_SOURCE_DIR} config user.name
+      OUTPUT_VARIABLE git_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${QUANDRIL_GIT} -C ${CMAKE_SOURCE_DIR} config user.email
+      OUTPUT_VARIABLE git_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(NOT git_name STREQUAL "" AND NOT git_email STREQUAL "")
+      set(QUANDRIL_DEFAULT_MAINTAINER "${git_name} <${git_email}>")
+    endif()
+  endif()
+endif()
+set(QUANDRIL_NO_MAINTAINER "the Quandril authors <quandril@invalid>")
+if(QUANDRIL_DEFAULT_MAINTAINER STREQUAL "")
+  set(QUANDRIL_DEFAULT_MAINTAINER ${QUANDRIL_NO_MAINTAINER})
+endif()
+set(QUANDRIL_PACKAGE_MAINTAINER "${QUANDRIL_DEFAULT_MAINTAINER}"
+  CACHE STRING "Maintainer field of the Debian package (default: DEBFULLNAME <DEBEMAIL>, else git's user)")
+# A build tree configured before a maintainer was known takes it now.
+if(QUANDRIL_PACKAGE_MAINTAINER STREQUAL QUANDRIL_NO_MAINTAINER)
+  set_property(CACHE QUANDRIL_PACKAGE_MAINTAINER PROPERTY VALUE "${QUANDRIL_DEFAULT_MAINTAINER}")
+endif()
+if(QUANDRIL_PACKAGE_MAINTAINER MATCHES "@invalid>$")
+  message(WARNING "The Debian package has no maintainer: set DEBFULLNAME and DEBEMAIL, or "
+                  "-DQUANDRIL_PACKAGE_MAINTAINER=\"Name <address>\"")
+endif()
+
+# The release's date and the Debian changelog, from NEWS.
+include(${CMAKE_SOURCE_DIR}/cmake/news.cmake)
+quandril_read_news(${CMAKE_SOURCE_DIR}/NEWS ${PROJECT_VERSION} "${QUANDRIL_PACKAGE_MAINTAINER}"
+  ${CMAKE_BINARY_DIR}/package/changelog)
+
+# The man page names the version, the release's date and the paths of its
+# own layout. The build tree's copy (man -l build/quandril.6) names the
+# configured prefix; an install writes its own for the prefix it installs to.
+set(QUANDRIL_MAN_DATE ${QUANDRIL_RELEASE_DATE})
 
 set(QUANDRIL_MAN_DATA_DIR ${CMAKE_INSTALL_PREFIX}/${QUANDRIL_DATA_SUBDIR})
 set(QUANDRIL_MAN_DOC_DIR ${CMAKE_INSTALL_PREFIX}/${QUANDRIL_DOC_SUBDIR})
@@ -45,22 +90,50 @@ configure_file(docs/quandril.6.in ${CMAKE_BINARY_DIR}/package/quandril.6 @ONLY)
 
 configure_file(packaging/org.quandril.Quandril.metainfo.xml.in ${CMAKE_BINARY_DIR}/package/org.quandril.Quandril.metainfo.xml @ONLY)
 
-# Debian keeps man pages compressed, without a name or time stamp inside.
+# Debian keeps man pages and changelogs compressed, without a name or time
+# stamp inside.
 find_program(QUANDRIL_GZIP gzip)
 set(QUANDRIL_DEB_MAN ${CMAKE_BINARY_DIR}/package/quandril.6)
+set(QUANDRIL_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/package/changelog)
 if(QUANDRIL_GZIP)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/quandril.6.gz
-    COMMAND ${QUANDRIL_GZIP} -9nf -k ${CMAKE_BINARY_DIR}/package/quandril.6
-    DEPENDS ${CMAKE_BINARY_DIR}/package/quandril.6)
-  add_custom_target(quandril_package_man ALL DEPENDS ${CMAKE_BINARY_DIR}/package/quandril.6.gz)
+  foreach(file quandril.6 changelog)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/${file}.gz
+      COMMAND ${QUANDRIL_GZIP} -9nf -k ${CMAKE_BINARY_DIR}/package/${file}
+      DEPENDS ${CMAKE_BINARY_DIR}/package/${file})
+  endforeach()
+  add_custom_target(quandril_package_gz ALL
+    DEPENDS ${CMAKE_BINARY_DIR}/package/quandril.6.gz ${CMAKE_BINARY_DIR}/package/changelog.gz)
   set(QUANDRIL_DEB_MAN ${CMAKE_BINARY_DIR}/package/quandril.6.gz)
+  set(QUANDRIL_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/package/changelog.gz)
 endif()
+
+# The files of the desktop (a launcher, its AppStream description, the icon)
+# go into either layout.
+function(quandril_install_desktop_files)
+  install(FILES packaging/quandril.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications ${ARGN})
+  install(FILES ${CMAKE_BINARY_DIR}/package/org.quandril.Quandril.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo ${ARGN})
+  install(FILES packaging/icon/quandril.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps ${ARGN})
+  install(FILES packaging/icon/quandril-48.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps
+    RENAME quandril.png ${ARGN})
+endfunction()
 
 # --- the usual layout ---
 install(TARGETS quandril RUNTIME DESTINATION ${QUANDRIL_BINDIR})
 install(FILES data/QUANDAT1.DAT DESTINATION ${QUANDRIL_DATA_SUBDIR})
-install(FILES ${CMAKE_BINARY_DIR}/quandril.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES docs/investors-guide.md LICENSE DESTINATION ${QUANDRIL_DOC_SUBDIR})
+# The man page for the prefix given to cmake --install, made as it installs.
+install(CODE "
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(QUANDRIL_MAN_DATE \"${QUANDRIL_MAN_DATE}\")
+  set(QUANDRIL_MAN_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${QUANDRIL_DATA_SUBDIR}\")
+  set(QUANDRIL_MAN_DOC_DIR \"\${CMAKE_INSTALL_PREFIX}/${QUANDRIL_DOC_SUBDIR}\")
+  set(QUANDRIL_MAN_LICENCE_FILE LICENSE)
+  configure_file(\"${CMAKE_SOURCE_DIR}/docs/quandril.6.in\" \"${CMAKE_BINARY_DIR}/install/quandril.6\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man6\" TYPE FILE
+       FILES \"${CMAKE_BINARY_DIR}/install/quandril.6\")
+")
+install(FILES docs/investors-guide.md LICENSE NEWS DESTINATION ${QUANDRIL_DOC_SUBDIR})
+quandril_install_desktop_files()
 # The network server beside the game, where it is built (not in the
 # Debian package, which would then need libssh).
 if(QUANDRIL_HAVE_SERVER)
@@ -72,15 +145,20 @@ endif()
 # --- Debian's games layout, for the package only ---
 set(QUANDRIL_DEB COMPONENT debian EXCLUDE_FROM_ALL)
 install(TARGETS quandril RUNTIME DESTINATION ${QUANDRIL_GAMES_BINDIR} ${QUANDRIL_DEB})
+# Stripped as Debian strips a program (dh_strip): no symbols, no .comment,
+# no .note.
+if(CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUANDRIL_GAMES_BINDIR}/quandril\"
+                  COMMAND_ERROR_IS_FATAL ANY)" ${QUANDRIL_DEB})
+endif()
 install(FILES data/QUANDAT1.DAT DESTINATION ${QUANDRIL_GAMES_DATA_SUBDIR} ${QUANDRIL_DEB})
 install(FILES ${QUANDRIL_DEB_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 ${QUANDRIL_DEB})
 install(FILES docs/investors-guide.md packaging/copyright DESTINATION ${QUANDRIL_DOC_SUBDIR} ${QUANDRIL_DEB})
-install(FILES packaging/quandril.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications ${QUANDRIL_DEB})
-install(FILES ${CMAKE_BINARY_DIR}/package/org.quandril.Quandril.metainfo.xml
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo ${QUANDRIL_DEB})
-
-set(QUANDRIL_PACKAGE_MAINTAINER "the Quandril authors <quandril@invalid>"
-  CACHE STRING "Maintainer field of the Debian package")
+install(FILES ${QUANDRIL_DEB_CHANGELOG} DESTINATION ${QUANDRIL_DOC_SUBDIR} ${QUANDRIL_DEB})
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME quandril ${QUANDRIL_DEB})
+quandril_install_desktop_files(${QUANDRIL_DEB})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quandril)
@@ -95,7 +173,8 @@ runs in a terminal of at least 40 columns and 25 rows.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${QUANDRIL_DEB_PREFIX})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_STRIP_FILES ON)
+# Stripped by the rule above, as Debian does.
+set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL debian)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
@@ -117,6 +196,8 @@ include(CPack)
 if(BUILD_TESTING)
   # Builds the package, checks its files and starts the packaged game.
   add_test(NAME package_deb
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
-  set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 180 SKIP_RETURN_CODE 77)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND}
+            ${CMAKE_SOURCE_DIR} ${CMAKE_COMMAND})
+  # Two more builds of the game from its sources, one after the other.
+  set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()

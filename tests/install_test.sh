@@ -33,9 +33,24 @@ prefix="$work/prefix"
 }
 
 for f in bin/quandril share/quandril/QUANDAT1.DAT share/man/man6/quandril.6 share/doc/quandril/investors-guide.md \
-    share/doc/quandril/LICENSE; do
+    share/doc/quandril/LICENSE share/doc/quandril/NEWS share/applications/quandril.desktop \
+    share/metainfo/org.quandril.Quandril.metainfo.xml share/icons/hicolor/scalable/apps/quandril.svg \
+    share/icons/hicolor/48x48/apps/quandril.png; do
     [ -s "$prefix/$f" ] || fail "$f was not installed"
 done
+# The desktop's files are the package's own.
+cmp -s "$prefix/share/applications/quandril.desktop" "$(dirname "$0")/../packaging/quandril.desktop" ||
+    fail "the installed .desktop file is not the package's"
+# The man page names the files where this install put them, not where the
+# build was configured to put them.
+sed -n '/^\.SH FILES/,/^\.SH SEE/p' "$prefix/share/man/man6/quandril.6" >"$work/files-section"
+grep -qF "$prefix/share/quandril/QUANDAT1.DAT" "$work/files-section" ||
+    fail "the man page's FILES do not name the data under $prefix: $(cat "$work/files-section")"
+grep -qF "$prefix/share/doc/quandril/investors-guide.md" "$work/files-section" ||
+    fail "the man page's FILES do not name the guide under $prefix"
+grep -q "/usr/local" "$prefix/share/man/man6/quandril.6" && fail "the man page still names /usr/local"
+grep -qF "$prefix/share/man/man6/quandril.6" "$build/install_manifest.txt" ||
+    fail "the man page is not in the install manifest"
 [ -x "$prefix/bin/quandril" ] || fail "bin/quandril is not executable"
 cmp -s "$prefix/share/quandril/QUANDAT1.DAT" "$(dirname "$0")/../data/QUANDAT1.DAT" ||
     fail "the installed QUANDAT1.DAT is not the shipped one"

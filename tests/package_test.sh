@@ -3,10 +3,16 @@
 # and its file list (Debian's games layout), unpacks it and starts the
 # packaged game in a real terminal (tmux) from an empty directory: it must
 # find its reference data inside the unpacked tree and reach the news screen.
-# Usage: package_test.sh BUILD_DIR CPACK
+# Then builds the package twice more from copies of the sources in two other
+# directories, one after the other, as a release build with SOURCE_DATE_EPOCH
+# set: the two must be the same to the byte, and lintian must find nothing
+# in them (where lintian is installed).
+# Usage: package_test.sh BUILD_DIR CPACK SOURCE_DIR CMAKE
 set -u
 build=$1
 cpack=${2:-cpack}
+source_dir=${3:-$(dirname "$0")/..}
+cmake=${4:-cmake}
 
 for tool in dpkg-deb "$cpack" tmux readelf; do
     if ! command -v "$tool" >/dev/null; then
@@ -48,9 +54,13 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >
 cat >"$work/expected" <<'LIST'
 usr/games/quandril
 usr/share/applications/quandril.desktop
+usr/share/doc/quandril/changelog.gz
 usr/share/doc/quandril/copyright
 usr/share/doc/quandril/investors-guide.md
 usr/share/games/quandril/QUANDAT1.DAT
+usr/share/icons/hicolor/48x48/apps/quandril.png
+usr/share/icons/hicolor/scalable/apps/quandril.svg
+usr/share/lintian/overrides/quandril
 usr/share/man/man6/quandril.6.gz
 usr/share/metainfo/org.quandril.Quandril.metainfo.xml
 LIST
@@ -71,6 +81,13 @@ grep -qx "Terminal=true" "$root/usr/share/applications/quandril.desktop" || fail
 grep -q "<project_license>MIT</project_license>" "$root/usr/share/metainfo/org.quandril.Quandril.metainfo.xml" ||
     fail "the metainfo does not name the licence"
 grep -q "MIT\|Expat" "$root/usr/share/doc/quandril/copyright" || fail "the copyright file does not name the licence"
+grep -qx "Icon=quandril" "$root/usr/share/applications/quandril.desktop" || fail "the .desktop file names no icon"
+# The changelog is NEWS in Debian's form, its newest entry this version's.
+changelog=$(gzip -dc "$root/usr/share/doc/quandril/changelog.gz") || fail "the changelog is not gzip"
+[[ $(head -1 <<<"$changelog") == "quandril ($(field Version)) unstable; urgency=medium" ]] ||
+    fail "the changelog's first line: $(head -1 <<<"$changelog")"
+grep -q "^ -- $(field Maintainer)  [A-Z][a-z][a-z], [0-9][0-9] [A-Z][a-z][a-z] 20[0-9][0-9] 00:00:00 +0000\$" <<<"$changelog" ||
+    fail "the changelog is not signed by the maintainer with a date: $changelog"
 
 # The man page names the package's own paths and the version.
 man=$(gzip -dc "$root/usr/share/man/man6/quandril.6.gz") || fail "the man page is not gzip"
@@ -97,4 +114,54 @@ screen | grep -q "saved game" || { screen; fail "the packaged game did not reach
 screen | grep -q "Q U A N D R I L" || fail "the news screen did not come up"
 screen | grep -q "EXITED" && { screen; fail "the packaged game ended at start-up"; }
 [[ -z $(ls -A "$empty") ]] || fail "the game wrote into the working directory: $(ls -A "$empty")"
-echo "PASS: the package has its files in the games layout and its game starts"
+tm kill-server >/dev/null 2>&1
+
+# --- the same package from the same sources, wherever and whenever built ---
+# The sources as the checkout has them (git's files, committed or not).
+if ! command -v git >/dev/null || ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    echo "PASS: the package has its files in the games layout and its game starts"
+    echo "SKIP: the two builds compared need a git checkout of the sources"
+    exit 0
+fi
+SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+# The maintainer comes from the packager (DEBFULLNAME and DEBEMAIL, else
+# git's user); a machine that knows none gets one for this test.
+if [[ -z ${DEBEMAIL:-} ]] && [[ -z $(git config user.email) ]]; then
+    export DEBFULLNAME="Package Test" DEBEMAIL="package-test@example.org"
+fi
+build_copy() {
+    local dir=$1
+    mkdir -p "$dir/src"
+    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
+        tar -x -C "$dir/src" || fail "copying the sources to $dir"
+    {
+        "$cmake" -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DBUILD_TESTING=OFF -DQUANDRIL_BUILD_SIM=OFF &&
+            "$cmake" --build "$dir/build" -j 4 &&
+            (cd "$dir/build" && "$cpack" -G DEB -B "$dir/out")
+    } >"$dir.log" 2>&1 || {
+        tail -30 "$dir.log"
+        fail "the build in $dir failed"
+    }
+}
+build_copy "$work/first"
+sleep 1  # a second later, so that any time stamp taken from the clock differs
+build_copy "$work/second-build-elsewhere"
+first=("$work"/first/out/*.deb)
+second=("$work"/second-build-elsewhere/out/*.deb)
+if ! cmp "${first[0]}" "${second[0]}"; then
+    command -v diffoscope >/dev/null && diffoscope --text - "${first[0]}" "${second[0]}" | head -60
+    fail "two builds of the same sources made different packages"
+fi
+
+if command -v lintian >/dev/null; then
+    # Every tag, to the pedantic and the informational ones; the package's
+    # overrides (with their reasons) are the only ones kept quiet.
+    lintian --pedantic --display-info --display-experimental "${first[0]}" >"$work/lintian.txt" 2>&1
+    grep -v "running with root privileges" "$work/lintian.txt" >"$work/tags.txt"
+    [[ ! -s $work/tags.txt ]] || { cat "$work/tags.txt"; fail "lintian has something to say"; }
+    echo "PASS: the package has its files in the games layout, its game starts, two builds are the same, lintian is silent"
+else
+    echo "PASS: the package has its files in the games layout, its game starts, two builds are the same (lintian not installed)"
+fi

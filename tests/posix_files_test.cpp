@@ -145,24 +145,21 @@ TEST(ProgramFiles, TheBinarysDirectoryTellsTheLayout) {
     struct Case {
         const char* programDir;
         std::vector<std::string> dataDirs;
-        const char* guide;  // nullptr: the source tree's
+        const char* guide;
     };
     const Case cases[] = {
         {"/usr/games", {"/usr/games", "/usr/share/games/quandril"}, "/usr/share/doc/quandril/investors-guide.md"},
         {"/opt/q/bin/", {"/opt/q/bin", "/opt/q/share/quandril"}, "/opt/q/share/doc/quandril/investors-guide.md"},
         {"/bin", {"/bin", "/share/quandril"}, "/share/doc/quandril/investors-guide.md"},
-        {"/src/q/build", {"/src/q/build", "/src/q/share/quandril"}, nullptr},
-        {"", {}, nullptr},
+        // The build tree: the guide's copy beside the binary, no path of the sources.
+        {"/src/q/build", {"/src/q/build", "/src/q/share/quandril"}, "/src/q/build/investors-guide.md"},
+        {"", {}, "investors-guide.md"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.programDir);
         const ProgramFiles files = LocateProgramFiles(c.programDir);
         EXPECT_EQ(files.dataDirs, c.dataDirs);
-        if (c.guide) {
-            EXPECT_EQ(files.guide, c.guide);
-        } else {
-            EXPECT_EQ(files.guide, QUANDRIL_SOURCE_DIR "/docs/investors-guide.md");
-        }
+        EXPECT_EQ(files.guide, c.guide);
     }
 }
 

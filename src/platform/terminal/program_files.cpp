@@ -16,9 +16,10 @@
 #ifndef QUANDRIL_DOC_SUBDIR
 #define QUANDRIL_DOC_SUBDIR "share/doc/quandril"
 #endif
-#ifndef QUANDRIL_SOURCE_GUIDE
-#define QUANDRIL_SOURCE_GUIDE "docs/investors-guide.md"
-#endif
+
+// The guide's name: installed in the documentation directory, and copied
+// beside the binary in the build tree, so that no build path is kept in it.
+constexpr const char* kGuideName = "investors-guide.md";
 
 namespace quandril {
 
@@ -49,7 +50,7 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 
 ProgramFiles LocateProgramFiles(const std::string& programDir) {
     ProgramFiles files;
-    files.guide = QUANDRIL_SOURCE_GUIDE;
+    files.guide = kGuideName;
     if (programDir.empty()) return files;
     const std::string dir = WithoutTrailingSlashes(programDir);
     const std::string prefix = Parent(dir);
@@ -57,9 +58,8 @@ ProgramFiles LocateProgramFiles(const std::string& programDir) {
     const bool games = base == QUANDRIL_GAMES_BINDIR;
     // Beside the binary first (the build tree, or a copy kept together).
     files.dataDirs = {dir, JoinPath(prefix, games ? QUANDRIL_GAMES_DATA_SUBDIR : QUANDRIL_DATA_SUBDIR)};
-    if (games || base == QUANDRIL_BINDIR) {
-        files.guide = JoinPath(JoinPath(prefix, QUANDRIL_DOC_SUBDIR), "investors-guide.md");
-    }
+    const bool installed = games || base == QUANDRIL_BINDIR;
+    files.guide = JoinPath(installed ? JoinPath(prefix, QUANDRIL_DOC_SUBDIR) : dir, kGuideName);
     return files;
 }
 
