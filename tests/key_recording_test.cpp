@@ -210,5 +210,48 @@ TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
     }
 }
 
+// A recorded game that saves: its replay draws the same frames but keeps
+// the save in memory, so the file on disk stays as it was; once the keyboard
+// is handed over, a save is written to it as ever.
+TEST(KeyRecordingTest, AReplayChangesNoFileUntilItHandsOver) {
+    std::string recorded = RecordingHeader(78, ReferenceChecksum(ShippedData()), 0, 'Y');
+    GameRun original(78);
+    auto& k = original.keys;
+    k.Press("n");
+    k.Line("2");
+    k.Line("AB");
+    k.Line("ALICE");
+    k.Line("BO");
+    k.Line("BOB");
+    k.Press("csc");  // past the board, save, the disk is in
+    k.Press("c");    // the board of the same quarter again
+    PlayOptions options;
+    options.colour = ColourAnswer::Colour;
+    RecordedPlay recording(nullptr, 1.0, [&](const std::string& line) { recorded += line; });
+    options.around = &recording;
+    original.Play(options);
+    ASSERT_EQ(original.files.files.count("QUANSAVE.DAT"), 1u) << "the recorded game saved nothing";
+    const std::string saved = original.files.files["QUANSAVE.DAT"];
+
+    std::string problem;
+    const auto rec = ParseRecording(recorded, problem);
+    ASSERT_TRUE(rec) << problem;
+    for (const bool saveAfter : {false, true}) {
+        SCOPED_TRACE(saveAfter ? "saved again after the hand-over" : "only the replay");
+        GameRun replayed(78);
+        replayed.files.files["QUANSAVE.DAT"] = "an older save";
+        if (saveAfter) replayed.keys.Press("sc");
+        PlayOptions replay;
+        TakeRecordedGame(*rec, replay);
+        RecordedPlay replaying(&*rec, 0.0, nullptr);
+        replay.around = &replaying;
+        replayed.Play(replay);
+        ASSERT_GE(replayed.display.frames.size(), original.display.frames.size());
+        for (std::size_t i = 0; i < original.display.frames.size(); ++i)
+            ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
+        EXPECT_EQ(replayed.files.files["QUANSAVE.DAT"], saveAfter ? saved : "an older save");
+    }
+}
+
 }  // namespace
 }  // namespace quandril

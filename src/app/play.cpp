@@ -109,7 +109,8 @@ void Play(Platform& platform, const PlayOptions& options) {
         if (options.atEnd) options.atEnd(game->st, recorded);
     });
 
-    Platform played{screen, keys, speaker, platform.random, endClock, platform.files};
+    Files& files = options.around ? options.around->GameFiles(platform.files) : platform.files;
+    Platform played{screen, keys, speaker, platform.random, endClock, files};
     Game playing(played);
     playing.guidePath = options.guidePath;
     playing.colourAnswer = options.colour;

@@ -26,6 +26,8 @@ public:
     virtual Keys& GameKeys(Keys& computerKeys, Keys& person, Clock& pacedClock) = 0;
     // The keys still come from a recording.
     virtual bool Replaying() const = 0;
+    // The game's files around the platform's: a replay changes none of them.
+    virtual Files& GameFiles(Files& platformFiles) { return platformFiles; }
 };
 
 struct PlayOptions {

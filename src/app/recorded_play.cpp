@@ -25,6 +25,26 @@ Keys& RecordedPlay::GameKeys(Keys& computerKeys, Keys& person, Clock& pacedClock
     return *keys;
 }
 
+std::optional<std::string> ReplayFiles::read(const std::string& name) {
+    if (const auto it = kept_.find(name); it != kept_.end()) return it->second;
+    return inner_.read(name);
+}
+
+void ReplayFiles::writeReplacing(const std::string& name, const std::string& bytes) {
+    if (replaying_()) {
+        kept_[name] = bytes;
+        return;
+    }
+    inner_.writeReplacing(name, bytes);
+    kept_.erase(name);
+}
+
+Files& RecordedPlay::GameFiles(Files& platformFiles) {
+    if (!replay_) return platformFiles;
+    files_.emplace(platformFiles, [this] { return Replaying(); });
+    return *files_;
+}
+
 void TakeRecordedGame(const Recording& replay, PlayOptions& options) {
     options.computers = replay.computers;
     options.colour = replay.colour == 'Y' ? ColourAnswer::Colour : replay.colour == 'N' ? ColourAnswer::Mono : ColourAnswer::Ask;

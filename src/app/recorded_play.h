@@ -3,6 +3,7 @@
 // the keyboard; the recording of every key the game reads, the computer's
 // too.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,26 @@
 #include "platform/portable/key_recording.h"
 
 namespace quandril {
+
+// The files of a game that is replayed: while the keys come from the
+// recording the game's saves are kept in memory, read back from there, and
+// no file changes; once the keyboard is handed over a save is written as
+// ever.
+class ReplayFiles final : public Files {
+public:
+    ReplayFiles(Files& inner, std::function<bool()> replaying)
+        : inner_(inner), replaying_(std::move(replaying)) {}
+    std::optional<std::string> read(const std::string& name) override;
+    std::optional<std::string> readShipped(const std::string& name, std::string& where) override {
+        return inner_.readShipped(name, where);
+    }
+    void writeReplacing(const std::string& name, const std::string& bytes) override;
+
+private:
+    Files& inner_;
+    std::function<bool()> replaying_;
+    std::map<std::string, std::string> kept_;
+};
 
 class RecordedPlay final : public KeysAround {
 public:
@@ -21,6 +42,7 @@ public:
     Clock& GameClock(Clock& pacedClock) override;
     Keys& GameKeys(Keys& computerKeys, Keys& person, Clock& pacedClock) override;
     bool Replaying() const override { return replayer_ && replayer_->replaying(); }
+    Files& GameFiles(Files& platformFiles) override;
 
 private:
     const Recording* replay_;
@@ -29,6 +51,7 @@ private:
     std::optional<ReplayClock> clock_;
     std::optional<KeyReplayer> replayer_;
     std::optional<KeyRecorder> recorder_;
+    std::optional<ReplayFiles> files_;
 };
 
 // The options a recorded game brings: its seed's game, its computer
