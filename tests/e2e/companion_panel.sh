@@ -23,7 +23,14 @@ saved_game() {
 }
 saved_game >"$WORK/QUANSAVE.DAT"
 
-start '"$QUANDRIL_BIN" --seed 3 --mute --speed 5'
+cat >"$WORK/run.sh" <<'SCRIPT'
+trap : INT
+export XDG_DATA_HOME="$PWD/data"
+"$QUANDRIL_BIN" --seed 3 --mute --speed 5 2>err
+echo "exit=$?" >status
+exec sleep 60
+SCRIPT
+start "bash $WORK/run.sh"
 tm resize-window -t "$SESSION" -x 120 -y 40
 wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
 [[ $(row 1) == "$(printf '%40s')"" A NEW GAME"* ]] || fail "no panel beside the screen"
@@ -39,12 +46,27 @@ screen | grep -q "PLAY GOES ON IN YEAR 15 QTR 4" || fail "the log does not begin
 wait_for 60 "the end of the game" eval '[[ $(row 1) == *" GAME OVER - Ctrl-C leaves the game" ]]'
 screen | grep -q "NEWS YEAR 16 QTR 1: ZEN" || fail "the price news is not in the log"
 [[ $(row 26) == " Ctrl-C leaves the game"* ]] || fail "no leaving line below the screen"
-game_row1=$(row 1 | cut -c1-40)
+wait_for 30 "the final summary" eval 'row_matches 22 "GAME OVER" && row_matches 20 "^ CASH VAL"'
+game_row2=$(row 2 | cut -c1-40)
 
 # Narrower than 80 columns: no panel, the screen centred again.
 tm resize-window -t "$SESSION" -x 79 -y 40
 wait_for 5 "the panel gone" eval '! screen | grep -q "PRICES, THE LAST"'
-[[ $(row 8 | cut -c20-59) == "$game_row1" ]] || fail "the screen is not centred without the panel: $(row 8)"
+[[ $(row 9 | cut -c20-59) == "$game_row2" ]] || fail "the screen is not centred without the panel: $(row 9)"
+
+# Ctrl-C at the final screen: the terminal restored, then the game's account.
+tm send-keys -t "$SESSION" C-c
+wait_for 5 "the game to end" test -s "$WORK/status"
+expect_terminal_restored
+account=$(tm capture-pane -p -S - -t "$SESSION")
+[[ $account == *"Quandril: the game is over."* ]] || fail "no account after the game"
+grep -Eq '^  1  COMPUTER [12] +\$[0-9,]+$' <<<"$account" || fail "no ranking: $account"
+grep -Eq '^    15 +\$[0-9,]+ +\$[0-9,]+$' <<<"$account" || fail "no assets at the end of year 15: $account"
+grep -Eq '^ final +\$[0-9,]+ +\$[0-9,]+$' <<<"$account" || fail "no final assets: $account"
+grep -q '^The objective, more than \$10,000,000: ' <<<"$account" || fail "no word on the objective: $account"
+grep -Eq '^Hall of fame: COMPUTER [12] 1st of the 20 best and COMPUTER [12] 2nd of the 20 best\.$' <<<"$account" ||
+    fail "no places in the hall of fame: $account"
+[[ ! -s $WORK/err ]] || fail "said on standard error: $(cat "$WORK/err")"
 tm kill-session -t "$SESSION"
 
 start '"$QUANDRIL_BIN" --seed 3 --mute --no-panel'

@@ -49,6 +49,10 @@ constexpr std::string_view kLeave = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?10
 char g_note[1024];
 std::size_t g_noteLength = 0;
 volatile std::sig_atomic_t g_noteReady = 0;
+// A text for standard output once the terminal is back (PrintAfterRestore).
+char g_print[8192];
+std::size_t g_printLength = 0;
+volatile std::sig_atomic_t g_printReady = 0;
 
 void WriteTo(int fd, std::string_view s) {
     while (!s.empty()) {
@@ -185,6 +189,10 @@ void RestoreTerminalNow() {
     if (!g_active) return;
     g_active = 0;
     PhysicalLeave();
+    if (g_printReady) {
+        g_printReady = 0;
+        WriteTo(STDOUT_FILENO, std::string_view(g_print, g_printLength));
+    }
     if (g_noteReady) {
         g_noteReady = 0;
         WriteTo(STDERR_FILENO, std::string_view(g_note, g_noteLength));
@@ -204,6 +212,19 @@ void SayAfterRestore(std::string_view said) {
     g_note[n] = '\n';
     g_noteLength = n + 1;
     g_noteReady = 1;
+}
+
+void PrintAfterRestore(std::string_view text) {
+    const std::string visible = VisibleLines(text);
+    if (!g_active) {
+        WriteVisible(Stream::Output, visible);
+        return;
+    }
+    g_printReady = 0;
+    const std::size_t n = std::min(visible.size(), sizeof g_print);
+    std::memcpy(g_print, visible.data(), n);
+    g_printLength = n;
+    g_printReady = 1;
 }
 
 void PosixTerminal::start() {

@@ -75,4 +75,10 @@ void RestoreTerminalNow();
 // the last line given.
 void SayAfterRestore(std::string_view line);
 
+// A text for standard output once the terminal is restored, however the
+// program ends (at once when the terminal is not in use), before the line
+// for standard error; made visible as every message is, and cut to 8 KiB.
+// Keeps the last text given.
+void PrintAfterRestore(std::string_view text);
+
 }  // namespace quandril

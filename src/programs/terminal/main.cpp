@@ -15,6 +15,7 @@
 
 #include "programs/terminal/options.h"
 #include "app/companion_panel.h"
+#include "app/game_account.h"
 #include "app/play.h"
 #include "app/recorded_play.h"
 #include "cycle/startup.h"
@@ -169,7 +170,24 @@ int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& file
     play.scores = &scores;
     play.today = LocalDate;
     CompanionPanel panel;
-    play.watch = [&panel](const GameState& st, const Frame& frame) { panel.Observe(st, frame); };
+    bool accounted = false;
+    play.watch = [&](const GameState& st, const Frame& frame) {
+        panel.Observe(st, frame);
+        // Ready from the final evaluation on, whenever the game is left.
+        if (st.GameEnded && !accounted) {
+            accounted = true;
+            PrintAfterRestore(GameAccount(st, panel.Journal().YearEnds(), {{}, "the results are not entered yet"}));
+        }
+    };
+    play.atEnd = [&](const GameState& st, bool entered) {
+        FamePlaces fame;
+        if (entered) {
+            fame = PlacesInScores(ScoresPathFromEnvironment(), FinalResults(st, LocalDate()));
+        } else {
+            fame.notEntered = replay ? "a replayed game is not entered again" : "the results were not kept";
+        }
+        PrintAfterRestore(GameAccount(st, panel.Journal().YearEnds(), fame));
+    };
     display.setSurround([&panel, show = options.panel](TerminalSize size) { return panel.Around(size.rows, size.cols, show); });
 
     try {

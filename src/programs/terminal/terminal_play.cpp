@@ -23,6 +23,24 @@ std::string TerminalScores::Record(const std::vector<ScoreEntry>& results) {
     return said;
 }
 
+FamePlaces PlacesInScores(const std::string& path, const std::vector<ScoreEntry>& results) {
+    FamePlaces fame;
+    std::string problem;
+    const auto table = ScoreFile(path).Read(problem);
+    if (!table) {
+        fame.notEntered = "the table cannot be read (" + problem + ")";
+        return fame;
+    }
+    for (const ScoreEntry& result : results) {
+        int place = 0;
+        for (std::size_t i = 0; i < table->size(); ++i) {
+            if ((*table)[i] == result) place = static_cast<int>(i) + 1;
+        }
+        fame.place.push_back(place);
+    }
+    return fame;
+}
+
 int PrintScores(std::string& out, std::string& problem) {
     const auto table = ScoreFile(ScoresPathFromEnvironment()).Read(problem);
     if (!table) return 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_account.h"
 #include "core/ports.h"
 #include "platform/portable/key_recording.h"
 #include "platform/portable/score_table.h"
@@ -31,6 +32,10 @@ public:
 private:
     std::string path_;
 };
+
+// Where the results of a game just entered stand in the hall of fame at
+// path (each result's last equal entry: of equals the older rank first).
+FamePlaces PlacesInScores(const std::string& path, const std::vector<ScoreEntry>& results);
 
 // A recording read and checked against the reference data the game will
 // read, before anything is drawn; nullopt with the reason (naming the file)
