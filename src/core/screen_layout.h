@@ -12,8 +12,8 @@ inline constexpr int kEventRow = 22;    // a trader's event, the offer, the IRA 
 inline constexpr int kPromptRow = 23;   // the transaction prompt, the transfer's amount
 inline constexpr int kEntryRow = 24;    // "? " and the typed line, the press-a-key lines
 inline constexpr int kEntryTextCol = 3; // the typed text, after "? "
-// Clearing these rows blanks columns 1-38 (the entry row from its typed
-// text on): the prompts never reach the last two.
+// Between commands these rows are cleared in columns 1-38 only (the entry
+// row from its typed text on).
 inline constexpr int kClearedWidth = 38;
 
 // The news screen's ticker window.
