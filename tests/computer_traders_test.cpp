@@ -82,7 +82,7 @@ TEST(ComputerTradersTest, TheComputerTypesAtAReadablePaceAndAKeyHurriesItsTurn) 
         run.keys.Press(13);    // the person's turn: Enter ends it
         std::vector<std::pair<std::int64_t, int>> typed;  // the computer's keys and when
         PlayOptions options;
-        options.computers = 1;
+        options.computers = {ComputerLevel::Normal};
         RecordedPlay recording(nullptr, 1.0, [&](const std::string& line) {
             std::istringstream in(line);
             char kind = 0;
@@ -150,7 +150,7 @@ TEST(ComputerTradersTest, AComputerTraderLeavesThePriceNewsToThePeople) {
     std::string line;
     std::vector<std::string> lines;  // every line the computer typed
     PlayOptions options;
-    options.computers = 1;
+    options.computers = {ComputerLevel::Normal};
     // At its own pace: the ticker's waits on the platform's clock show the news.
     RecordedPlay recording(nullptr, 1.0, [&](const std::string& record) {
         std::istringstream in(record);
@@ -178,7 +178,7 @@ TEST(ComputerTradersTest, WhoIsAtTheKeyboard) {
     st.TraderName(1) = "ALICE";
     NameComputerTraders(st, 2);
     EXPECT_EQ(st.TraderInitials(3), "C2");
-    EXPECT_EQ(PlainName(st, 3), "COMPUTER 2");
+    EXPECT_EQ(PlainName(st, 3), "COMPUTER 2 (NORMAL)");
     EXPECT_FALSE(IsComputerTrader(st, 1));
     EXPECT_TRUE(IsComputerTrader(st, 2));
     EXPECT_EQ(AtKeyboard(st), computer::kPersonAtKeyboard) << "between the turns a person answers";
@@ -198,7 +198,7 @@ class ComputerSetupTest : public test::GameTest {};
 // all is refused, none is an answer; the computers come after the people.
 TEST_F(ComputerSetupTest, TheCountQuestionAsksForThePeopleOnly) {
     LoadReference();
-    game.st.ComputerTraders = 2;
+    game.st.ComputerTraders = {ComputerLevel::Normal, ComputerLevel::Normal};
     h.keys.Line("3");  // five traders in all: refused
     h.keys.Line("1");
     h.keys.Line("AB");
@@ -221,7 +221,7 @@ TEST_F(ComputerSetupTest, TheCountQuestionAsksForThePeopleOnly) {
 
 TEST_F(ComputerSetupTest, WithNoPeopleNothingMoreIsAsked) {
     LoadReference();
-    game.st.ComputerTraders = 3;
+    game.st.ComputerTraders = std::vector<ComputerLevel>(3, ComputerLevel::Normal);
     h.keys.Line("2");  // five in all
     h.keys.Line("0");
     EXPECT_EQ(RunStep(game, Step::NewGameSetup), Step::QuarterStart);
@@ -230,25 +230,38 @@ TEST_F(ComputerSetupTest, WithNoPeopleNothingMoreIsAsked) {
     EXPECT_EQ(h.keys.reads, 4) << "two entries of a key and Enter";
 }
 
-// The saved game keeps its layout; the computer's mark travels in the name.
-TEST_F(ComputerSetupTest, AComputerTraderStaysOneAcrossASaveAndALoad) {
-    SetUpTraders(2);
+// The saved game keeps its layout; the computer's mark and level travel in
+// the name, which the longest ("COMPUTER 3 (NORMAL)" and the mark) fills to
+// the 20 characters a load keeps.
+TEST_F(ComputerSetupTest, ComputerTradersStayOfTheirLevelsAcrossASaveAndALoad) {
+    using L = ComputerLevel;
+    SetUpTraders(4);
     game.st.Quarter = 1;
+    game.st.ComputerTraders = {L::Hard, L::Easy, L::Normal};
     NameComputerTraders(game.st, 2);
+    EXPECT_EQ(PlainName(game.st, 2), "COMPUTER 1 (HARD)");
+    EXPECT_EQ(PlainName(game.st, 3), "COMPUTER 2 (EASY)");
+    EXPECT_EQ(game.st.TraderName(4).size(), 20u);
     const std::string saved = WriteSaveFile(game.st);
-    GameState asPerson = game.st;
-    asPerson.TraderName(2) = "COMPUTER 1";
-    const std::string personSaved = WriteSaveFile(asPerson);
-    EXPECT_EQ(saved.size(), personSaved.size() + 1) << "one byte more: the mark";
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(personSaved.begin(), personSaved.end(), '\n'));
+    GameState asPeople = game.st;
+    for (int t = 2; t <= 4; ++t) asPeople.TraderName(t) = PlainName(game.st, t);
+    const std::string peopleSaved = WriteSaveFile(asPeople);
+    EXPECT_EQ(saved.size(), peopleSaved.size() + 3) << "one byte more a computer: the mark";
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(peopleSaved.begin(), peopleSaved.end(), '\n'));
 
     GameState loaded;
     std::string problem;
     ASSERT_TRUE(ReadSaveFile(saved, loaded, problem)) << problem;
     EXPECT_FALSE(IsComputerTrader(loaded, 1));
-    EXPECT_TRUE(IsComputerTrader(loaded, 2));
+    for (int t = 2; t <= 4; ++t) {
+        EXPECT_TRUE(IsComputerTrader(loaded, t)) << t;
+        EXPECT_EQ(ComputerLevelOf(loaded, t), game.st.ComputerTraders[static_cast<std::size_t>(t - 2)]) << t;
+    }
     loaded.TurnOf = 2;
     EXPECT_EQ(AtKeyboard(loaded), 2);
+    // A game saved before there were levels: its computers play the normal level.
+    loaded.TraderName(3) = std::string("COMPUTER 2") + kComputerMark;
+    EXPECT_EQ(ComputerLevelOf(loaded, 3), L::Normal);
 }
 
 }  // namespace

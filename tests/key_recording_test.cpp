@@ -18,17 +18,25 @@ using test::ShippedData;
 const std::string kHeader = "quandril recording 1\nseed 12\nreference 00000000000000ff\ncomputer 1\ncolour Y\n";
 
 TEST(KeyRecordingTest, ReadsWhatItWrites) {
-    EXPECT_EQ(RecordingHeader(12, 255, 1, 'Y'), kHeader);
-    EXPECT_EQ(RecordingHeader(3, 1, 0, 0), "quandril recording 1\nseed 3\nreference 0000000000000001\ncomputer 0\ncolour asked\n");
+    EXPECT_EQ(RecordingHeader(12, 255, {ComputerLevel::Normal}, 'Y'), kHeader);
+    EXPECT_EQ(RecordingHeader(3, 1, {}, 0), "quandril recording 1\nseed 3\nreference 0000000000000001\ncomputer 0\ncolour asked\n");
+    // Levels other than normal are written by name, and read back.
+    const std::vector<ComputerLevel> mixed = {ComputerLevel::Hard, ComputerLevel::Easy};
+    const std::string levels = RecordingHeader(3, 1, mixed, 'N');
+    EXPECT_NE(levels.find("\ncomputer hard,easy\n"), std::string::npos) << levels;
+    std::string why;
+    const auto back = ParseRecording(levels, why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->computers, mixed);
     std::string problem;
     const auto rec = ParseRecording(kHeader + "r 5 110\np 7 -1\np 7 256\nf 9\nr 9 257\nr 9 258\n", problem);
     ASSERT_TRUE(rec) << problem;
     EXPECT_EQ(rec->seed, 12u);
     EXPECT_EQ(rec->reference, 255u);
-    EXPECT_EQ(rec->computers, 1);
+    EXPECT_EQ(rec->computers, std::vector<ComputerLevel>{ComputerLevel::Normal});
     EXPECT_EQ(rec->colour, 'Y');
     std::string asked;
-    ASSERT_TRUE(ParseRecording(RecordingHeader(1, 1, 0, 0), asked)) << asked;
+    ASSERT_TRUE(ParseRecording(RecordingHeader(1, 1, {}, 0), asked)) << asked;
     ASSERT_EQ(rec->events.size(), 6u);
     EXPECT_EQ(rec->events[5].key, kPasteEnd) << "the marks around a pasted text are keys too";
     EXPECT_EQ(rec->events[0].kind, KeyEvent::Read);
@@ -163,7 +171,7 @@ TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
     // The colour question asked (and first passed over), or answered in advance.
     for (const ColourAnswer colour : {ColourAnswer::Ask, ColourAnswer::Colour}) {
         const bool asked = colour == ColourAnswer::Ask;
-        std::string recorded = RecordingHeader(77, ReferenceChecksum(ShippedData()), 1, asked ? 0 : 'Y');
+        std::string recorded = RecordingHeader(77, ReferenceChecksum(ShippedData()), {ComputerLevel::Normal}, asked ? 0 : 'Y');
         GameRun original(77);
         auto& k = original.keys;
         if (asked) k.Press("xN");  // a key the question passes over, then no colour
@@ -186,7 +194,7 @@ TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
             if (read == 4 || read == 12 || read == 20) k.TypeAhead("zz");
         };
         PlayOptions options;
-        options.computers = 1;
+        options.computers = {ComputerLevel::Normal};
         options.colour = colour;
         RecordedPlay recording(nullptr, 1.0, [&](const std::string& line) { recorded += line; });
         options.around = &recording;

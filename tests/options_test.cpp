@@ -53,22 +53,26 @@ TEST(Options, NoColourSetToAnythingAnswersMonoUnlessAnOptionSaysOtherwise) {
 TEST(Options, ParsesTheComputerTheRecordingsTheSpeedAndTheHallOfFame) {
     struct Case {
         std::vector<std::string> args;
-        int computers;
+        std::vector<ComputerLevel> computers;
         bool scores;
         std::optional<std::string> record, replay;
         std::optional<double> speed, replaySpeed;
     };
+    using L = ComputerLevel;
+    const std::vector<L> none;
     const Case cases[] = {
-        {{}, 0, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        {{"--computer", "3"}, 3, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        {{"--computer=1", "--speed", "0"}, 1, false, std::nullopt, std::nullopt, 0.0, std::nullopt},
-        {{"--speed=12.5", "--mute"}, 0, false, std::nullopt, std::nullopt, 12.5, std::nullopt},
+        {{}, none, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {{"--computer", "3"}, {L::Normal, L::Normal, L::Normal}, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {{"--computer=1", "--speed", "0"}, {L::Normal}, false, std::nullopt, std::nullopt, 0.0, std::nullopt},
+        {{"--computer", "hard,easy"}, {L::Hard, L::Easy}, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {{"--computer=Normal,HARD,easy"}, {L::Normal, L::Hard, L::Easy}, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {{"--speed=12.5", "--mute"}, none, false, std::nullopt, std::nullopt, 12.5, std::nullopt},
         // The older spelling: without a replay it is the game's speed.
-        {{"--computer=1", "--replay-speed", "0"}, 1, false, std::nullopt, std::nullopt, 0.0, std::nullopt},
-        {{"--scores"}, 0, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        {{"--record", "a.rec", "--seed", "4"}, 0, false, "a.rec", std::nullopt, std::nullopt, std::nullopt},
-        {{"--replay=b.rec", "--replay-speed=2.5", "--record", "c.rec"}, 0, false, "c.rec", "b.rec", std::nullopt, 2.5},
-        {{"--replay", "b.rec", "--speed", "3", "--replay-speed", "0"}, 0, false, std::nullopt, "b.rec", 3.0, 0.0},
+        {{"--computer=1", "--replay-speed", "0"}, {L::Normal}, false, std::nullopt, std::nullopt, 0.0, std::nullopt},
+        {{"--scores"}, none, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {{"--record", "a.rec", "--seed", "4"}, none, false, "a.rec", std::nullopt, std::nullopt, std::nullopt},
+        {{"--replay=b.rec", "--replay-speed=2.5", "--record", "c.rec"}, none, false, "c.rec", "b.rec", std::nullopt, 2.5},
+        {{"--replay", "b.rec", "--speed", "3", "--replay-speed", "0"}, none, false, std::nullopt, "b.rec", 3.0, 0.0},
     };
     for (const Case& c : cases) {
         const ParsedOptions p = ParseOptions(c.args);
@@ -101,6 +105,9 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
         {{"--seed", "+5"}, "+5"},
         {{"--computer", "0"}, "'0'"},
         {{"--computer", "4"}, "'4'"},
+        {{"--computer", "hard,,easy"}, "'hard,,easy'"},
+        {{"--computer", "easy,easy,easy,easy"}, "'easy,easy,easy,easy'"},
+        {{"--computer", "expert"}, "'expert'"},
         {{"--computer"}, "--computer"},
         {{"--record"}, "--record"},
         {{"--replay="}, "--replay"},

@@ -80,6 +80,51 @@ TEST(SimulatorTest, BotsTypeOnlyWhatAPlayerCanTypeAndTheGameAccepts) {
     }
 }
 
+// The messages with which the command line turns a command down, or
+// refuses to end a turn in debt.
+constexpr const char* kRefusals[] = {"NOT ENOUGH CASH", "MIN>RER", "NOT ENOUGH $ TO PAY F/A", "NO SPECIAL INVESTMENTS",
+                                     "NO MORE IRA", "NO IRA TRANSACTIONS UNTIL", "INCORRECT INPUT", "SELL ASSETS"};
+
+// Every level of computer trader types only what the command line takes:
+// over whole games, alone and against each other, no line it types is turned
+// down (the careless trader's positions come up in them: real estate below
+// its lot, quarters without an IRA or a special offer, a debt past the
+// credit line after the tax, cash short of the advice fee), and every one
+// of them uses the commands its level plays with.
+TEST(SimulatorTest, EveryLevelTypesOnlyWhatTheCommandLineTakes) {
+    for (const auto& lineup : {std::vector<std::string>{"easy"}, std::vector<std::string>{"normal"},
+                               std::vector<std::string>{"hard"}, std::vector<std::string>{"hard", "easy", "normal"}}) {
+        std::map<std::string, std::map<std::string, int>> refused;  // level -> message -> count
+        std::map<std::string, std::map<std::string, int>> used;     // level -> command word -> count
+        for (std::uint64_t seed = 600; seed < 606; ++seed) {
+            GameSetup setup;
+            setup.data = ShippedData();
+            setup.bots = lineup;
+            setup.seed = seed;
+            std::string lastBy, lastLine;  // who typed the last line, and what
+            setup.onAnswer = [&](const ScreenText& screen, const std::string& typed) {
+                if (Classify(screen).prompt != Prompt::Transaction) return;
+                const Statement st = ReadStatement(screen);
+                if (!lastBy.empty())
+                    for (const char* message : kRefusals)
+                        if (st.Has(message)) ++refused[lastBy][std::string(message) + " after " + lastLine];
+                const std::size_t seat = static_cast<std::size_t>(st.initials.at(1) - '1');
+                lastBy = lineup.at(seat);
+                lastLine = typed;
+                ++used[lastBy][typed.substr(0, 3)];
+                if (typed.find("/B/") != std::string::npos) ++used[lastBy]["a purchase"];
+            };
+            PlayGame(setup);
+        }
+        for (const auto& [level, messages] : refused)
+            for (const auto& [message, count] : messages) ADD_FAILURE() << level << ": " << message << " x" << count;
+        for (const std::string& level : lineup) EXPECT_GT(used[level]["a purchase"], 0) << level;
+        if (lineup.front() == "hard") {
+            for (const char* word : {"F/A", "R/O", "SPE", "IRA", "MMF"}) EXPECT_GT(used["hard"][word], 0) << word;
+        }
+    }
+}
+
 // The referee reads the final totals off the final summary screen; they
 // must be what the game holds (the IRA cashed in).
 TEST(SimulatorTest, TheFinalSummaryScreenShowsTheTotalsTheGameHolds) {
@@ -176,7 +221,7 @@ TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsGameOfTheirKind) {
         run.keys.Line("0");
         ResultsKept results;
         PlayOptions options;
-        options.computers = computers;
+        options.computers = std::vector<ComputerLevel>(static_cast<std::size_t>(computers), ComputerLevel::Normal);
         options.scores = &results;
         options.today = [] { return std::string("2024-06-01"); };
         ASSERT_TRUE(run.Play(options)) << run.display.Dump();
@@ -190,7 +235,7 @@ TEST(ComputerTradersTest, AloneTheyPlayTheSimulatorsGameOfTheirKind) {
         for (std::size_t i = 0; i < totals.size(); ++i) {
             const ScoreEntry& e = results.kept[i];
             EXPECT_EQ(e.dollars, std::llround(static_cast<double>(totals[i]) * 1000.0)) << "trader " << i + 1;
-            EXPECT_EQ(e.name, std::string("COMPUTER ") + std::to_string(i + 1));
+            EXPECT_EQ(e.name, std::string("COMPUTER ") + std::to_string(i + 1) + " (NORMAL)");
             EXPECT_EQ(e.initials, std::string("C") + std::to_string(i + 1));
             EXPECT_TRUE(e.computer);
             EXPECT_EQ(e.traders, computers);

@@ -394,11 +394,12 @@
     // getItem/setItem; default the page's localStorage), audioContext (a
     // function making an AudioContext; null: silent), seed (a whole number
     // for the same game every time; default the browser's random source),
-    // computers (computer traders after the people, 0-3: the page's
-    // ?computer=N), speed (how many times faster the game runs, 0: as fast
-    // as the screen draws; the page's ?speed=X; default the game's own
-    // pace), onScores(text) (the hall of fame was written), onPresent(host)
-    // (a frame was shown), onFailure(message).
+    // computers (computer traders after the people: the page's ?computer=N
+    // or ?computer=hard,easy, read as --computer), speed (how many times
+    // faster the game runs, 0: as fast as the screen draws; the page's
+    // ?speed=X; default the game's own pace), onScores(text) (the hall of
+    // fame was written), onPresent(host) (a frame was shown),
+    // onFailure(message).
     constructor(options = {}) {
       this.cells = new Uint8Array(ROWS * COLS * 3);
       this.border = 0;
@@ -433,8 +434,8 @@
         }
       }
 
-      const computers = Number(options.computers);
-      this.computers = Number.isInteger(computers) && computers >= 1 && computers <= 3 ? computers : 0;
+      // The game reads it as --computer: a count or a list of levels.
+      this.computers = options.computers === undefined || options.computers === null ? '' : String(options.computers);
       const speed = options.speed === undefined || options.speed === null || String(options.speed).trim() === ''
         ? NaN : Number(options.speed);
       this.speed = Number.isFinite(speed) && speed >= 0 && speed <= 1e6 ? speed : 1;

@@ -51,8 +51,13 @@ mergeInto(LibraryManager.library, {
     return Module.quandrilHost.storageWrite(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)) ? 1 : 0;
   },
 
+  quandril_host_computer_traders__deps: ['malloc', '$stringToUTF8', '$lengthBytesUTF8'],
   quandril_host_computer_traders: function () {
-    return Module.quandrilHost.computerTraders();
+    var text = Module.quandrilHost.computerTraders();
+    var length = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(length);
+    stringToUTF8(text, copy, length);
+    return copy;
   },
 
   quandril_host_speed: function () {

@@ -94,7 +94,8 @@ void Play(Platform& platform, const PlayOptions& options) {
     Clock& clock = options.around ? options.around->GameClock(paced) : paced;
     // On the game's clock the computer traders type as much faster as the rest.
     computer::ComputerKeys computerKeys(
-        platform.keys, clock, screen, [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; });
+        platform.keys, clock, screen, [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; },
+        [&game](int t) { return game ? ComputerLevelOf(game->st, t) : ComputerLevel::Normal; });
     Keys& keys = options.around ? options.around->GameKeys(computerKeys, platform.keys, paced) : computerKeys;
 
     GameEndClock endClock(clock, [&] {

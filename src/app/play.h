@@ -33,7 +33,7 @@ public:
 struct PlayOptions {
     std::string guidePath;                    // the investors guide, named by the help screen
     ColourAnswer colour = ColourAnswer::Ask;  // the colour question answered in advance
-    int computers = 0;  // computer traders a new game adds after the people (0-3)
+    std::vector<ComputerLevel> computers;  // computer traders a new game adds after the people (0-3), by level
     // How many times faster the game runs: tickers, tunes, pauses and the
     // computer traders' typing; 0: as fast as the screens draw, silent.
     double speed = 1.0;

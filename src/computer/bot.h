@@ -14,11 +14,15 @@ public:
     virtual ~Bot() = default;
     // The line to type at the transaction prompt; "" is Enter alone.
     virtual std::string Command(const Statement& s) = 0;
+    // Whether the statement is read with its wide figures whole (see
+    // StatementReader).
+    virtual bool ReadsWideFigures() const = 0;
 };
 
-// Where a bot plays. In the simulator nobody watches, so a bot may type
+// Where a bot plays. The simulator's own bots, whom nobody watches, may type
 // what only saves time and changes what every trader sees ("*": no price
-// news). At a game's table it never does: the news is the people's.
+// news), and read the statement as they did when their published figures
+// were made. At a game's table a bot never does: the news is the people's.
 enum class Table { Simulator, Game };
 
 // What every bot does: notice a new turn, switch the news off once where
@@ -27,9 +31,10 @@ enum class Table { Simulator, Game };
 // digit in the control marks).
 class TurnBot : public Bot {
 public:
-    TurnBot(int seat, Table table) : seat_(seat), newsOff_(table == Table::Game) {}
+    TurnBot(int seat, Table table) : seat_(seat), atTable_(table == Table::Game), newsOff_(atTable_) {}
 
     std::string Command(const Statement& s) final;
+    bool ReadsWideFigures() const final { return atTable_; }
 
 protected:
     virtual void NewTurn(const Statement& s) = 0;
@@ -40,6 +45,7 @@ protected:
     int seat_;
 
 private:
+    bool atTable_;
     int year_ = -1;
     int quarter_ = -1;
     int commands_ = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "computer/trend_follower.h"
+#include "computer/levels.h"
 
 namespace quandril::computer {
 
@@ -11,8 +11,9 @@ constexpr int kEnter = 13;
 }  // namespace
 
 ComputerKeys::ComputerKeys(Keys& person, Clock& clock, const ScreenWatcher& screen, std::function<int()> who,
-                           float speed, Pace pace)
-    : person_(person), clock_(clock), screen_(screen), who_(std::move(who)), speed_(speed), pace_(pace) {}
+                           std::function<ComputerLevel(int)> level, float speed, Pace pace)
+    : person_(person), clock_(clock), screen_(screen), who_(std::move(who)), level_(std::move(level)), speed_(speed),
+      pace_(pace) {}
 
 std::int64_t ComputerKeys::Scaled(std::int64_t ms) const {
     if (speed_ <= 0.0f) return 0;
@@ -67,7 +68,7 @@ void ComputerKeys::Plan(int who) {
     std::optional<Answer> answer;
     if (who >= 1 && who <= static_cast<int>(players_.size())) {
         auto& player = players_[static_cast<std::size_t>(who - 1)];
-        if (!player) player = std::make_unique<ComputerPlayer>(MakeTrendFollower(who, Table::Game));
+        if (!player) player = std::make_unique<ComputerPlayer>(MakeComputerTrader(level_(who), who));
         answer = player->AnswerTo(screen, prompt);
     } else {
         answer = PlainAnswer(prompt);

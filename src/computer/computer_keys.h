@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "computer/computer_player.h"
+#include "core/computer_level.h"
 #include "core/ports.h"
 
 namespace quandril::computer {
@@ -50,8 +51,9 @@ class ComputerKeys final : public Keys {
 public:
     // who() says who answers the key asked for now (see above). speed makes
     // the pace that many times faster; 0 types without any pause.
-    ComputerKeys(Keys& person, Clock& clock, const ScreenWatcher& screen, std::function<int()> who, float speed = 1.0f,
-                 Pace pace = {});
+    // level(t) is the level of computer trader t, asked when it first types.
+    ComputerKeys(Keys& person, Clock& clock, const ScreenWatcher& screen, std::function<int()> who,
+                 std::function<ComputerLevel(int)> level, float speed = 1.0f, Pace pace = {});
 
     int read() override;
     int poll() override;
@@ -74,6 +76,7 @@ private:
     Clock& clock_;
     const ScreenWatcher& screen_;
     std::function<int()> who_;
+    std::function<ComputerLevel(int)> level_;
     float speed_;
     Pace pace_;
     std::array<std::unique_ptr<ComputerPlayer>, 4> players_{};

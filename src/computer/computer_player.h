@@ -17,7 +17,7 @@ struct Answer {
 
 class ComputerPlayer {
 public:
-    explicit ComputerPlayer(std::unique_ptr<Bot> bot) : bot_(std::move(bot)) {}
+    explicit ComputerPlayer(std::unique_ptr<Bot> bot) : bot_(std::move(bot)), statements_(bot_->ReadsWideFigures()) {}
 
     // What the trader types at this prompt; nullopt for the questions of the
     // start and the setup, which a trader's player does not answer.

@@ -250,6 +250,20 @@ static_assert(sizeof(Cell) == 4);
     if (Fresh(s, row, first, last)) to = NumberIn(s, row, first, last).value_or(0);
 }
 
+// The cash and the total end in column 21 after a "$" in column 14; a
+// figure with a fraction (the cash a windfall leaves) is wider and writes
+// over the "$": then it starts after the last cell that cannot be part of it.
+[[gnu::always_inline]] inline void StatementReader::MoneyFigure(const ScreenText& s, int row, float& to) {
+    if (!Fresh(s, row, kWidestFigureStart, kCategoryValueCol)) return;
+    int first = kCategoryDollarCol + 1;
+    if (wideFigures_ && s.Char(row, kCategoryDollarCol) != '$') {
+        first = kCategoryValueCol;
+        auto inFigure = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E'; };
+        while (first > kWidestFigureStart && inFigure(s.Char(row, first - 1))) --first;
+    }
+    to = NumberIn(s, row, first, kCategoryValueCol).value_or(0);
+}
+
 void StatementReader::ReadTop(const ScreenText& s) {
     last_.initials = StatementInitials(s);
     // The figure after a word of the top row, up to the row's end.
@@ -315,8 +329,8 @@ const Statement& StatementReader::Read(const ScreenText& s) {
     if (tips) ReadTips(s);
     if (tips || codes)
         for (Tip& tip : st.tips) tip.investment = st.Find(tip.code);
-    Figure(s, kCashRow, kCategoryDollarCol + 1, kCategoryValueCol, st.cash);
-    Figure(s, kTotalRow, kCategoryDollarCol + 1, kCategoryValueCol, st.total);
+    MoneyFigure(s, kCashRow, st.cash);
+    MoneyFigure(s, kTotalRow, st.total);
     if (Fresh(s, kMessageRow, 1, kCols)) {
         const std::string_view text = s.Row(kMessageRow);
         std::copy(text.begin(), text.end(), st.message.begin());

@@ -143,6 +143,11 @@ std::string StatementInitials(const ScreenText& s);
 // most figures stay as they are.
 class StatementReader {
 public:
+    // wideFigures: read a cash or total figure too wide for its field (one
+    // with a fraction) whole; without, only its last seven cells, as the
+    // simulator's own bots always have (their published figures keep it).
+    explicit StatementReader(bool wideFigures = true) : wideFigures_(wideFigures) {}
+
     // The statement on the screen; valid until the next Read.
     const Statement& Read(const ScreenText& s);
 
@@ -150,12 +155,15 @@ private:
     static constexpr int kLastRow = layout::kMessageRow;  // the statement's last row read
     bool Fresh(const ScreenText& s, int row, int first, int last);
     void Figure(const ScreenText& s, int row, int first, int last, float& to);
+    void MoneyFigure(const ScreenText& s, int row, float& to);
+    static constexpr int kWidestFigureStart = 7;  // after "CASH" and "TOTAL"
     bool ReadHolding(const ScreenText& s, int k);
     void ReadTop(const ScreenText& s);
     void ReadTips(const ScreenText& s);
 
     std::array<Cell, kLastRow * kCols> seen_{};  // the cells of every field at the last read
     bool any_ = false;                           // seen_ holds a screen
+    bool wideFigures_;
     Statement last_;
 };
 

@@ -56,7 +56,7 @@ void AskInitialsAndName(Console& con, GameState& st, int t) {
 Step NewGameSetup(Game& game) {
     Console& con = game.con;
     GameState& st = game.st;
-    const int computers = st.ComputerTraders;
+    const int computers = static_cast<int>(st.ComputerTraders.size());
     const int people = AskPeopleCount(con, computers);
     OpenAccounts(st, people + computers);
     NameComputerTraders(st, people + 1);

@@ -7,7 +7,7 @@
 
 namespace quandril {
 
-inline constexpr int kMostComputerTraders = 3;
+inline constexpr int kMostComputerTraders = kMostComputerLevels;
 
 // The last character of a computer trader's name: code page 437's no-break
 // space, drawn as a blank and never typed by a person (line entry takes
@@ -15,10 +15,15 @@ inline constexpr int kMostComputerTraders = 3;
 // a load, with the saved file laid out as ever.
 inline constexpr char kComputerMark = '\xff';
 
-// Initials "C1", "C2"... and names "COMPUTER 1"... for the traders from
-// first to TraderCount.
+// Initials "C1", "C2"... and names "COMPUTER 1 (HARD)"... for the traders
+// from first to TraderCount, of the levels of ComputerTraders in order
+// (normal where it names none). The level travels in the name, as the mark
+// does: "COMPUTER 3 (NORMAL)" and the mark fill the name's 20 characters.
 void NameComputerTraders(GameState& st, int first);
 bool IsComputerTrader(const GameState& st, int t);
+// The level a computer trader's name shows; normal for a name without one
+// (a game saved before there were levels).
+ComputerLevel ComputerLevelOf(const GameState& st, int t);
 // The name without the mark.
 std::string PlainName(const GameState& st, int t);
 

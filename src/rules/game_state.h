@@ -2,8 +2,10 @@
 // The one record of all game state. Field names are the game's own; every
 // index starts at 1 (traders 1-4, investments 1-10, history slots 1-32).
 #include <string>
+#include <vector>
 
 #include "core/array1.h"
+#include "core/computer_level.h"
 #include "core/investment_numbers.h"
 
 namespace quandril {
@@ -91,7 +93,7 @@ struct GameState {
 
     // Values of the program run (not saved).
     bool SkipNewsReport = false;  // "*" switched the price news off
-    int ComputerTraders = 0;  // added after the people by a new game (an option)
+    std::vector<ComputerLevel> ComputerTraders;  // added after the people by a new game (an option)
 
     // Where the quarter start was re-entered after a save or a load: that pass
     // levies no tax, charges no interest and shows no outcome (a save must not

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "computer/levels.h"
 #include "computer/trend_follower.h"
 #include "platform/portable/seeded_random.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using namespace computer;
 
-const std::vector<std::string> kKinds = {"trend", "money", "random", "normal"};
+const std::vector<std::string> kKinds = {"trend", "money", "random", "easy", "normal", "hard"};
 
 // Puts all its cash into the money market and holds it, selling only to pay
 // a debt (the tax bill).
@@ -92,8 +93,10 @@ std::unique_ptr<Bot> MakeBot(const std::string& kind, int seat, std::uint64_t se
     if (kind == "trend") return MakeTrendFollower(seat, Table::Simulator);
     if (kind == "money") return std::make_unique<MoneyMarketHolder>(seat);
     if (kind == "random") return std::make_unique<RandomTrader>(seat, seed);
-    if (kind == "normal") return MakeTrendFollower(seat, Table::Game);
-    throw std::invalid_argument("unknown bot '" + kind + "' (trend, money, random or normal)");
+    if (kind == "easy") return MakeComputerTrader(ComputerLevel::Easy, seat);
+    if (kind == "normal") return MakeComputerTrader(ComputerLevel::Normal, seat);
+    if (kind == "hard") return MakeComputerTrader(ComputerLevel::Hard, seat);
+    throw std::invalid_argument("unknown bot '" + kind + "' (trend, money, random, easy, normal or hard)");
 }
 
 }  // namespace quandril::sim

@@ -13,8 +13,9 @@ namespace quandril::sim {
 using computer::Bot;
 
 // "trend" (advice follower with control dividends), "money" (buy and hold
-// of the money market), "random" (random trades), and "normal": the trend
-// follower as it plays in a game, leaving the price news on. seat is the trader's
+// of the money market), "random" (random trades), and the game's computer
+// traders by level, as they play in a game (leaving the price news on):
+// "easy", "normal" (the trend follower), "hard". seat is the trader's
 // number in the game (its digit in the control marks); seed drives the
 // bot's own choices, never the game's draws.
 std::unique_ptr<Bot> MakeBot(const std::string& kind, int seat, std::uint64_t seed);

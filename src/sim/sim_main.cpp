@@ -27,9 +27,10 @@ const char* kUsage =
     "distribution of the traders' final assets. A line-up is one to four bot\n"
     "kinds separated by commas, one per trader: trend (buys the advice, follows\n"
     "its tips, keeps the stocks it controls), money (buys the money market and\n"
-    "holds it), random (random trades), normal (the trend follower as the\n"
-    "game's computer traders play it: the price news left on). Game i uses the\n"
-    "seed S + i, the same random sequence as 'quandril --seed S+i'.\n"
+    "holds it), random (random trades), and the game's computer traders as they\n"
+    "play in a game, the price news left on: easy, normal (the trend follower),\n"
+    "hard. Game i uses the seed S + i, the same random sequence as\n"
+    "'quandril --seed S+i'.\n"
     "\n"
     "  --lineup BOTS  a line-up (repeatable; default: trend, money, random and\n"
     "                 trend,trend,money,random)\n"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
         for (const auto& b : l) {
             bool known = false;
             for (const auto& k : BotKinds()) known = known || k == b;
-            if (!known) Fail("unknown bot '" + b + "' (trend, money, random or normal)");
+            if (!known) Fail("unknown bot '" + b + "' (trend, money, random, easy, normal or hard)");
         }
     }
     std::ifstream file(dataPath, std::ios::binary);

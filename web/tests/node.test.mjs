@@ -207,7 +207,7 @@ describe('the web build', { concurrency: true }, () => {
     await game.line('AB');
     await game.line('ALICE');
     await game.press('c', 'c', 13);  // the board, the summary, the person's turn
-    await game.waitForScreen((rows) => /^COMPUTER 1.\(C1\)/.test(rows[0]) && /^\? ./.test(rows[23]));
+    await game.waitForScreen((rows) => /^COMPUTER 1 \(NORMAL\).\(C1\)/.test(rows[0]) && /^\? ./.test(rows[23]));
     game.host.pressKey('x'.codePointAt(0));
     const hurried = Date.now();
     // The price news then runs at its own pace.

@@ -57,9 +57,10 @@ std::string ChecksumText(std::uint64_t checksum) {
     return buf;
 }
 
-std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int computers, char colour) {
+std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, const std::vector<ComputerLevel>& computers,
+                            char colour) {
     return std::string(kVersionLine) + "\nseed " + std::to_string(seed) + "\nreference " + ChecksumText(reference) +
-           "\ncomputer " + std::to_string(computers) + "\ncolour " + (colour ? std::string(1, colour) : "asked") + "\n";
+           "\ncomputer " + ComputerLevelsText(computers) + "\ncolour " + (colour ? std::string(1, colour) : "asked") + "\n";
 }
 
 bool StartsAsRecording(std::string_view start) {
@@ -98,7 +99,12 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& pr
                 if (f[1].size() != 16 || f[1].find_first_not_of("0123456789abcdef") != std::string::npos) return fail(bad);
                 std::from_chars(f[1].data(), f[1].data() + 16, rec.reference, 16);
             } else if (item == 3) {
-                if (!Whole(f[1], rec.computers) || rec.computers < 0 || rec.computers > 3) return fail(bad);
+                // "0" for none, else what --computer takes.
+                if (f[1] != "0") {
+                    const auto levels = ParseComputerLevels(f[1]);
+                    if (!levels) return fail(bad);
+                    rec.computers = *levels;
+                }
             } else if (f[1] == "Y" || f[1] == "N") {
                 rec.colour = f[1][0];
             } else if (f[1] != "asked") {

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/computer_level.h"
+
 #include "core/ports.h"
 #include "platform/portable/game_speed.h"
 
@@ -41,7 +43,7 @@ struct KeyEvent {
 struct Recording {
     std::uint64_t seed = 0;
     std::uint64_t reference = 0;
-    int computers = 0;
+    std::vector<ComputerLevel> computers;  // the computer traders' levels
     char colour = 0;  // 'Y' or 'N' when answered in advance, 0 when asked
     std::vector<KeyEvent> events;
 };
@@ -55,7 +57,8 @@ inline constexpr std::int64_t kMostRecordedGapMs = 24 * 60 * 60 * 1000;
 // nullopt for a text that is no recording; problem says where and what.
 std::optional<Recording> ParseRecording(const std::string& text, std::string& problem);
 // The lines before the first key.
-std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, int computers, char colour);
+std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, const std::vector<ComputerLevel>& computers,
+                            char colour);
 
 // Keeps every key the game reads. The text goes to write as the game goes,
 // a line at a time.

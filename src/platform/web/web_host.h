@@ -34,7 +34,8 @@ std::uint8_t* quandril_host_storage_read(const char* name, int* length);
 int quandril_host_storage_write(const char* name, const std::uint8_t* bytes, int length);
 
 // Computer traders the page asks for (?computer=N): 0 to 3.
-int quandril_host_computer_traders();
+// The page's ?computer= text, malloc'ed: the caller frees it.
+char* quandril_host_computer_traders();
 
 // How many times faster the game runs (?speed=X); 1 without it.
 double quandril_host_speed();

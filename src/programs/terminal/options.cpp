@@ -95,10 +95,11 @@ constexpr OptionEntry kOptions[] = {
     {"--colour", "", "", "answer it with Y (also --color)",
      [](Options& o, std::string_view) { return ApplyColour(o, ColourAnswer::Colour); }},
     {"--color", "", "", "", [](Options& o, std::string_view) { return ApplyColour(o, ColourAnswer::Colour); }},
-    {"--computer", "", "N",
+    {"--computer", "", "N|LEVELS",
      "add N computer traders (1 to 3) after the people; the\n"
      "game then asks how many people play (none: watch the\n"
-     "computer play)",
+     "computer play); or one per level of a comma list of\n"
+     "easy, normal (what N gives) and hard: hard,easy",
      [](Options& o, std::string_view v) { return ParseComputers(v, o); }},
     {"--speed", "", "X",
      "run the game X times faster: tickers, tunes, pauses and\n"
@@ -145,7 +146,7 @@ std::string CheckTogether(Options& opt) {
         opt.replaySpeed.reset();
     }
     // A replay is the recorded game: its seed, its computer traders, its colours.
-    if (opt.replay && (opt.seed || opt.computers > 0 || opt.colour != ColourAnswer::Ask))
+    if (opt.replay && (opt.seed || !opt.computers.empty() || opt.colour != ColourAnswer::Ask))
         return "option '--replay' plays the recorded game, which brings its own '--seed', '--computer' and colours";
     return "";
 }
@@ -153,8 +154,9 @@ std::string CheckTogether(Options& opt) {
 }  // namespace
 
 std::string ParseComputers(std::string_view text, Options& options) {
-    if (text != "1" && text != "2" && text != "3") return Refused("--computer", "1, 2 or 3", text);
-    options.computers = text[0] - '0';
+    const auto levels = ParseComputerLevels(text);
+    if (!levels) return Refused("--computer", "1, 2 or 3, or up to three of easy, normal and hard separated by commas", text);
+    options.computers = *levels;
     return "";
 }
 
@@ -207,7 +209,7 @@ std::string OptionsHelp() {
 }  // namespace
 
 std::string UsageText(const std::string& shippedData, const std::string& guide) {
-    return "Usage: quandril [--seed N] [--mute] [--mono | --colour] [--computer N]\n"
+    return "Usage: quandril [--seed N] [--mute] [--mono | --colour] [--computer N|LEVELS]\n"
            "                [--speed X] [--record FILE] [--no-panel]\n"
            "       quandril --replay FILE [--speed X] [--replay-speed X] [--mute]\n"
            "                [--record FILE]\n"

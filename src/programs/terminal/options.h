@@ -18,7 +18,7 @@ struct Options {
     bool panel = true;                  // the companion panel on a large terminal
     std::optional<std::uint64_t> seed;  // fixed random sequence for a replay
     ColourAnswer colour = ColourAnswer::Ask;  // --mono, --colour
-    int computers = 0;                  // computer traders after the people (1-3)
+    std::vector<ComputerLevel> computers;  // computer traders after the people (1-3), by level
     bool scores = false;                // print the hall of fame and exit
     std::optional<std::string> record;  // file to record the keys in
     std::optional<std::string> replay;  // recording to play again

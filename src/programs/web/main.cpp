@@ -1,4 +1,5 @@
 // The game in a browser page.
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -14,6 +15,14 @@ std::uint64_t BrowserSeed() {
     const std::uint64_t high = quandril_host_seed_word();
     return (high << 32) | quandril_host_seed_word();
 }
+
+// The page's ?computer= read as --computer reads it; none when it is not one.
+std::vector<quandril::ComputerLevel> HostComputerTraders() {
+    char* text = quandril_host_computer_traders();
+    const std::string levels = text ? text : "";
+    std::free(text);
+    return quandril::ParseComputerLevels(levels).value_or(std::vector<quandril::ComputerLevel>{});
+}
 }  // namespace
 
 int main() {
@@ -27,7 +36,7 @@ int main() {
     Platform platform{display, keys, speaker, random, clock, files};
     WebScores scores(files);
     PlayOptions options;
-    options.computers = quandril_host_computer_traders();
+    options.computers = HostComputerTraders();
     options.speed = quandril_host_speed();
     options.scores = &scores;
     options.today = LocalDate;
