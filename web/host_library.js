@@ -51,7 +51,7 @@ mergeInto(LibraryManager.library, {
     return Module.quandrilHost.storageWrite(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)) ? 1 : 0;
   },
 
-  quandril_host_computer_traders__deps: ['malloc', '$stringToUTF8', '$lengthBytesUTF8'],
+  quandril_host_computer_traders__deps: ['malloc'],
   quandril_host_computer_traders: function () {
     var text = Module.quandrilHost.computerTraders();
     var length = lengthBytesUTF8(text) + 1;

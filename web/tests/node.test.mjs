@@ -231,6 +231,20 @@ describe('the web build', { concurrency: true }, () => {
     assert.equal(audio.oscillators.length, 0);
   });
 
+  test('?computer=hard,easy: one computer trader of each level, named after it', async () => {
+    const game = await startGame({ computers: 'hard,easy' });
+    await game.press('n', 'n');
+    await game.waitForKey();
+    assert.match(game.row(22), /people will play\?\(0-2\)/);
+    await game.line('1');
+    await game.line('AB');
+    await game.line('ALICE');
+    await game.press('c');  // the board
+    await game.waitForScreen((rows) => /TRADER SUMMARY/.test(rows[3]) && / AB +C1 +C2/.test(rows[4]));
+    await game.press('c', 13);  // the summary, the person's turn
+    await game.waitForScreen((rows) => /^COMPUTER 1 \(HARD\).\(C1\)/.test(rows[0]));
+  });
+
   test('page keys become the game\'s code page 437 keys', async () => {
     const probe = await startProbe();
     const sent = [[13, 13], [8, 8], [97, 97], [0xe9, 130], [0x2592, 177], [0x263a, 1], [0x20ac, 256],
