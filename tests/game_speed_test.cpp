@@ -121,7 +121,7 @@ struct WatchedGame {
         keys.Press("n");  // a new game
         keys.Line("0");   // no people
         PlayOptions options;
-        options.computers = 3;
+        options.computers = std::vector<ComputerLevel>(3, ComputerLevel::Normal);
         options.speed = speed;
         try {
             Play(platform, options);

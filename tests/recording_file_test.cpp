@@ -40,7 +40,7 @@ protected:
     }
     fs::path dir = fs::temp_directory_path() / ("quandril-recfile-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const std::string header = RecordingHeader(1, 2, 0, 0);
+    const std::string header = RecordingHeader(1, 2, {}, 0);
 };
 
 TEST_F(RecordingFileTest, WhatIsRefusedAndWhy) {
@@ -85,7 +85,7 @@ TEST_F(RecordingFileTest, AnEarlierRecordingIsReplacedOnlyAtTheFirstKey) {
     std::string error;
     auto file = RecordingFile::Open((dir / "old.rec").string(), error);
     ASSERT_TRUE(file) << error;
-    file->Write(RecordingHeader(9, 9, 1, 'Y'));
+    file->Write(RecordingHeader(9, 9, {ComputerLevel::Normal}, 'Y'));
     file->Write("f 0\n");
     file->Write("p 3 -1\n");  // a poll that found nothing is no key
     EXPECT_FALSE(file->placed());
@@ -95,7 +95,7 @@ TEST_F(RecordingFileTest, AnEarlierRecordingIsReplacedOnlyAtTheFirstKey) {
     file->Write("p 4 110\n");
     EXPECT_TRUE(file->placed());
     file->Write("r 9 13\n");
-    EXPECT_EQ(Get(dir / "old.rec"), RecordingHeader(9, 9, 1, 'Y') + "f 0\np 3 -1\np 4 110\nr 9 13\n");
+    EXPECT_EQ(Get(dir / "old.rec"), RecordingHeader(9, 9, {ComputerLevel::Normal}, 'Y') + "f 0\np 3 -1\np 4 110\nr 9 13\n");
     EXPECT_TRUE(Holds({"old.rec"}));
 }
 

@@ -38,7 +38,7 @@ wait_row a 26 "THE GAME IS OVER"
 wait_for 10 "the results" logged "finished; its results are in the hall of fame"
 
 scores=$(XDG_DATA_HOME="$WORK/data" "$SERVER" --scores) || fail "--scores failed"
-for name in ANN "COMPUTER 1" "COMPUTER 2" "COMPUTER 3"; do
+for name in ANN "COMPUTER 1 (NORMAL)" "COMPUTER 2 (NORMAL)" "COMPUTER 3 (NORMAL)"; do
     grep -q "  $name  " <<<"$scores" || fail "$name is not in the hall of fame: $scores"
 done
 [[ ! -e $WORK/data/quandril/server/games/$CODE.sav ]] || fail "the finished game is still offered"

@@ -451,13 +451,14 @@ void Room::RunGame() {
     StoreFiles files(*s_.store, s_.code);
     computer::ScreenWatcher screen(ports);
     computer::ComputerKeys keys(ports, clock, screen,
-                                [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; });
+                                [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; },
+                                [&game](int t) { return game ? ComputerLevelOf(game->st, t) : ComputerLevel::Normal; });
     Platform platform{screen, keys, speaker, random, clock, files};
     auto playing = std::make_unique<Game>(platform);
     playing->guidePath = LocateProgramFiles(ProgramDirectory()).guide;
     // Every client draws in colour as far as its terminal can.
     playing->colourAnswer = ColourAnswer::Colour;
-    playing->st.ComputerTraders = computers_;
+    playing->st.ComputerTraders = std::vector<ComputerLevel>(static_cast<std::size_t>(computers_), ComputerLevel::Normal);
     game = playing.get();
     std::string why;
     try {
