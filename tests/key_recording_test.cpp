@@ -222,7 +222,7 @@ TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
 // the save in memory, so the file on disk stays as it was; once the keyboard
 // is handed over, a save is written to it as ever.
 TEST(KeyRecordingTest, AReplayChangesNoFileUntilItHandsOver) {
-    std::string recorded = RecordingHeader(78, ReferenceChecksum(ShippedData()), 0, 'Y');
+    std::string recorded = RecordingHeader(78, ReferenceChecksum(ShippedData()), {}, 'Y');
     GameRun original(78);
     auto& k = original.keys;
     k.Press("n");
