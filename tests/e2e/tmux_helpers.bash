@@ -39,6 +39,9 @@ start() {
         -e LANG=C.UTF-8 -e LC_ALL= -e COLORTERM= -e "QUANDRIL_BIN=$BIN" "$1" ||
         fail "tmux would not start"
     tm set -t "$SESSION" remain-on-exit on >/dev/null
+    # A test that kills its session and starts another must not meet the
+    # server on its way out; cleanup ends it.
+    tm set -s exit-empty off >/dev/null
 }
 
 # wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
