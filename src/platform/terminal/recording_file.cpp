@@ -46,7 +46,10 @@ bool RecordedAKey(const std::string& line) {
     return line.rfind("p ", 0) == 0 && line.find(" -1") == std::string::npos;
 }
 
-std::unique_ptr<RecordingFile> RecordingFile::Open(const std::string& path, std::string& error) {
+const RecordedKind kKeyRecording{"--record", "a recording of a game", StartsAsRecording, RecordedAKey};
+
+std::unique_ptr<RecordingFile> RecordingFile::Open(const std::string& path, std::string& error,
+                                                   const RecordedKind& kind) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) {
@@ -58,7 +61,7 @@ std::unique_ptr<RecordingFile> RecordingFile::Open(const std::string& path, std:
             error = path + ": cannot be written: " + DirectoryOf(path) + " is no directory";
             return nullptr;
         }
-        return std::unique_ptr<RecordingFile>(new RecordingFile(path, false));
+        return std::unique_ptr<RecordingFile>(new RecordingFile(path, false, kind));
     }
     const char* refusal = nullptr;
     std::string start;
@@ -68,14 +71,16 @@ std::unique_ptr<RecordingFile> RecordingFile::Open(const std::string& path, std:
         refusal = "is not a regular file";
     } else if (!FirstBytes(path, start)) {
         refusal = "cannot be read to see whether it is a recording";
-    } else if (!StartsAsRecording(start)) {
-        refusal = "is not a recording of a game, and a recording replaces no other file";
-    }
-    if (refusal) {
-        error = path + ": " + refusal + " (give --record a new name)";
+    } else if (!kind.startsAs(start)) {
+        error = path + ": is not " + std::string(kind.what) + ", and " + std::string(kind.option) +
+                " replaces no other file (give " + std::string(kind.option) + " a new name)";
         return nullptr;
     }
-    return std::unique_ptr<RecordingFile>(new RecordingFile(path, true));
+    if (refusal) {
+        error = path + ": " + refusal + " (give " + std::string(kind.option) + " a new name)";
+        return nullptr;
+    }
+    return std::unique_ptr<RecordingFile>(new RecordingFile(path, true, kind));
 }
 
 RecordingFile::~RecordingFile() {
@@ -89,7 +94,7 @@ void RecordingFile::Write(const std::string& line) {
         return;
     }
     waiting_ += line;
-    if (RecordedAKey(line)) Place();
+    if (kind_.placeAt(line)) Place();
 }
 
 // Under the signals held back: the file is either where it belongs, whole

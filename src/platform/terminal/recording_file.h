@@ -8,15 +8,27 @@
 // appended a line at a time.
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quandril {
+
+// What a file of recorded play is, for the rules above: a recording of
+// keys, or a cast of what the screen showed (--cast).
+struct RecordedKind {
+    std::string_view option;                      // "--record", to name in a refusal
+    std::string_view what;                        // "a recording of a game"
+    bool (*startsAs)(std::string_view start);     // whether a file's first bytes are one
+    bool (*placeAt)(const std::string& line);     // the line that puts the file on the disk
+};
+extern const RecordedKind kKeyRecording;
 
 class RecordingFile {
 public:
     // nullptr with the reason (naming the file) when path may not be
     // written: a symbolic link, something else than a regular file, a file
-    // that is no recording, a directory that is not there.
-    static std::unique_ptr<RecordingFile> Open(const std::string& path, std::string& error);
+    // that is no recording of this kind, a directory that is not there.
+    static std::unique_ptr<RecordingFile> Open(const std::string& path, std::string& error,
+                                               const RecordedKind& kind = kKeyRecording);
     ~RecordingFile();
     RecordingFile(const RecordingFile&) = delete;
     RecordingFile& operator=(const RecordingFile&) = delete;
@@ -27,12 +39,14 @@ public:
     bool placed() const { return fd_ >= 0; }
 
 private:
-    RecordingFile(std::string path, bool replaces) : path_(std::move(path)), replaces_(replaces) {}
+    RecordingFile(std::string path, bool replaces, const RecordedKind& kind)
+        : path_(std::move(path)), replaces_(replaces), kind_(kind) {}
     void Place();
     void Append(const std::string& bytes);
 
     std::string path_;
     bool replaces_;         // an earlier recording is there
+    const RecordedKind& kind_;
     std::string waiting_;   // the lines before the first key
     int fd_ = -1;
     bool failed_ = false;

@@ -11,6 +11,7 @@ TerminalDisplay::TerminalDisplay(PosixTerminal& terminal, RenderOptions options)
 
 void TerminalDisplay::sized(TerminalSize size) {
     size_ = size;
+    if (cast_) cast_->Resized(size.cols, size.rows);
     renderer_.resize(size.rows, size.cols);
     const bool tooSmall = size.rows < kRows || size.cols < kCols;
     // What was typed meanwhile and is still unread goes too.
@@ -24,6 +25,12 @@ void TerminalDisplay::apply(const TerminalEvents& events) {
     if (events.resumed) renderer_.invalidate();
 }
 
+void TerminalDisplay::send() {
+    if (out_.empty()) return;
+    terminal_.write(out_);
+    if (cast_) cast_->Output(out_);
+}
+
 void TerminalDisplay::surround() {
     if (surround_) renderer_.setSurround(surround_(size_));
 }
@@ -33,7 +40,7 @@ void TerminalDisplay::redraw(const TerminalEvents& events) {
     surround();
     out_.clear();
     renderer_.redraw(out_);
-    if (!out_.empty()) terminal_.write(out_);
+    send();
 }
 
 void TerminalDisplay::present(const Frame& frame) {
@@ -41,7 +48,7 @@ void TerminalDisplay::present(const Frame& frame) {
     surround();
     out_.clear();
     renderer_.render(frame, out_);
-    if (!out_.empty()) terminal_.write(out_);
+    send();
 }
 
 }  // namespace quandril

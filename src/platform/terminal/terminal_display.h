@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ports.h"
+#include "platform/terminal/cast_file.h"
 #include "platform/terminal/posix_terminal.h"
 #include "platform/terminal/terminal_renderer.h"
 
@@ -19,16 +20,21 @@ public:
     // What to show around the screen: asked at every present and redraw,
     // with the terminal's size in cells.
     void setSurround(std::function<Surround(TerminalSize)> source) { surround_ = std::move(source); }
+    // Every byte the screen is sent, and every change of size, also go to
+    // cast (--cast); null for none.
+    void castTo(CastRecorder* cast) { cast_ = cast; }
 
 private:
     void apply(const TerminalEvents& events);
     void redraw(const TerminalEvents& events);
     void sized(TerminalSize size);
     void surround();
+    void send();
 
     PosixTerminal& terminal_;
     TerminalRenderer renderer_;
     std::function<Surround(TerminalSize)> surround_;
+    CastRecorder* cast_ = nullptr;
     TerminalSize size_{};
     std::string out_;
     bool tooSmall_ = false;

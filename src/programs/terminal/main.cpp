@@ -22,6 +22,7 @@
 #include "programs/terminal/terminal_play.h"
 #include "core/visible_text.h"
 #include "platform/sound/native_speaker.h"
+#include "platform/terminal/cast_file.h"
 #include "platform/terminal/posix_clock.h"
 #include "platform/terminal/posix_files.h"
 #include "platform/terminal/posix_terminal.h"
@@ -139,6 +140,14 @@ std::optional<int> OpenRecordings(const Options& options, ColourAnswer colour, F
 int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& files, Recordings& recordings) {
     SeededRandom random = recordings.seed ? SeededRandom(*recordings.seed) : SeededRandom();
     PosixTerminal terminal;
+    // Refused before anything is drawn, as a recording is.
+    std::unique_ptr<CastRecorder> cast;
+    if (options.cast) {
+        std::string error;
+        const TerminalSize size = terminal.size();
+        cast = CastRecorder::Open(*options.cast, size.cols, size.rows, error);
+        if (!cast) return Fail(1, error);
+    }
     std::set_terminate(OnUncaughtException);
     std::atexit([] { RestoreTerminalNow(); });
     try {
@@ -150,6 +159,7 @@ int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& file
 
     TerminalDisplay display(terminal, RenderOptionsFrom(std::getenv("COLORTERM"), std::getenv("LC_ALL"),
                                                         std::getenv("LC_CTYPE"), std::getenv("LANG")));
+    display.castTo(cast.get());
     TerminalKeys keys(terminal);
     PosixClock clock(terminal);
     // Nothing of the sound library is loaded before the first sound.

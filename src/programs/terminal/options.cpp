@@ -108,6 +108,10 @@ constexpr OptionEntry kOptions[] = {
      ApplySpeed},
     {"--record", "", "FILE", "write every key the game reads to FILE, to replay it",
      [](Options& o, std::string_view v) { return ApplyFile(o.record, "--record", v); }},
+    {"--cast", "", "FILE",
+     "write the game as it is shown to FILE, an asciicast (v2)\n"
+     "that asciinema plays",
+     [](Options& o, std::string_view v) { return ApplyFile(o.cast, "--cast", v); }},
     {"--replay", "", "FILE",
      "play a recorded game again, then hand over the keyboard\n"
      "(a key pressed meanwhile hands it over at once)",
@@ -210,9 +214,9 @@ std::string OptionsHelp() {
 
 std::string UsageText(const std::string& shippedData, const std::string& guide) {
     return "Usage: quandril [--seed N] [--mute] [--mono | --colour] [--computer N|LEVELS]\n"
-           "                [--speed X] [--record FILE] [--no-panel]\n"
+           "                [--speed X] [--record FILE] [--cast FILE] [--no-panel]\n"
            "       quandril --replay FILE [--speed X] [--replay-speed X] [--mute]\n"
-           "                [--record FILE]\n"
+           "                [--record FILE] [--cast FILE]\n"
            "       quandril --scores | -h | --help | -V | --version\n"
            "\n"
            "Quandril, an investment game for one to four traders on a 40x25 text\n"

@@ -21,6 +21,7 @@ struct Options {
     std::vector<ComputerLevel> computers;  // computer traders after the people (1-3), by level
     bool scores = false;                // print the hall of fame and exit
     std::optional<std::string> record;  // file to record the keys in
+    std::optional<std::string> cast;    // file to write the screen to, as an asciicast
     std::optional<std::string> replay;  // recording to play again
     // How many times faster the game runs (tickers, tunes, pauses, the
     // computer traders' typing); 0: as fast as the screens draw. Unset: the
