@@ -41,7 +41,7 @@ TEST(CastFile, TakesThePlaceOfNothingButACast) {
     fs::create_directories(dir);
     const std::string oldCast = CastHeader(40, 25, 1) + CastEvent(0, 'o', "x");
     std::ofstream(dir / "old.cast") << oldCast;
-    std::ofstream(dir / "game.rec") << RecordingHeader(1, 2, 0, 0);
+    std::ofstream(dir / "game.rec") << RecordingHeader(1, 2, {}, 0);
     std::ofstream(dir / "QUANSAVE.DAT") << " 1  3 \r\n";
     fs::create_symlink("old.cast", dir / "link.cast");
     for (const auto& [name, says] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -71,7 +71,7 @@ TEST(CastFile, TakesThePlaceOfNothingButACast) {
     EXPECT_NE(lines[1].find(", \"o\", \"\\u001b[?7l\\u001b[HQ\"]"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(", \"r\", \"100x30\"]"), std::string::npos) << lines[2];
     std::ifstream rec(dir / "game.rec");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rec), {}), RecordingHeader(1, 2, 0, 0));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rec), {}), RecordingHeader(1, 2, {}, 0));
     EXPECT_TRUE(fs::is_symlink(dir / "link.cast"));
     fs::remove_all(dir);
 }
