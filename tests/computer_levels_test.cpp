@@ -109,6 +109,7 @@ TEST_F(ComputerLevelsTest, NoLevelIsTurnedDownWhereACarelessTraderWouldBe) {
     for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
         for (const Position& p : positions) {
             SCOPED_TRACE(std::string(LevelWord(level)) + ", " + p.name);
+            game.st = GameState{};  // nothing left of the last turn
             LoadReference();
             SetUpTraders(1);
             GameState& st = game.st;
