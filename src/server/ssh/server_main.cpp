@@ -152,7 +152,9 @@ int Serve(const ServerOptions& o) {
     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDADDR, o.address.c_str());
     const unsigned int port = static_cast<unsigned int>(o.port);
     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDPORT, &port);
+    // The bind owns the key from here on and frees it with itself.
     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_IMPORT_KEY, host.key);
+    host.key = nullptr;
     // Never read ~/.ssh or /etc/ssh: the server has its own files.
     bool noConfig = false;
     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_PROCESS_CONFIG, &noConfig);
@@ -241,7 +243,6 @@ int Serve(const ServerOptions& o) {
     // A connection still unwinding would outlive the hub it uses.
     if (running.open > 0) std::_Exit(0);
     ssh_bind_free(bind);
-    ssh_key_free(host.key);
     return 0;
 }
 
