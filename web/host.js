@@ -398,8 +398,8 @@
     // or ?computer=hard,easy, read as --computer), speed (how many times
     // faster the game runs, 0: as fast as the screen draws; the page's
     // ?speed=X; default the game's own pace), onScores(text) (the hall of
-    // fame was written), onPresent(host) (a frame was shown),
-    // onFailure(message).
+    // fame was written), onPresent(host) (a frame was shown), onPanel(rows)
+    // (the companion panel changed: see panel), onFailure(message).
     constructor(options = {}) {
       this.cells = new Uint8Array(ROWS * COLS * 3);
       this.border = 0;
@@ -441,6 +441,8 @@
       this.speed = Number.isFinite(speed) && speed >= 0 && speed <= 1e6 ? speed : 1;
       this.onScores = options.onScores || null;
       this.onPresent = options.onPresent || null;
+      this.onPanel = options.onPanel || null;
+      this.panelRows = [];
 
       this.failure = null;
       this.onFailure = options.onFailure || null;
@@ -489,6 +491,29 @@
       this.presents++;
       if (this.screen) this.screen.draw(this);
       if (this.onPresent) this.onPresent(this);
+    }
+
+    // The companion panel: rows of runs of one colour pair, each
+    // { text, fg, bg } with the PC palette's colours.
+    panel(cells, rows, cols) {
+      this.panelRows = [];
+      for (let row = 0; row < rows; row++) {
+        const runs = [];
+        for (let col = 0; col < cols; col++) {
+          const i = (row * cols + col) * 3;
+          const [text, fg, bg] = [this.glyphs[cells[i]], PALETTE[cells[i + 1] & 15], PALETTE[cells[i + 2] & 15]];
+          const last = runs[runs.length - 1];
+          if (last && last.fg === fg && last.bg === bg) last.text += text;
+          else runs.push({ text, fg, bg });
+        }
+        this.panelRows.push(runs);
+      }
+      if (this.onPanel) this.onPanel(this.panelRows);
+    }
+
+    // The panel's rows as text.
+    panelText() {
+      return this.panelRows.map((runs) => runs.map((r) => r.text).join(''));
     }
 
     // The 25 rows as text, each 40 characters.

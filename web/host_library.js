@@ -17,6 +17,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  quandril_host_panel: function (cells, rows, cols) {
+    Module.quandrilHost.panel(HEAPU8.subarray(cells, cells + rows * cols * 3), rows, cols);
+  },
+
   quandril_host_poll_key: function () {
     return Module.quandrilHost.pollKey();
   },

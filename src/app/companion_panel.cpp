@@ -101,7 +101,7 @@ std::vector<std::string> CompanionPanel::PriceTable(int width) const {
     return lines;
 }
 
-std::vector<CellRow> CompanionPanel::Rows(int width, int height) const {
+std::vector<CellRow> CompanionPanel::Rows(int width, int height, std::string_view leave) const {
     std::vector<CellRow> rows;
     auto add = [&](const std::string& text, std::uint8_t fg, std::uint8_t bg = kGround) {
         if (static_cast<int>(rows.size()) < height) rows.push_back(TextRow(text, width, fg, bg));
@@ -109,7 +109,9 @@ std::vector<CellRow> CompanionPanel::Rows(int width, int height) const {
     std::string top = " " + when_;
     if (gameOver_) {
         top = " GAME OVER";
-        if (height >= 1 && width >= static_cast<int>(top.size() + kLeaveLine.size()) + 3) top += " - " + std::string(kLeaveLine);
+        if (!leave.empty() && height >= 1 && width >= static_cast<int>(top.size() + leave.size()) + 3) {
+            top += " - " + std::string(leave);
+        }
     } else if (!turn_.empty()) {
         top += "  TURN: " + turn_;
     } else if (!playing_ || when_.ends_with(" QTR 0")) {

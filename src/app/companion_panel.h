@@ -28,8 +28,10 @@ public:
     // line once the game is over.
     Surround Around(int rows, int cols, bool showPanel) const;
 
-    // The panel's rows at width x height.
-    std::vector<CellRow> Rows(int width, int height) const;
+    // The panel's rows at width x height; leave is how to leave a finished
+    // game, told on its top row where it fits ("" for a display that has no
+    // such key).
+    std::vector<CellRow> Rows(int width, int height, std::string_view leave = kLeaveLine) const;
 
     const GameJournal& Journal() const { return journal_; }
     bool GameOver() const { return gameOver_; }

@@ -216,3 +216,44 @@ test('the hall of fame in the page\'s storage shows beside the screen; ?computer
     await page.setViewportSize({ width: 1000, height: 760 });
   }
 });
+
+test('a wide page shows the companion panel beside the screen; ?panel=0 and a narrower page leave it out', async () => {
+  try {
+    await page.setViewportSize({ width: 1700, height: 900 });
+    await page.goto(new URL('?seed=1', url).href);
+    await waitForScreen({ 24: /^ARE YOU USING A COLOR MONITOR/ }, 'the colour question');
+    await press('y', 'n');
+    await waitForScreen({ 22: /traders will there be\?\(1-4\)/ }, 'the traders question');
+    await line('1');
+    await line('AB');
+    await line('ALICE');
+    await waitForScreen({ 4: /BIG BOARD-YR 1 QTR 1/, 24: /PRESS -C- TO CONTINUE/ }, 'the first big board');
+    const codes = (await rows()).slice(6, 16).map((r) => r.slice(1, 4));
+    await press('c');
+    await waitForScreen({ 1: /^ALICE\(AB\)/, 23: /^ENTER TRANSACTION/ }, 'ALICE\'s statement');
+    const panel = await page.evaluate(() => window.quandrilPanelText());
+    assert.equal(panel.length, 25);
+    assert.match(panel[0], /^ YEAR 1 QTR 1  TURN: ALICE\s*$/);
+    assert.match(panel[1], /PRICES, THE LAST 8 QUARTERS/);
+    assert.equal(panel[2].trim().split(/\s+/).join(' '), codes.join(' '), 'the board\'s codes over the prices');
+    assert.equal(await page.locator('#panel').innerText(), panel.join('\n'), 'the page shows what the game sent');
+    const screenBox = await page.locator('#screen').boundingBox();
+    const panelBox = await page.locator('#panel').boundingBox();
+    const scoresBox = await page.locator('#scores').boundingBox();
+    assert.ok(panelBox.x >= screenBox.x + screenBox.width && scoresBox.x >= panelBox.x + panelBox.width,
+              'the screen, the panel, the hall of fame, left to right');
+    assert.ok(screenBox.width >= 2 * 432, `the screen keeps twice its size: ${screenBox.width}`);
+    fs.mkdirSync(artefactDir, { recursive: true });
+    await page.screenshot({ path: path.join(artefactDir, 'wide-panel.png') });
+
+    await page.goto(new URL('?seed=1&panel=0', url).href);
+    await waitForScreen({ 24: /^ARE YOU USING A COLOR MONITOR/ }, 'the colour question without the panel');
+    assert.equal(await page.locator('#panel').isVisible(), false, '?panel=0');
+    await page.setViewportSize({ width: 1400, height: 800 });
+    await page.goto(new URL('?seed=1', url).href);
+    await waitForScreen({ 24: /^ARE YOU USING A COLOR MONITOR/ }, 'the colour question on a narrower page');
+    assert.equal(await page.locator('#panel').isVisible(), false, 'no room for it');
+  } finally {
+    await page.setViewportSize({ width: 1000, height: 760 });
+  }
+});

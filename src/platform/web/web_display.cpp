@@ -32,4 +32,16 @@ void WebDisplay::present(const Frame& frame) {
                           frame.cursorVisible ? 1 : 0);
 }
 
+void PresentPanel(const std::vector<CellRow>& rows, int cols) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(rows.size() * static_cast<std::size_t>(cols) * 3);
+    for (const CellRow& row : rows) {
+        for (int col = 0; col < cols; ++col) {
+            const Cell cell = col < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(col)] : Cell{};
+            bytes.insert(bytes.end(), {cell.ch, cell.fg, cell.bg});
+        }
+    }
+    quandril_host_panel(bytes.data(), static_cast<int>(rows.size()), cols);
+}
+
 }  // namespace quandril

@@ -20,6 +20,10 @@ int quandril_host_read_key();
 int quandril_host_poll_key();
 void quandril_host_flush_keys();
 
+// The companion panel beside the screen: rows x cols cells, 3 bytes a
+// cell as in a frame. Sent when it changes.
+void quandril_host_panel(const std::uint8_t* cells, int rows, int cols);
+
 // Square waves through Web Audio. A tone returns at once; a tune is queued
 // and the call returns how many seconds remain until its last note ends.
 void quandril_host_tone(float hertz, float seconds);

@@ -3,9 +3,11 @@
 // the page's clock, random source and storage. Built only for the web.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/ports.h"
 #include "platform/portable/score_table.h"
+#include "platform/portable/surround.h"
 
 namespace quandril {
 
@@ -22,6 +24,9 @@ private:
     Frame presented_{};
     bool havePresented_ = false;
 };
+
+// Hands the page the companion panel's rows (each cols cells wide).
+void PresentPanel(const std::vector<CellRow>& rows, int cols);
 
 class WebKeys final : public Keys {
 public:

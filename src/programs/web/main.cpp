@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "app/companion_panel.h"
 #include "app/play.h"
 #include "cycle/startup.h"
 #include "core/visible_text.h"
@@ -11,6 +13,9 @@
 #include "platform/web/web_platform.h"
 
 namespace {
+// The page shows the panel in as many columns as the screen has.
+constexpr int kWebPanelCols = quandril::kCols;
+
 std::uint64_t BrowserSeed() {
     const std::uint64_t high = quandril_host_seed_word();
     return (high << 32) | quandril_host_seed_word();
@@ -41,6 +46,17 @@ int main() {
     options.scores = &scores;
     options.today = LocalDate;
     options.scoresProblem = [](const std::string& problem) { WriteVisible(Stream::Error, "quandril: " + problem + "\n"); };
+    // The panel as the game goes; a page leaves the game by closing, so
+    // no key to leave it is named.
+    CompanionPanel panel;
+    std::vector<CellRow> panelShown;
+    options.watch = [&panel, &panelShown](const GameState& st, const Frame& frame) {
+        panel.Observe(st, frame);
+        std::vector<CellRow> rows = panel.Rows(kWebPanelCols, kRows, "");
+        if (rows == panelShown) return;
+        panelShown = std::move(rows);
+        PresentPanel(panelShown, kWebPanelCols);
+    };
     try {
         Play(platform, options);
     } catch (const StartupFailure& e) {
