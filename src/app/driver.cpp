@@ -32,8 +32,9 @@ Step RunStep(Game& game, Step step) {
     std::abort();
 }
 
-void RunFrom(Game& game, Step step) {
+void RunFrom(Game& game, Step step, const std::function<void(const Game&, Step)>& beforeStep) {
     for (;;) {
+        if (beforeStep) beforeStep(game, step);
         try {
             step = RunStep(game, step);
         } catch (const FileFailure&) {

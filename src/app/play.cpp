@@ -7,6 +7,7 @@
 #include "app/computer_traders.h"
 #include "app/driver.h"
 #include "computer/computer_keys.h"
+#include "data/save_file_format.h"
 #include "platform/portable/game_speed.h"
 
 namespace quandril {
@@ -117,7 +118,11 @@ void Play(Platform& platform, const PlayOptions& options) {
     playing.colourAnswer = options.colour;
     playing.st.ComputerTraders = options.computers;
     game = &playing;
-    RunFrom(playing, Step::TitleScreen);
+    RunFrom(playing, Step::TitleScreen, [&options](const Game& g, Step step) {
+        if (step != Step::ContinueOrSave || !options.savePoint) return;
+        // In the last year the prompt leads to the final evaluation: "S" saves nothing there.
+        options.savePoint(g.st.Year == 16.0f ? std::string() : WriteSaveFile(g.st));
+    });
 }
 
 }  // namespace quandril

@@ -47,6 +47,10 @@ struct PlayOptions {
     // The finished game holds its final screen, its results entered in the
     // hall of fame (recorded: false when they were not, in a replay say).
     std::function<void(const GameState&, bool recorded)> atEnd;
+    // At every continue/save prompt, the file "S" there would write; ""
+    // where the game has nothing left to keep (the last year's prompt, on
+    // to the final evaluation). What the terminal keeps when it is hung up.
+    std::function<void(const std::string&)> savePoint;
 };
 
 // Start-up and the quarters, with the options. A game that ends

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/visible_text.h"
+#include "platform/terminal/hangup_save.h"
 #include "platform/terminal/program_files.h"
 
 namespace quandril {
@@ -130,7 +131,11 @@ PosixFiles::PosixFiles(std::string workDir, std::string programDir)
 
 std::string PosixFiles::inWorkDir(const std::string& name) const { return JoinPath(workDir_, name); }
 
-std::optional<std::string> PosixFiles::read(const std::string& name) { return ReadWhole(inWorkDir(name)); }
+std::optional<std::string> PosixFiles::read(const std::string& name) {
+    auto bytes = ReadWhole(inWorkDir(name));
+    if (bytes) NoteOwnFile(inWorkDir(name));  // loaded: this run's own game
+    return bytes;
+}
 
 std::optional<std::string> PosixFiles::readShipped(const std::string& name, std::string& where) {
     std::vector<std::string> places{inWorkDir(name)};
@@ -179,6 +184,7 @@ void PosixFiles::writeReplacing(const std::string& name, const std::string& byte
         ::unlink(temp.c_str());
         Fail("cannot replace", target, err);
     }
+    NoteOwnFile(target);  // before the signals held back may come
     // Make the rename itself durable; the file is already whole either way.
     const int dir = ::open(workDir_.empty() ? "." : workDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

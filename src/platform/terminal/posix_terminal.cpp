@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "core/visible_text.h"
+#include "platform/terminal/hangup_save.h"
 #include "platform/terminal/posix_clock.h"
 
 namespace quandril {
@@ -130,6 +131,10 @@ void OnSuspend(int sig) {
 }
 
 void OnTerminate(int sig) {
+    // The terminal went away or the system asks the program to end: the
+    // game as it stood at its last prompt is kept. Ctrl-C is the player's
+    // own way out and keeps nothing.
+    if (sig == SIGHUP || sig == SIGTERM) WriteHangupSave();
     RestoreTerminalNow();
     RaiseDefault(sig);
 }
@@ -152,7 +157,12 @@ void InstallHandlers() {
         struct sigaction old{};
         ::sigaction(sig, nullptr, &old);
         if (old.sa_handler == SIG_IGN) continue;  // nohup and friends keep their say
-        Install(sig, OnTerminate, 0);
+        // One at a time: a SIGTERM does not break into a hangup's save.
+        struct sigaction sa{};
+        sa.sa_handler = OnTerminate;
+        sigemptyset(&sa.sa_mask);
+        for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, other);
+        ::sigaction(sig, &sa, nullptr);
     }
     for (std::size_t i = 0; i < std::size(kFaultSignals); ++i) {
         struct sigaction sa{};
@@ -307,6 +317,7 @@ std::size_t PosixTerminal::readInput(char* buffer, std::size_t size) {
 void PosixTerminal::discardInput() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
 
 void PosixTerminal::lost() {
+    WriteHangupSave();
     RestoreTerminalNow();
     RaiseDefault(SIGHUP);
     ::_exit(128 + SIGHUP);

@@ -23,6 +23,8 @@
 #include "core/visible_text.h"
 #include "platform/sound/native_speaker.h"
 #include "platform/terminal/cast_file.h"
+#include "data/save_file_format.h"
+#include "platform/terminal/hangup_save.h"
 #include "platform/terminal/posix_clock.h"
 #include "platform/terminal/posix_files.h"
 #include "platform/terminal/posix_terminal.h"
@@ -179,6 +181,9 @@ int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& file
     TerminalScores scores(ScoresPathFromEnvironment());
     play.scores = &scores;
     play.today = LocalDate;
+    // A hangup or SIGTERM keeps the game as it stood at its last prompt.
+    SetHangupSaveTarget(kSaveFileName);
+    play.savePoint = KeepOnHangup;
     CompanionPanel panel;
     bool accounted = false;
     play.watch = [&](const GameState& st, const Frame& frame) {

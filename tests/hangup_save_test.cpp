@@ -1,0 +1,305 @@
+// A game ended from outside (the terminal hung up, SIGTERM) is kept as it
+// stood at its last continue/save prompt, exactly as "S" there would have
+// kept it, and never at the cost of another game's saved file.
+#include "platform/terminal/hangup_save.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "app/play.h"
+#include "data/save_file_format.h"
+#include "platform/headless/headless.h"
+#include "platform/portable/seeded_random.h"
+#include "support/shipped_data.h"
+
+namespace quandril {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct PlayedGame {
+    explicit PlayedGame(std::uint64_t seed) : random(seed) { files.files["QUANDAT1.DAT"] = test::ShippedData(); }
+    void Play(PlayOptions options) {
+        options.savePoint = [this](const std::string& bytes) {
+            points.push_back(bytes);
+            filesAtPoint.push_back(files.files.count(kSaveFileName) ? files.files[kSaveFileName] : "");
+        };
+        try {
+            quandril::Play(platform, options);
+        } catch (const GameHeld&) {
+            held = true;
+        } catch (const ScriptEnded&) {
+        }
+    }
+    HeadlessDisplay display;
+    ScriptedKeys keys;
+    RecordingSpeaker speaker;
+    SeededRandom random;
+    VirtualClock clock;
+    MemoryFiles files;
+    Platform platform{display, keys, speaker, random, clock, files};
+    std::vector<std::string> points, filesAtPoint;
+    bool held = false;
+};
+
+TEST(HangupSave, AtEveryPromptTheFileThatSWouldWrite) {
+    PlayedGame game(4);
+    for (const char* line : {"n", "n"}) game.keys.Press(line);
+    for (const char* line : {"1", "AB", "ALICE"}) game.keys.Line(line);
+    game.keys.Press("S");  // saved at the first prompt
+    game.keys.Press("c");  // the disk is in
+    game.Play({});
+    ASSERT_EQ(game.points.size(), 2u) << "the first prompt, and the same quarter's after the save";
+    ASSERT_TRUE(game.files.files.count(kSaveFileName));
+    EXPECT_EQ(game.points[0], game.files.files[kSaveFileName]);
+    EXPECT_EQ(game.points[1], game.files.files[kSaveFileName]);
+}
+
+TEST(HangupSave, EveryQuarterUpToTheLastYearAndNothingThen) {
+    PlayedGame game(5);
+    game.keys.Press("n");
+    game.keys.Press("n");
+    game.keys.Line("0");  // the computer plays alone to the end
+    PlayOptions options;
+    options.computers = std::vector<ComputerLevel>(2, ComputerLevel::Normal);
+    options.speed = 0.0;
+    game.Play(options);
+    ASSERT_TRUE(game.held);
+    ASSERT_EQ(game.points.size(), 61u) << "fifteen years of four quarters, then the last year's prompt";
+    EXPECT_EQ(game.points.back(), "");
+    GameState st;
+    std::string problem;
+    ASSERT_TRUE(ReadSaveFile(game.points[59], st, problem)) << problem;
+    EXPECT_EQ(st.Year, 15.0f);
+    EXPECT_EQ(st.Quarter, 4.0f);
+}
+
+class HangupSaveFile : public ::testing::Test {
+protected:
+    HangupSaveFile() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        SetHangupSaveTarget(target.string());
+    }
+    ~HangupSaveFile() override {
+        KeepOnHangup("");
+        SetHangupSaveTarget("");
+        fs::remove_all(dir);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    fs::path dir = fs::temp_directory_path() / ("quandril-hangup-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path target = dir / "QUANSAVE.DAT";
+};
+
+TEST_F(HangupSaveFile, WrittenOnceAndOnlyWhenThereIsAGameToKeep) {
+    WriteHangupSave();
+    EXPECT_TRUE(Names().empty()) << "before the first prompt";
+    KeepOnHangup("first\r\n");
+    KeepOnHangup("second\r\n");
+    WriteHangupSave();
+    EXPECT_EQ(Get(target), "second\r\n");
+    fs::remove(target);
+    WriteHangupSave();
+    EXPECT_TRUE(Names().empty()) << "once";
+    KeepOnHangup("third\r\n");
+    KeepOnHangup("");  // on to the final evaluation
+    WriteHangupSave();
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(HangupSaveFile, AnotherGamesFileIsKeptUnderAFreeNumber) {
+    const struct {
+        const char* what;
+        bool own;        // this run loaded or wrote the file there
+        bool taken1;     // QUANSAVE.DAT.1 is there already
+        const char* keptAs;  // "" when nothing is set aside
+    } cases[] = {
+        {"this run's own file", true, false, ""},
+        {"another game's", false, false, "QUANSAVE.DAT.1"},
+        {"another game's, .1 taken", false, true, "QUANSAVE.DAT.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        std::ofstream(target, std::ios::binary) << "the game there\r\n";
+        if (c.taken1) std::ofstream(dir / "QUANSAVE.DAT.1") << "older\r\n";
+        NoteOwnFile(c.own ? target.string() : (dir / "elsewhere").string());
+        KeepOnHangup("this game\r\n");
+        WriteHangupSave();
+        EXPECT_EQ(Get(target), "this game\r\n");
+        if (c.keptAs[0] != '\0') {
+            EXPECT_EQ(Get(dir / c.keptAs), "the game there\r\n");
+        }
+        if (c.taken1) {
+            EXPECT_EQ(Get(dir / "QUANSAVE.DAT.1"), "older\r\n");
+        }
+        EXPECT_EQ(Names().size(), 1u + (c.taken1 ? 1u : 0u) + (c.keptAs[0] != '\0' ? 1u : 0u)) << "no temporary file";
+    }
+    // A file changed after this run wrote it is another game's now.
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    std::ofstream(target, std::ios::binary) << "ours\r\n";
+    NoteOwnFile(target.string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ofstream(target, std::ios::binary) << "rewritten by another game\r\n";
+    KeepOnHangup("this game\r\n");
+    WriteHangupSave();
+    EXPECT_EQ(Get(dir / "QUANSAVE.DAT.1"), "rewritten by another game\r\n");
+    // A symbolic link there is kept as it is, as a link.
+    fs::remove(dir / "QUANSAVE.DAT.1");
+    fs::remove(target);
+    std::ofstream(dir / "real.sav") << "linked\r\n";
+    fs::create_symlink("real.sav", target);
+    KeepOnHangup("this game\r\n");
+    WriteHangupSave();
+    EXPECT_TRUE(fs::is_symlink(dir / "QUANSAVE.DAT.1"));
+    EXPECT_EQ(Get(dir / "real.sav"), "linked\r\n");
+    EXPECT_EQ(Get(target), "this game\r\n");
+}
+
+// The real program hung up at random moments, from before its first
+// prompt to the quarters the computer plays alone: the other game's file
+// in the directory is never lost, what is written is a whole saved game,
+// and no temporary file stays.
+TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
+    constexpr int kRuns = 200, kAtOnce = 8;
+    // At speed 0 the computer plays its whole game in about a second: the
+    // moments run from before the first prompt to after the final screen.
+    constexpr int kLatestMs = 1500;
+    const std::string other = Get(fs::path(QUANDRIL_SOURCE_DIR) / "tests/golden/one_trader.sav");
+    ASSERT_FALSE(other.empty());
+    const fs::path root = fs::temp_directory_path() / ("quandril-hangups-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    std::mt19937 pick(19);
+    int saved = 0;
+    for (int first = 0; first < kRuns; first += kAtOnce) {
+        struct Run {
+            fs::path dir;
+            pid_t pid = -1;
+            int master = -1;
+            int afterMs = 0;
+            std::string screen;
+            int answered = 0;  // questions seen: none, the saved game's, the people's, the board
+            long typedMs = -100;
+            int typed = 0;
+        };
+        std::vector<Run> runs(kAtOnce);
+        for (int i = 0; i < kAtOnce; ++i) {
+            Run& r = runs[static_cast<std::size_t>(i)];
+            r.dir = root / std::to_string(first + i);
+            fs::create_directories(r.dir);
+            std::ofstream(r.dir / "QUANSAVE.DAT", std::ios::binary) << other;
+            r.afterMs = std::uniform_int_distribution<int>(0, kLatestMs)(pick);
+            struct winsize size {};
+            size.ws_row = 25;
+            size.ws_col = 40;
+            r.pid = ::forkpty(&r.master, nullptr, nullptr, &size);
+            ASSERT_GE(r.pid, 0);
+            // The games started after this one must not hold its terminal
+            // open: closing it is this one's hangup.
+            if (r.pid > 0) ::fcntl(r.master, F_SETFD, FD_CLOEXEC);
+            if (r.pid == 0) {
+                if (::chdir(r.dir.c_str()) != 0) ::_exit(127);
+                ::setenv("TERM", "xterm", 1);
+                ::setenv("XDG_DATA_HOME", r.dir.c_str(), 1);  // the results of a game played to its end
+                ::execl(QUANDRIL_BINARY, QUANDRIL_BINARY, "--mute", "--mono", "--speed", "0", "--computer", "1",
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+        }
+        // Answer each game's questions (a new game, no people) until its moment comes.
+        const auto start = std::chrono::steady_clock::now();
+        for (bool waiting = true; waiting;) {
+            waiting = false;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            for (Run& r : runs) {
+                if (r.pid < 0) continue;
+                if (ms >= r.afterMs) {
+                    // The terminal goes away, as when its window is closed.
+                    ::close(r.master);
+                    ::kill(r.pid, SIGHUP);
+                    int status = 0;
+                    for (int tries = 0; ::waitpid(r.pid, &status, WNOHANG) == 0; ++tries) {
+                        if (tries == 500) {
+                            ADD_FAILURE() << r.dir << ": still running 5 s after the hangup at " << r.afterMs << " ms";
+                            ::kill(r.pid, SIGKILL);
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << r.dir << ": " << status;
+                    r.pid = -1;
+                    continue;
+                }
+                waiting = true;
+                pollfd p{r.master, POLLIN, 0};
+                while (::poll(&p, 1, 0) > 0) {
+                    char buf[4096];
+                    const ssize_t n = ::read(r.master, buf, sizeof buf);
+                    if (n <= 0) break;
+                    r.screen.append(buf, static_cast<std::size_t>(n));
+                    // Each question's text, then its answer: typed again and
+                    // again, since what comes before the question waits is dropped.
+                    static const char* const kNext[] = {"saved game", "people", "BIG BOARD"};
+                    if (r.answered < 3 && r.screen.find(kNext[r.answered]) != std::string::npos) {
+                        ++r.answered;
+                        r.screen.clear();
+                    }
+                    if (r.screen.size() > 4096) r.screen.erase(0, r.screen.size() - 64);
+                }
+                // One key at a time: "0" and Enter by turns for the count.
+                if (r.answered >= 1 && r.answered <= 2 && ms - r.typedMs >= 30) {
+                    const char key = r.answered == 1 ? 'n' : r.typed++ % 2 == 0 ? '0' : '\r';
+                    [[maybe_unused]] const ssize_t w = ::write(r.master, &key, 1);
+                    r.typedMs = ms;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (const Run& r : runs) {
+            SCOPED_TRACE(r.dir.string() + ", hung up after " + std::to_string(r.afterMs) + " ms");
+            const std::string there = Get(r.dir / "QUANSAVE.DAT");
+            bool kept = there == other;
+            for (const auto& e : fs::directory_iterator(r.dir)) {
+                if (!e.is_regular_file()) continue;  // the hall of fame's directory
+                const std::string name = e.path().filename().string();
+                EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "a temporary file: " << name;
+                kept = kept || (name.rfind("QUANSAVE.DAT.", 0) == 0 && Get(e.path()) == other);
+            }
+            EXPECT_TRUE(kept) << "the other game's file was lost";
+            if (there != other) {
+                ++saved;
+                GameState st;
+                std::string problem;
+                EXPECT_TRUE(ReadSaveFile(there, st, problem)) << problem;
+            }
+        }
+    }
+    fs::remove_all(root);
+    EXPECT_GT(saved, kRuns / 4) << "few hangups came during a game";
+    EXPECT_LT(saved, kRuns) << "no hangup came before the first prompt or after the end";
+    EXPECT_FALSE(fs::exists(root)) << "left behind";
+}
+
+}  // namespace
+}  // namespace quandril
