@@ -228,6 +228,26 @@ TEST_F(StatementTest, ControlMarksNeedAStrictMajorityAndTheMinimum) {
     EXPECT_EQ(h.random.taken, 1);  // straight to the footer: no valuation
 }
 
+// A trade's row is written from the column after the code on: the mark of
+// the stock traded goes, those of the others stay.
+TEST_F(StatementTest, ATradeRedrawsItsRowOverTheControlMark) {
+    Cast(2);
+    st().Shares(1, 1) = 600;
+    st().Shares(1, 2) = 600;
+    st().AnnualPct(1) = -3;  // the row in red
+    Type({"R/O", "AAA/B/0"});
+    Quiet(2);
+    RunTurns();
+    const auto prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[1][3].substr(1, 4), "AAA1");
+    EXPECT_EQ(At(4, 2, 4), "AAA ");
+    EXPECT_EQ(CellAt(4, 5).bg, 7) << "in the row's colours, not the mark's";
+    EXPECT_EQ(CellAt(4, 5).fg, CellAt(4, 2).fg);
+    EXPECT_EQ(At(5, 2, 4), "BBB1");
+    EXPECT_EQ(Row(4), Place({{2, "AAA"}, {8, " 100"}, {17, " 600"}, {23, "$"}, {27, " 60"}, {33, " 0"}, {38, "-3"}}));
+}
+
 TEST_F(StatementTest, BrokeTradersAreSkippedOnlyInGamesOfTwoOrMore) {
     Cast(2);
     st().TotalAssets(1) = 0;  // as the summary stored it

@@ -168,7 +168,10 @@ TEST_F(TradeTest, EveryAdviceCostsTheFeeAndDrawsFreshTipsFromTheTrends) {
     EXPECT_EQ(prompts[1][17].substr(30), "Sell CCC  ");
     EXPECT_EQ(prompts[1][18].substr(30), "          ");
     EXPECT_EQ(prompts[2][15].substr(30), "Sell DDD  ");
-    EXPECT_EQ(prompts[2][16].substr(30), "          ");  // the old tips are gone
+    // Only the rows of the new tips are written: the earlier ones stay.
+    EXPECT_EQ(prompts[2][16].substr(30), "Sell BBB  ");
+    EXPECT_EQ(prompts[2][17].substr(30), "Sell CCC  ");
+    EXPECT_EQ(prompts[2][18].substr(30), "          ");
     EXPECT_FLOAT_EQ(st().Cash(1), 990);
     EXPECT_TRUE(h.random.draws.empty());
     EXPECT_EQ(h.random.taken, 9);

@@ -146,7 +146,9 @@ void DrawHoldingRow(Game& game, int t, int k) {
     const GameState& st = game.st;
     const int row = HoldingRow(k);
     ApplyRowColours(con, st.AnnualPct(k));
-    // A trade changes only the shares and the value: clear their fields.
+    // The row is written from the column after the code on: a control mark
+    // shown there by "R/O" goes, and so do the old shares and value.
+    con.BlankCells(row, kControlMarkCol, kPriceCol - kControlMarkCol + 1);
     con.BlankCells(row, 13, 8);
     con.BlankCells(row, 24, 6);
     TextAt(con, row, kCodeCol, st.InvCode(k));

@@ -21,8 +21,8 @@ Outcome AdviceCommand(Game& game, int t, const Command&) {
     Console& con = game.con;
     const Advice advice = BuyAdvice(game.st, t, game.random());
     if (advice.refusal != Refusal::None) return Refused(advice.refusal);
-    // The previous command's tips would read as fresh advice: clear them first.
-    for (int j = 0; j < kMostTips; ++j) con.BlankCells(layout::kFirstTipRow + j, layout::kAdviceCol, 8);
+    // Only the rows of these tips are written: those of earlier, longer
+    // advice stay as they were.
     int row = layout::kFirstTipRow;
     for (const Tip& tip : advice.tips) {
         con.PrintAt(row++, layout::kAdviceCol, tip.buy ? "Buy  " : "Sell ");
