@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <libssh/libssh.h>
 #include <libssh/server.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -39,6 +40,10 @@ using namespace quandril::server;
 // A connection's thread needs little stack; a hundred games take two hundred.
 constexpr std::size_t kConnectionStack = 256 * 1024;
 constexpr int kHousekeepingMs = 1000;
+// glibc gives each new thread a heap of its own, up to eight per core, and
+// each keeps what it once held: with three threads a game, those heaps were
+// most of a game's memory. A few shared ones serve threads that mostly wait.
+constexpr int kMallocArenas = 4;
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -275,6 +280,7 @@ int main(int argc, char** argv) {
     if (::geteuid() == 0 && !o.allowRoot)
         return Fail("refusing to run as root: a game server needs no privileges, and a fault in it would have them all. "
                     "Run it as an ordinary user, or give --allow-root.");
+    mallopt(M_ARENA_MAX, kMallocArenas);
     ssh_init();
     const int status = Serve(o);
     ssh_finalize();
