@@ -7,21 +7,7 @@ source "$(dirname "$0")/tmux_helpers.bash" "$@"
 # Two computer traders in the last quarter of the last year, so that the
 # computers, which leave the price news on, finish in seconds at five times
 # the game's pace (the turn still long enough to be seen in the panel).
-saved_game() {
-    local t k s
-    printf ' 2  15  4  100  100  100  5  1  2 \r\n'
-    for t in 1 2; do
-        for k in 1 2 3 4 5 6 7 8 9 10; do printf ' 0 \r\n'; done
-        printf ' 3000 \r\n 3000 \r\n'
-    done
-    for t in 1 2; do printf ' 0  2000  100 C%d\r\nCOMPUTER %d\377\r\n' $t $t; done
-    for t in 3 4; do printf ' 0  0  0 \r\n\r\n'; done
-    for k in 1 2 3 4 5 6 7 8 9 10; do
-        printf ' 100  100  3  1 \r\n'
-        for s in $(seq 32); do printf ' 100 \r\n'; done
-    done
-}
-saved_game >"$WORK/QUANSAVE.DAT"
+last_quarter_of_two_computers >"$WORK/QUANSAVE.DAT"
 
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT

@@ -12,21 +12,7 @@ source "$(dirname "$0")/tmux_helpers.bash" "$@"
 mkdir -p "$WORK/data/quandril"
 printf 'not a table\n' >"$WORK/data/quandril/scores"
 
-saved_game() {
-    local t k s
-    printf ' 2  15  4  100  100  100  5  1  2 \r\n'
-    for t in 1 2; do
-        for k in 1 2 3 4 5 6 7 8 9 10; do printf ' 0 \r\n'; done
-        printf ' 3000 \r\n 3000 \r\n'
-    done
-    for t in 1 2; do printf ' 0  2000  100 C%d\r\nCOMPUTER %d\377\r\n' $t $t; done
-    for t in 3 4; do printf ' 0  0  0 \r\n\r\n'; done
-    for k in 1 2 3 4 5 6 7 8 9 10; do
-        printf ' 100  100  3  1 \r\n'
-        for s in $(seq 32); do printf ' 100 \r\n'; done
-    done
-}
-saved_game >"$WORK/QUANSAVE.DAT"
+last_quarter_of_two_computers >"$WORK/QUANSAVE.DAT"
 
 for game in 1 2 3; do
     if ((game < 3)); then home='export XDG_DATA_HOME="$PWD/data"'; else home='unset HOME XDG_DATA_HOME'; fi
