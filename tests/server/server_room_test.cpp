@@ -76,12 +76,12 @@ TEST(Seats, ADamagedFileIsNoRecord) {
 
 TEST(Admission, BoundsConnectionsAndEachAddressAMinute) {
     Admission admission(3, 2);
-    EXPECT_EQ(admission.Admit("10.0.0.1", 0, 0), "");
-    EXPECT_EQ(admission.Admit("10.0.0.1", 1000, 1), "");
-    EXPECT_NE(admission.Admit("10.0.0.1", 2000, 2), "");  // a third in the minute
-    EXPECT_EQ(admission.Admit("10.0.0.2", 2000, 2), "");  // another address is its own
-    EXPECT_NE(admission.Admit("10.0.0.3", 2000, 3), "");  // three are open
-    EXPECT_EQ(admission.Admit("10.0.0.1", 60000, 2), "");  // the first has aged out
+    EXPECT_EQ(admission.Admit("127.0.0.1", 0, 0), "");
+    EXPECT_EQ(admission.Admit("127.0.0.1", 1000, 1), "");
+    EXPECT_NE(admission.Admit("127.0.0.1", 2000, 2), "");  // a third in the minute
+    EXPECT_EQ(admission.Admit("127.0.0.2", 2000, 2), "");  // another address is its own
+    EXPECT_NE(admission.Admit("127.0.0.3", 2000, 3), "");  // three are open
+    EXPECT_EQ(admission.Admit("127.0.0.1", 60000, 2), "");  // the first has aged out
 }
 
 Frame Filled(std::uint8_t ch) {
