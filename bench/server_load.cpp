@@ -320,17 +320,20 @@ int main(int argc, char** argv) {
     }
     usleep(200000);
     const long baseKb = ProcField(pid, "status", "VmRSS:");
+    // The server's own pages, without the shared libraries' code it maps.
+    const long baseAnonKb = ProcField(pid, "status", "RssAnon:");
     const double baseCpu = CpuSeconds(pid);
 
     ssh_init();
     Shared shared;
     std::vector<GamePair> pairs(static_cast<std::size_t>(games));
     std::vector<std::thread> threads;
-    std::atomic<long> peakKb{baseKb};
+    std::atomic<long> peakKb{baseKb}, peakAnonKb{baseAnonKb};
     std::atomic<bool> done{false};
     std::thread sampler([&] {
         while (!done) {
             peakKb = std::max(peakKb.load(), ProcField(pid, "status", "VmRSS:"));
+            peakAnonKb = std::max(peakAnonKb.load(), ProcField(pid, "status", "RssAnon:"));
             usleep(100000);
         }
     });
@@ -378,6 +381,8 @@ int main(int argc, char** argv) {
     std::printf("key to frame: %zu keys, median %.2f ms, p99 %.2f ms, max %.2f ms\n", l.size(), at(0.5), at(0.99), at(1.0));
     std::printf("server memory: %ld KB before, %ld KB at the peak, %.0f KB per game\n", baseKb, peakKb.load(),
                 static_cast<double>(peakKb.load() - baseKb) / games);
+    std::printf("  of it its own (RssAnon): %ld KB before, %ld KB at the peak, %.0f KB per game\n", baseAnonKb,
+                peakAnonKb.load(), static_cast<double>(peakAnonKb.load() - baseAnonKb) / games);
     std::printf("server processor time: %.2f s for %.2f game-hours played: %.1f s per game-hour\n", cpu,
                 gameSeconds / 3600.0, gameSeconds > 0 ? cpu / (gameSeconds / 3600.0) : 0.0);
     std::error_code ignored;

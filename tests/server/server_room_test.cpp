@@ -1,13 +1,16 @@
 // The server's game side without a network: codes and user names, the
-// seats file, who may connect, a client's terminal and the lobby.
+// seats file, who may connect, a client's terminal, the lobby, and the
+// hub's limits on games.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "server/room/client_terminal.h"
 #include "server/room/game_code.h"
+#include "server/room/hub.h"
 #include "server/room/room.h"
 #include "server/room/store.h"
 #include "server/ssh/admission.h"
@@ -174,6 +177,64 @@ TEST_F(Lobby, CtrlCLeavesWithALineThatSaysHowToComeBack) {
     room_->Typed(*o, "\x03");
     EXPECT_TRUE(opener.hung);
     EXPECT_NE(room_->TakeOutput(*o).find("the same line takes you back"), std::string::npos);
+}
+
+std::int64_t SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+class Games : public ::testing::Test {
+protected:
+    Games() : store_("/nonexistent/quandril-test") {}
+    std::unique_ptr<Hub> MakeHub(int maxGames, std::int64_t idleMs) {
+        HubSettings s;
+        s.maxGames = maxGames;
+        s.idleMs = idleMs;
+        s.speed = 0;
+        return std::make_unique<Hub>(s, store_, nullptr);
+    }
+    std::shared_ptr<Member> NewMember(Link& link) {
+        return std::make_shared<Member>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}, link, "");
+    }
+    Store store_;
+    Link first, second, third;
+};
+
+TEST_F(Games, NoMoreGamesOpenThanTheServerMayRunUntilOneEnds) {
+    auto hub = MakeHub(1, 60 * 1000);
+    auto a = NewMember(first);
+    const Entry opened = hub->Enter(ParseLogin("new"), a);
+    ASSERT_TRUE(opened.room);
+    const Entry refused = hub->Enter(ParseLogin("new"), NewMember(second));
+    EXPECT_FALSE(refused.room);
+    EXPECT_EQ(refused.refusal, "The server runs as many games as it may (1): try again later.");
+    // Its opener leaving calls the lobby off; the next housekeeping frees its place.
+    opened.room->Leave(a);
+    hub->Housekeeping(SteadyMs());
+    EXPECT_EQ(hub->LiveGames(), 0);
+    EXPECT_TRUE(hub->Enter(ParseLogin("new"), NewMember(third)).room);
+}
+
+TEST_F(Games, AGameNobodyTypesInIsClosedOnceItHasBeenIdleSoLong) {
+    constexpr std::int64_t kIdleMs = 60 * 1000;
+    auto hub = MakeHub(4, kIdleMs);
+    auto a = NewMember(first);
+    const Entry entry = hub->Enter(ParseLogin("new"), a);
+    ASSERT_TRUE(entry.room);
+    entry.room->Typed(*a, "S");  // the game starts, and waits for its opener
+    ASSERT_TRUE(entry.room->Started());
+    const std::int64_t quiet = entry.room->QuietSinceMs();
+
+    hub->Housekeeping(quiet + kIdleMs);
+    EXPECT_EQ(hub->LiveGames(), 1) << "not idle for longer than the limit yet";
+    EXPECT_FALSE(first.hung);
+
+    hub->Housekeeping(quiet + kIdleMs + 1);
+    EXPECT_EQ(hub->LiveGames(), 0);
+    EXPECT_TRUE(first.hung);
+    EXPECT_TRUE(entry.room->Ended());
+    EXPECT_NE(entry.room->TakeOutput(*a).find("the game was idle and is closed"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/visible_text.h"
 #include "platform/terminal/key_decoder.h"
@@ -21,8 +22,9 @@ namespace {
 // one a game needs.
 constexpr int kMostSetupMessages = 64;
 constexpr std::size_t kMostEnvBytes = 256;
-constexpr int kIdlePollMs = 1000;
-constexpr std::size_t kMostBytesPerWrite = 32 * 1024;
+// One write to a client at a time: libssh keeps what the socket has not
+// taken yet, and a buffer that has grown to hold a write stays that big.
+constexpr std::size_t kMostBytesPerWrite = 8 * 1024;
 // How long the end of a session waits for the client to take it in.
 constexpr int kLingerMs = 1000;
 constexpr int kLingerStepMs = 50;
@@ -65,8 +67,16 @@ int WakeCallback(socket_t, int, void* self) { return static_cast<Connection*>(se
 
 }  // namespace
 
-Connection::Connection(ssh_session session, Hub& hub, LogSink log, std::string peer, std::int64_t loginDeadlineMs)
-    : session_(session), hub_(hub), log_(std::move(log)), peer_(std::move(peer)), deadlineMs_(loginDeadlineMs) {
+Connection::Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink log, std::string peer,
+                       std::int64_t loginDeadlineMs, std::atomic<int>& open)
+    : session_(session),
+      hub_(hub),
+      loop_(loop),
+      open_(open),
+      log_(std::move(log)),
+      peer_(std::move(peer)),
+      deadlineMs_(loginDeadlineMs) {
+    ++open_;
     socket_ = ssh_get_fd(session_);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
@@ -80,6 +90,7 @@ Connection::~Connection() {
     ssh_disconnect(session_);
     ssh_free(session_);
     if (wake_ >= 0) ::close(wake_);
+    --open_;
 }
 
 void Connection::Log(const std::string& line) const {
@@ -282,16 +293,20 @@ int Connection::OnMessage(ssh_message message) {
 }
 
 int Connection::OnData(const void* data, std::uint32_t length) {
+    look_ = true;
+    holdingSinceMs_ = -1;  // what follows a lone ESC may be here
     if (room_ && member_) room_->Typed(*member_, std::string_view(static_cast<const char*>(data), length));
     return static_cast<int>(length);
 }
 
 int Connection::OnWindowChange(int cols, int rows) {
+    look_ = true;
     if (room_ && member_) room_->Resized(*member_, std::clamp(rows, 1, 1000), std::clamp(cols, 1, 1000));
     return 0;
 }
 
 void Connection::OnEof() {
+    look_ = true;
     eof_ = true;
     ended_ = true;
 }
@@ -301,6 +316,7 @@ void Connection::OnAgentRequest() { Log("refused agent forwarding"); }
 int Connection::OnWake() {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
+    look_ = true;
     return 0;
 }
 
@@ -327,6 +343,9 @@ void Connection::Say(const std::string& line) {
 bool Connection::Send() {
     if (pending_.empty() && room_ && member_) pending_ = room_->TakeOutput(*member_);
     while (!pending_.empty()) {
+        // What the socket has not taken yet stays one write: the rest waits
+        // here or in the client's terminal, which bounds it.
+        if (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) return true;
         const std::uint32_t window = ssh_channel_window_size(channel_);
         if (window == 0) return true;  // the client's window opens again later
         const std::size_t n = std::min<std::size_t>({pending_.size(), window, kMostBytesPerWrite});
@@ -364,30 +383,94 @@ void Connection::Play() {
     callbacks_.channel_close_function = CloseCallback;
     callbacks_.channel_pty_window_change_function = WindowCallback;
     ssh_set_message_callback(session_, MessageCallback, this);
+    // From here on no write may wait for a slow client: the loop serves all.
+    ssh_set_blocking(session_, 0);
+    loop_.Adopt(shared_from_this());
+}
 
-    ssh_event event = ssh_event_new();
+void Connection::Begin(ssh_event event) {
     ssh_event_add_session(event, session_);
     ssh_event_add_fd(event, wake_, POLLIN, WakeCallback, this);
-    bool ok = Send();
-    while (ok && !ended_ && ssh_channel_is_open(channel_)) {
-        const bool holding = member_->terminal.holdingKeys();
-        const int rc = ssh_event_dopoll(event, holding ? static_cast<int>(KeyDecoder::kFollowUpMs) : kIdlePollMs);
-        if (rc == SSH_ERROR) break;
-        if (holding) room_->TypingPaused(*member_);
-        ok = Send();
+}
+
+bool Connection::Connected() const {
+    return ssh_is_connected(session_) && !(ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR));
+}
+
+bool Connection::Step(std::int64_t nowMs) {
+    ok_ = ok_ && Connected();
+    switch (stage_) {
+        case Stage::Playing:
+            if (member_->terminal.holdingKeys()) {
+                if (holdingSinceMs_ < 0) holdingSinceMs_ = nowMs;
+                else if (nowMs - holdingSinceMs_ >= KeyDecoder::kFollowUpMs) {
+                    room_->TypingPaused(*member_);
+                    holdingSinceMs_ = -1;
+                    look_ = true;
+                }
+            } else {
+                holdingSinceMs_ = -1;
+            }
+            // Output, keys or the end came, or earlier output still waits.
+            if (ok_ && (look_ || !pending_.empty())) {
+                look_ = false;
+                ok_ = Send();
+            }
+            if (ok_ && !ended_ && ssh_channel_is_open(channel_)) return true;
+            LeaveGame(nowMs);
+            return stage_ != Stage::Done;
+        case Stage::Flushing:
+            // The farewell goes out as far as the client's window lets it.
+            if (ok_) ok_ = Send();
+            if (ok_ && !pending_.empty() && nowMs < closeByMs_) return true;
+            if (ok_) {
+                ssh_channel_request_send_exit_status(channel_, 0);
+                ssh_channel_send_eof(channel_);
+                ssh_channel_close(channel_);
+            }
+            stage_ = ok_ ? Stage::Lingering : Stage::Done;
+            return stage_ != Stage::Done;
+        case Stage::Lingering:
+            // The client hangs up once it has read the end; cutting the line
+            // before that would read to it as a dropped connection.
+            if (ok_ && nowMs < closeByMs_) return true;
+            stage_ = Stage::Done;
+            return false;
+        case Stage::Done:
+            return false;
     }
+    return false;
+}
+
+std::int64_t Connection::NextLookMs() const {
+    if (stage_ != Stage::Playing) return closeByMs_;
+    if (holdingSinceMs_ >= 0) return holdingSinceMs_ + KeyDecoder::kFollowUpMs;
+    return std::numeric_limits<std::int64_t>::max();
+}
+
+void Connection::LeaveGame(std::int64_t nowMs) {
     room_->Leave(member_);
-    if (ok && ssh_channel_is_open(channel_)) {
-        // What waits (a farewell line) goes out, bounded by the client's window.
-        pending_ += room_->TakeOutput(*member_);
-        if (!eof_ && pending_.find("\x1b[?1049l") == std::string::npos) pending_ += kTerminalLeave;
-        Send();
-        Close(0);
+    Log("left game " + std::to_string(room_->serial()));
+    if (!ok_ || !ssh_channel_is_open(channel_)) {
+        stage_ = Stage::Done;
+        return;
     }
+    // What waits (a farewell line) goes out, and the terminal is given back.
+    pending_ += room_->TakeOutput(*member_);
+    if (!eof_ && pending_.find("\x1b[?1049l") == std::string::npos) pending_ += kTerminalLeave;
+    closeByMs_ = nowMs + kLingerMs;
+    stage_ = Stage::Flushing;
+    Step(nowMs);
+}
+
+void Connection::Abandon() {
+    if (stage_ == Stage::Playing) room_->Leave(member_);
+    stage_ = Stage::Done;
+}
+
+void Connection::End(ssh_event event) {
     ssh_event_remove_fd(event, wake_);
     ssh_event_remove_session(event, session_);
-    ssh_event_free(event);
-    Log("left game " + std::to_string(room_->serial()));
 }
 
 }  // namespace quandril::server

@@ -1,8 +1,9 @@
 #pragma once
 // One SSH client from the accepted socket to the end: the key exchange,
 // its login (the user name says which game), one session channel with a
-// pty and a shell and nothing else, then keys in and frames out. Runs on a
-// thread of its own; everything it is asked beyond that is refused.
+// pty and a shell and nothing else, then keys in and frames out. The first
+// part runs on a thread of its own, the rest in the session loop;
+// everything it is asked beyond that is refused.
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 
@@ -13,16 +14,30 @@
 #include <string>
 
 #include "server/room/hub.h"
+#include "server/ssh/session_loop.h"
 
 namespace quandril::server {
 
 class Connection final : public ClientLink, public std::enable_shared_from_this<Connection> {
 public:
-    // Takes the session; peer is the client's address for the log.
-    Connection(ssh_session session, Hub& hub, LogSink log, std::string peer, std::int64_t loginDeadlineMs);
+    // Takes the session; peer is the client's address for the log; open
+    // counts the connections alive, this one among them until it is gone.
+    Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink log, std::string peer,
+               std::int64_t loginDeadlineMs, std::atomic<int>& open);
     ~Connection() override;
 
+    // On the connection's own thread: up to its game, which it is then in,
+    // handed to the loop; or told why not and ended.
     void Run();
+
+    // On the loop's thread, once adopted. Step does what waits and says
+    // whether the connection goes on; NextLookMs is when it next needs a
+    // look even if nothing happens; Abandon leaves the game at once.
+    void Begin(ssh_event event);
+    bool Step(std::int64_t nowMs);
+    std::int64_t NextLookMs() const;
+    void Abandon();
+    void End(ssh_event event);
     // From the server's main thread: a client still not in its game by its
     // deadline is cut off.
     void Watch(std::int64_t nowMs);
@@ -48,11 +63,15 @@ private:
     bool Send();
     void Say(const std::string& line);
     void Close(int status);
+    void LeaveGame(std::int64_t nowMs);
+    bool Connected() const;
     void Log(const std::string& line) const;
     void CloseSocketLocked();
 
     ssh_session session_;
     Hub& hub_;
+    SessionLoop& loop_;
+    std::atomic<int>& open_;
     LogSink log_;
     std::string peer_;
     std::int64_t deadlineMs_;
@@ -76,6 +95,14 @@ private:
     std::shared_ptr<Room> room_;
     std::shared_ptr<Member> member_;
     int setupMessages_ = 0;
+
+    // In the loop (its thread only).
+    enum class Stage { Playing, Flushing, Lingering, Done };
+    Stage stage_ = Stage::Playing;
+    bool look_ = true;                 // something happened: output, keys, the end
+    bool ok_ = true;                   // the session still works
+    std::int64_t holdingSinceMs_ = -1; // a lone ESC waits for what may follow it
+    std::int64_t closeByMs_ = 0;       // the end's farewell is given up after this
 };
 
 }  // namespace quandril::server

@@ -31,18 +31,20 @@
 #include "server/ssh/host_key.h"
 #include "server/ssh/server_log.h"
 #include "server/ssh/server_options.h"
+#include "server/ssh/session_loop.h"
 
 namespace {
 
 using namespace quandril;
 using namespace quandril::server;
 
-// A connection's thread needs little stack; a hundred games take two hundred.
+// A connection's thread needs little stack, and lives only until its
+// client is in a game: the session loop serves it from there on.
 constexpr std::size_t kConnectionStack = 256 * 1024;
 constexpr int kHousekeepingMs = 1000;
 // glibc gives each new thread a heap of its own, up to eight per core, and
-// each keeps what it once held: with three threads a game, those heaps were
-// most of a game's memory. A few shared ones serve threads that mostly wait.
+// each keeps what it once held. A few shared ones serve game threads that
+// mostly wait.
 constexpr int kMallocArenas = 4;
 
 int g_signalPipe[2] = {-1, -1};
@@ -112,36 +114,27 @@ std::string PeerOf(int fd) {
 struct Running {
     std::mutex m;
     std::vector<std::weak_ptr<Connection>> connections;
-    std::atomic<int> open{0};
+    std::atomic<int> open{0};  // connections alive, on their own thread or in the loop
 };
 
-void StartConnection(Running& running, std::shared_ptr<Connection> connection) {
-    struct Start {
-        Running* running;
-        std::shared_ptr<Connection> connection;
-    };
-    auto* start = new Start{&running, std::move(connection)};
+// The connection's thread lives until it is in its game (or told why not).
+void StartConnection(std::shared_ptr<Connection> connection) {
+    auto* start = new std::shared_ptr<Connection>(std::move(connection));
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kConnectionStack);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
-    ++running.open;
     const int rc = pthread_create(
         &thread, &attr,
         [](void* arg) -> void* {
-            std::unique_ptr<Start> s(static_cast<Start*>(arg));
-            s->connection->Run();
-            s->connection.reset();
-            --s->running->open;
+            std::unique_ptr<std::shared_ptr<Connection>> c(static_cast<std::shared_ptr<Connection>*>(arg));
+            (*c)->Run();
             return nullptr;
         },
         start);
     pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        --running.open;
-        delete start;
-    }
+    if (rc != 0) delete start;
 }
 
 int Serve(const ServerOptions& o) {
@@ -191,6 +184,8 @@ int Serve(const ServerOptions& o) {
     Hub hub(hs, store, &scores);
     Admission admission(o.maxConnections, o.perAddressPerMinute);
     Running running;
+    // After the hub: its connections leave their games before the hub goes.
+    SessionLoop loop;
 
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Fail("no pipe for signals");
     struct sigaction sa {};
@@ -220,13 +215,13 @@ int Serve(const ServerOptions& o) {
                     ssh_disconnect(session);
                     ssh_free(session);
                 } else {
-                    auto connection = std::make_shared<Connection>(session, hub, LogLine, peer,
-                                                                   now + static_cast<std::int64_t>(o.loginSeconds) * 1000);
+                    auto connection = std::make_shared<Connection>(
+                        session, hub, loop, LogLine, peer, now + static_cast<std::int64_t>(o.loginSeconds) * 1000, running.open);
                     {
                         std::lock_guard lock(running.m);
                         running.connections.push_back(connection);
                     }
-                    StartConnection(running, std::move(connection));
+                    StartConnection(std::move(connection));
                 }
             }
         }
@@ -243,8 +238,9 @@ int Serve(const ServerOptions& o) {
     }
     LogLine("stopping: every game waits in the store at its last quarter");
     hub.CloseAll("the server stops; your game waits at its last quarter.");
-    // The connections say their farewells before the process ends.
-    for (int i = 0; i < 20 && running.open > 0; ++i) ::usleep(50 * 1000);
+    // The connections say their farewells, and wait a second at most for
+    // their clients to hang up, before the process ends.
+    for (int i = 0; i < 30 && running.open > 0; ++i) ::usleep(50 * 1000);
     // A connection still unwinding would outlive the hub it uses.
     if (running.open > 0) std::_Exit(0);
     ssh_bind_free(bind);
