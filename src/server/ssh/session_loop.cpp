@@ -49,7 +49,14 @@ SessionLoop::~SessionLoop() {
 
 void SessionLoop::Adopt(std::shared_ptr<Connection> connection) {
     {
-        std::lock_guard lock(m_);
+        std::unique_lock lock(m_);
+        if (stopping_) {
+            // Too late for the loop: the connection leaves its game here, so
+            // that no room keeps a member whose connection is gone.
+            lock.unlock();
+            connection->Abandon();
+            return;
+        }
         incoming_.push_back(std::move(connection));
     }
     const std::uint64_t one = 1;
