@@ -16,6 +16,16 @@
 # out of a plain install. The program looks for its data relative to its own
 # binary in either layout, so an installation may be moved as a whole.
 #
+# Where the server is built it goes into bin/ of the usual layout, and into
+# a second Debian package of its own, quandril-server, so that the game's
+# package needs no libssh:
+#     games/quandril-server, share/man/man6/quandril-server.6.gz,
+#     share/doc/quandril-server/{copyright,changelog.gz},
+#     share/lintian/overrides/quandril-server
+# It reads the reference data the game's package ships (from games/ it
+# finds share/games/quandril/ as the game does), hence its dependency on
+# quandril of the same version.
+#
 # Two builds of one commit make the same package wherever and whenever they
 # run: no path of the build is kept in the program (cmake/hardening.cmake
 # maps them off), the dates come from NEWS, and cpack stamps the archive
@@ -95,16 +105,25 @@ configure_file(packaging/org.quandril.Quandril.metainfo.xml.in ${CMAKE_BINARY_DI
 find_program(QUANDRIL_GZIP gzip)
 set(QUANDRIL_DEB_MAN ${CMAKE_BINARY_DIR}/package/quandril.6)
 set(QUANDRIL_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/package/changelog)
+set(QUANDRIL_DEB_PAGES quandril.6 changelog)
+if(QUANDRIL_HAVE_SERVER)
+  # The package's copy: the page names no path of either layout.
+  configure_file(docs/quandril-server.6.in ${CMAKE_BINARY_DIR}/package/quandril-server.6 @ONLY)
+  set(QUANDRIL_DEB_SERVER_MAN ${CMAKE_BINARY_DIR}/package/quandril-server.6)
+  list(APPEND QUANDRIL_DEB_PAGES quandril-server.6)
+endif()
 if(QUANDRIL_GZIP)
-  foreach(file quandril.6 changelog)
+  set(gz_files "")
+  foreach(file IN LISTS QUANDRIL_DEB_PAGES)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/${file}.gz
       COMMAND ${QUANDRIL_GZIP} -9nf -k ${CMAKE_BINARY_DIR}/package/${file}
       DEPENDS ${CMAKE_BINARY_DIR}/package/${file})
+    list(APPEND gz_files ${CMAKE_BINARY_DIR}/package/${file}.gz)
   endforeach()
-  add_custom_target(quandril_package_gz ALL
-    DEPENDS ${CMAKE_BINARY_DIR}/package/quandril.6.gz ${CMAKE_BINARY_DIR}/package/changelog.gz)
+  add_custom_target(quandril_package_gz ALL DEPENDS ${gz_files})
   set(QUANDRIL_DEB_MAN ${CMAKE_BINARY_DIR}/package/quandril.6.gz)
   set(QUANDRIL_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/package/changelog.gz)
+  set(QUANDRIL_DEB_SERVER_MAN ${CMAKE_BINARY_DIR}/package/quandril-server.6.gz)
 endif()
 
 # The files of the desktop (a launcher, its AppStream description, the icon)
@@ -134,8 +153,7 @@ install(CODE "
 ")
 install(FILES docs/investors-guide.md LICENSE NEWS DESTINATION ${QUANDRIL_DOC_SUBDIR})
 quandril_install_desktop_files()
-# The network server beside the game, where it is built (not in the
-# Debian package, which would then need libssh).
+# The network server beside the game, where it is built.
 if(QUANDRIL_HAVE_SERVER)
   configure_file(docs/quandril-server.6.in ${CMAKE_BINARY_DIR}/quandril-server.6 @ONLY)
   install(TARGETS quandril-server RUNTIME DESTINATION ${QUANDRIL_BINDIR})
@@ -147,11 +165,14 @@ set(QUANDRIL_DEB COMPONENT debian EXCLUDE_FROM_ALL)
 install(TARGETS quandril RUNTIME DESTINATION ${QUANDRIL_GAMES_BINDIR} ${QUANDRIL_DEB})
 # Stripped as Debian strips a program (dh_strip): no symbols, no .comment,
 # no .note.
-if(CMAKE_STRIP)
-  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUANDRIL_GAMES_BINDIR}/quandril\"
-                  COMMAND_ERROR_IS_FATAL ANY)" ${QUANDRIL_DEB})
-endif()
+function(quandril_install_stripped program)
+  if(CMAKE_STRIP)
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUANDRIL_GAMES_BINDIR}/${program}\"
+                    COMMAND_ERROR_IS_FATAL ANY)" ${ARGN})
+  endif()
+endfunction()
+quandril_install_stripped(quandril ${QUANDRIL_DEB})
 install(FILES data/QUANDAT1.DAT DESTINATION ${QUANDRIL_GAMES_DATA_SUBDIR} ${QUANDRIL_DEB})
 install(FILES ${QUANDRIL_DEB_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 ${QUANDRIL_DEB})
 install(FILES docs/investors-guide.md packaging/copyright DESTINATION ${QUANDRIL_DOC_SUBDIR} ${QUANDRIL_DEB})
@@ -160,24 +181,58 @@ install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/l
   RENAME quandril ${QUANDRIL_DEB})
 quandril_install_desktop_files(${QUANDRIL_DEB})
 
+# The server's package.
+set(QUANDRIL_DEB_SERVER COMPONENT debian_server EXCLUDE_FROM_ALL)
+set(QUANDRIL_SERVER_DOC_SUBDIR ${CMAKE_INSTALL_DATADIR}/doc/quandril-server)
+if(QUANDRIL_HAVE_SERVER)
+  install(TARGETS quandril-server RUNTIME DESTINATION ${QUANDRIL_GAMES_BINDIR} ${QUANDRIL_DEB_SERVER})
+  quandril_install_stripped(quandril-server ${QUANDRIL_DEB_SERVER})
+  install(FILES ${QUANDRIL_DEB_SERVER_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 ${QUANDRIL_DEB_SERVER})
+  install(FILES packaging/copyright ${QUANDRIL_DEB_CHANGELOG} DESTINATION ${QUANDRIL_SERVER_DOC_SUBDIR}
+    ${QUANDRIL_DEB_SERVER})
+  install(FILES packaging/lintian-overrides-server DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME quandril-server ${QUANDRIL_DEB_SERVER})
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quandril)
 set(CPACK_PACKAGE_VENDOR "the Quandril authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "investment game for one to four traders on a text screen")
-set(CPACK_PACKAGE_DESCRIPTION
-  "One to four traders share the keyboard for fifteen years of quarterly market
+# Each package's description, its summary the first line (CPack would put
+# one shared summary before both).
+set(CPACK_COMPONENT_DEBIAN_DESCRIPTION
+  "investment game for one to four traders on a text screen
+One to four traders share the keyboard for fifteen years of quarterly market
 reports, each starting with $1,000,000 and trying to reach $10 million by
 buying and selling stocks, real estate, metals and the money market. The game
 runs in a terminal of at least 40 columns and 25 rows.")
+set(CPACK_COMPONENT_DEBIAN_SERVER_DESCRIPTION
+  "server for games of Quandril over SSH
+quandril-server runs games of the investment game Quandril for traders at
+different machines, who join with nothing but an SSH client. Every trader
+sees the game in his or her own terminal; a dropped connection loses nothing,
+and every game is kept at its last quarter. It is an SSH server of its own:
+it uses no accounts of the machine and never starts a shell or a program.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${QUANDRIL_DEB_PREFIX})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Stripped by the rule above, as Debian does.
 set(CPACK_STRIP_FILES OFF)
+# One package per component: the game's, and the server's where it is built.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL debian)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_GROUPING IGNORE)
+set(CPACK_DEBIAN_DEBIAN_PACKAGE_NAME quandril)
+if(QUANDRIL_HAVE_SERVER)
+  list(APPEND CPACK_COMPONENTS_ALL debian_server)
+  set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_NAME quandril-server)
+  # Built from the game's sources, whose changelog it ships.
+  set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_SOURCE quandril)
+  # It reads the data the game's package ships; dpkg-shlibdeps adds the rest.
+  set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_DEPENDS "quandril (= ${PROJECT_VERSION})")
+  # The server plays no sound: SDL is the game's.
+  set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_RECOMMENDS "")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUANDRIL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -194,10 +249,11 @@ endif()
 include(CPack)
 
 if(BUILD_TESTING)
-  # Builds the package, checks its files and starts the packaged game.
+  # Builds the packages, checks their files and starts the packaged game
+  # and server.
   add_test(NAME package_deb
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND}
-            ${CMAKE_SOURCE_DIR} ${CMAKE_COMMAND})
+            ${CMAKE_SOURCE_DIR} ${CMAKE_COMMAND} ${QUANDRIL_HAVE_SERVER})
   # Two more builds of the game from its sources, one after the other.
   set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()

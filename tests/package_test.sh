@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, checks its control fields
-# and its file list (Debian's games layout), unpacks it and starts the
-# packaged game in a real terminal (tmux) from an empty directory: it must
-# find its reference data inside the unpacked tree and reach the news screen.
-# Then builds the package twice more from copies of the sources in two other
-# directories, one after the other, as a release build with SOURCE_DATE_EPOCH
-# set: the two must be the same to the byte, and lintian must find nothing
-# in them (where lintian is installed).
-# Usage: package_test.sh BUILD_DIR CPACK SOURCE_DIR CMAKE
+# Builds the Debian packages from the build tree, checks their control
+# fields and their file lists (Debian's games layout), unpacks them and
+# starts the packaged game in a real terminal (tmux) from an empty
+# directory: it must find its reference data inside the unpacked tree and
+# reach the news screen. Where the server is built, its package too: the
+# unpacked server, beside the unpacked game, opens a game for an OpenSSH
+# client on a loopback port, which it can only do with the game's data.
+# Then builds the packages twice more from copies of the sources in two
+# other directories, one after the other, as a release build with
+# SOURCE_DATE_EPOCH set: the two must be the same to the byte, and lintian
+# must find nothing in them (where lintian is installed).
+# Usage: package_test.sh BUILD_DIR CPACK SOURCE_DIR CMAKE [HAVE_SERVER]
+# (HAVE_SERVER ON where the build has quandril-server)
 set -u
 build=$1
 cpack=${2:-cpack}
 source_dir=${3:-$(dirname "$0")/..}
 cmake=${4:-cmake}
+case ${5:-OFF} in
+    ON | on | TRUE | true | 1) server=ON ;;
+    *) server=OFF ;;
+esac
 
 for tool in dpkg-deb "$cpack" tmux readelf; do
     if ! command -v "$tool" >/dev/null; then
@@ -23,9 +31,14 @@ done
 
 work=$(mktemp -d)
 socket="quandril-package-$$"
+server_pid=""
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
     tm kill-server >/dev/null 2>&1
+    if [[ -n $server_pid ]]; then
+        kill "$server_pid" 2>/dev/null
+        wait "$server_pid" 2>/dev/null
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,9 +53,14 @@ fail() {
     cat "$work/cpack.log"
     fail "cpack failed"
 }
-debs=("$work"/out/*.deb)
-((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "not exactly one package: ${debs[*]}"
-deb=${debs[0]}
+# The game's package, and the server's where it is built: nothing else.
+(cd "$work/out" && ls -- *.deb 2>/dev/null | sed 's/_.*//') >"$work/packages"
+{
+    echo quandril
+    [[ $server == ON ]] && echo quandril-server
+} | sort >"$work/packages-expected"
+diff -u "$work/packages-expected" <(sort "$work/packages") || fail "the packages made are not the expected ones"
+deb=$(echo "$work"/out/quandril_*.deb)
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == quandril ]] || fail "package name: $(field Package)"
@@ -75,6 +93,9 @@ readelf -d "$root/usr/games/quandril" | grep -q 'NEEDED.*\[libstdc++\.so' ||
 if [[ -n $(field Depends) ]]; then
     grep -q 'libstdc++6' <<<"$(field Depends)" || fail "the package does not depend on libstdc++6: $(field Depends)"
 fi
+# The server's library is the server's alone.
+grep -q libssh <<<"$(field Depends)" && fail "the game's package depends on libssh: $(field Depends)"
+readelf -d "$root/usr/games/quandril" | grep -q 'NEEDED.*\[libssh' && fail "the packaged game links libssh"
 cmp -s "$root/usr/share/games/quandril/QUANDAT1.DAT" "$(dirname "$0")/../data/QUANDAT1.DAT" ||
     fail "the packed QUANDAT1.DAT is not the shipped one"
 grep -qx "Terminal=true" "$root/usr/share/applications/quandril.desktop" || fail "the .desktop file lacks Terminal=true"
@@ -116,10 +137,93 @@ screen | grep -q "EXITED" && { screen; fail "the packaged game ended at start-up
 [[ -z $(ls -A "$empty") ]] || fail "the game wrote into the working directory: $(ls -A "$empty")"
 tm kill-server >/dev/null 2>&1
 
+# --- the server's package, unpacked beside the game's as dpkg installs them ---
+server_checked=" (no server built)"
+if [[ $server == ON ]]; then
+    sdeb=$(echo "$work"/out/quandril-server_*.deb)
+    sfield() { dpkg-deb -f "$sdeb" "$1"; }
+    version=$(field Version)
+    [[ $(sfield Package) == quandril-server ]] || fail "the server's package name: $(sfield Package)"
+    [[ $(sfield Section) == games && $(sfield Version) == "$version" ]] ||
+        fail "the server's section or version: $(sfield Section) $(sfield Version)"
+    [[ -n $(sfield Maintainer) && -n $(sfield Description) ]] || fail "the server's control fields missing"
+    sdepends=$(sfield Depends)
+    # The data it reads is the game's package's, of this very version.
+    grep -qF "quandril (= $version)" <<<"$sdepends" || fail "the server does not depend on quandril (= $version): $sdepends"
+    if command -v dpkg-shlibdeps >/dev/null; then
+        for lib in libssh libc6 libstdc++6; do
+            grep -q "\b$lib" <<<"$sdepends" || fail "the server's package does not depend on $lib: $sdepends"
+        done
+    fi
+    [[ -z $(sfield Recommends) ]] || fail "the server recommends what the game plays sound with: $(sfield Recommends)"
+
+    dpkg-deb --fsys-tarfile "$sdeb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/server-files"
+    cat >"$work/server-expected" <<'LIST'
+usr/games/quandril-server
+usr/share/doc/quandril-server/changelog.gz
+usr/share/doc/quandril-server/copyright
+usr/share/lintian/overrides/quandril-server
+usr/share/man/man6/quandril-server.6.gz
+LIST
+    diff -u "$work/server-expected" "$work/server-files" || fail "the server package's files differ from the games layout"
+
+    dpkg-deb -x "$sdeb" "$root" || fail "dpkg-deb -x of the server failed"
+    sbin="$root/usr/games/quandril-server"
+    [[ -x $sbin ]] || fail "the server's binary is not executable"
+    readelf -d "$sbin" | grep -q 'NEEDED.*\[libstdc++\.so' || fail "the packaged server carries its own C++ runtime"
+    grep -q "MIT\|Expat" "$root/usr/share/doc/quandril-server/copyright" || fail "the server's copyright does not name the licence"
+    schangelog=$(gzip -dc "$root/usr/share/doc/quandril-server/changelog.gz") || fail "the server's changelog is not gzip"
+    [[ $schangelog == "$changelog" ]] || fail "the server's changelog is not the game's sources' own"
+    sman=$(gzip -dc "$root/usr/share/man/man6/quandril-server.6.gz") || fail "the server's man page is not gzip"
+    grep -q '^\.TH QUANDRIL-SERVER 6 .*"quandril '"$version"'"' <<<"$sman" || fail "the server's man page's version"
+
+    [[ $("$sbin" --version 2>&1) == "quandril-server $version" ]] || fail "the server's --version: $("$sbin" --version 2>&1)"
+    "$sbin" --help >"$work/server-help.txt" 2>&1 || fail "the server's --help failed"
+    grep -q -- "--listen ADDR:PORT" "$work/server-help.txt" || fail "the server's --help: $(cat "$work/server-help.txt")"
+
+    # A game started: the server has read the game's reference data from
+    # the unpacked game (without it the game stops before its first question).
+    if command -v ssh >/dev/null; then
+        slog="$work/server.log"
+        XDG_DATA_HOME="$work/server-data" "$sbin" --allow-root --listen 127.0.0.1:0 --speed 0 2>"$slog" &
+        server_pid=$!
+        port=""
+        for _ in $(seq 1 100); do
+            port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$slog")
+            [[ -n $port ]] && break
+            sleep 0.1
+        done
+        [[ -n $port ]] || { cat "$slog"; fail "the packaged server did not listen"; }
+        tm new-session -d -s s -x 40 -y 26 -e LANG=C.UTF-8 \
+            "ssh -F /dev/null -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o PubkeyAuthentication=no \
+                 -o LogLevel=ERROR -o ConnectTimeout=5 -p $port new@127.0.0.1; sleep 30" || fail "tmux would not start"
+        client() { tm capture-pane -p -t s; }
+        for _ in $(seq 1 100); do
+            client | grep -q "GAME CODE:" && break
+            sleep 0.1
+        done
+        client | grep -q "GAME CODE:" || { client; cat "$slog"; fail "the packaged server showed no lobby"; }
+        tm send-keys -t s S
+        for _ in $(seq 1 200); do
+            client | grep -q "Input initials" && break
+            grep -q "stopped:" "$slog" && break
+            sleep 0.1
+        done
+        client | grep -q "Input initials" || { client; cat "$slog"; fail "the packaged server's game did not start"; }
+        tm kill-server >/dev/null 2>&1
+        kill "$server_pid"
+        wait "$server_pid" 2>/dev/null
+        server_pid=""
+        server_checked=", its server runs a game"
+    else
+        server_checked=", its server answers (no ssh to play a game with)"
+    fi
+fi
+
 # --- the same package from the same sources, wherever and whenever built ---
 # The sources as the checkout has them (git's files, committed or not).
 if ! command -v git >/dev/null || ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-    echo "PASS: the package has its files in the games layout and its game starts"
+    echo "PASS: the package has its files in the games layout and its game starts$server_checked"
     echo "SKIP: the two builds compared need a git checkout of the sources"
     exit 0
 fi
@@ -137,7 +241,7 @@ build_copy() {
         tar -x -C "$dir/src" || fail "copying the sources to $dir"
     {
         "$cmake" -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DBUILD_TESTING=OFF -DQUANDRIL_BUILD_SIM=OFF &&
+            -DBUILD_TESTING=OFF -DQUANDRIL_BUILD_SIM=OFF -DQUANDRIL_BUILD_SERVER="$server" &&
             "$cmake" --build "$dir/build" -j 4 &&
             (cd "$dir/build" && "$cpack" -G DEB -B "$dir/out")
     } >"$dir.log" 2>&1 || {
@@ -148,20 +252,25 @@ build_copy() {
 build_copy "$work/first"
 sleep 1  # a second later, so that any time stamp taken from the clock differs
 build_copy "$work/second-build-elsewhere"
-first=("$work"/first/out/*.deb)
-second=("$work"/second-build-elsewhere/out/*.deb)
-if ! cmp "${first[0]}" "${second[0]}"; then
-    command -v diffoscope >/dev/null && diffoscope --text - "${first[0]}" "${second[0]}" | head -60
-    fail "two builds of the same sources made different packages"
-fi
+first=()
+for package in $(cat "$work/packages-expected"); do
+    one=$(echo "$work"/first/out/"$package"_*.deb)
+    other=$(echo "$work"/second-build-elsewhere/out/"$package"_*.deb)
+    [[ -f $one && -f $other ]] || fail "a build made no $package package"
+    if ! cmp "$one" "$other"; then
+        command -v diffoscope >/dev/null && diffoscope --text - "$one" "$other" | head -60
+        fail "two builds of the same sources made different $package packages"
+    fi
+    first+=("$one")
+done
 
 if command -v lintian >/dev/null; then
     # Every tag, to the pedantic and the informational ones; the package's
     # overrides (with their reasons) are the only ones kept quiet.
-    lintian --pedantic --display-info --display-experimental "${first[0]}" >"$work/lintian.txt" 2>&1
+    lintian --pedantic --display-info --display-experimental "${first[@]}" >"$work/lintian.txt" 2>&1
     grep -v "running with root privileges" "$work/lintian.txt" >"$work/tags.txt"
     [[ ! -s $work/tags.txt ]] || { cat "$work/tags.txt"; fail "lintian has something to say"; }
-    echo "PASS: the package has its files in the games layout, its game starts, two builds are the same, lintian is silent"
+    echo "PASS: the packages have their files in the games layout, the game starts$server_checked, two builds are the same, lintian is silent"
 else
-    echo "PASS: the package has its files in the games layout, its game starts, two builds are the same (lintian not installed)"
+    echo "PASS: the packages have their files in the games layout, the game starts$server_checked, two builds are the same (lintian not installed)"
 fi
