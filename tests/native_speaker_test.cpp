@@ -1,6 +1,8 @@
 #include "platform/sound/native_speaker.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,15 @@ namespace {
 
 using sound_test::Captured;
 using sound_test::ScopedEnv;
+
+// A file for the disk driver that no other test process shares: suites of
+// several builds run at once, and one run's remove must not meet another's.
+std::string PrivateFile(const char* name) {
+    return ::testing::TempDir() + name + "_" + std::to_string(::getpid()) + ".raw";
+}
+
+// The library the speaker loads when none is named.
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 float SecondsTaken(Speaker& speaker, const char* tune) {
     const auto start = std::chrono::steady_clock::now();
@@ -34,7 +45,7 @@ TEST(NativeSpeaker, WithoutADeviceOrLibraryOnlyTheErrorToneRingsTheBell) {
         SCOPED_TRACE(std::string(c.driver) + (c.library ? " without the library" : "") +
                      (c.clickFirst ? ", click first" : ""));
         ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
-        ScopedEnv file("SDL_DISKAUDIOFILE", ::testing::TempDir() + "quandril_nolib.raw");
+        ScopedEnv file("SDL_DISKAUDIOFILE", PrivateFile("quandril_nolib"));
         std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(false, nullptr, c.library);
         if (c.clickFirst) {
             EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayTickerClick(*speaker); }), "");
@@ -50,7 +61,7 @@ TEST(NativeSpeaker, WithoutADeviceOrLibraryOnlyTheErrorToneRingsTheBell) {
 }
 
 TEST(NativeSpeaker, MutedMakesNoSoundAndOpensNoDevice) {
-    const std::string path = ::testing::TempDir() + "quandril_muted.raw";
+    const std::string path = PrivateFile("quandril_muted");
     std::remove(path.c_str());
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", path);
@@ -64,7 +75,10 @@ TEST(NativeSpeaker, MutedMakesNoSoundAndOpensNoDevice) {
 }
 
 TEST(NativeSpeaker, OpeningAndClosingTheAudioWritesNothingToTheTerminal) {
-    const std::string path = ::testing::TempDir() + "quandril_quiet.raw";
+#ifndef QUANDRIL_HAVE_SDL2
+    GTEST_SKIP() << "built without SDL2's headers: there is no audio to open";
+#endif
+    const std::string path = PrivateFile("quandril_quiet");
     // The disk driver logs warnings through SDL; ALSA without a sound card
     // prints a screenful of its own.
     for (const char* name : {"disk", "alsa", "no-such-driver"}) {
@@ -81,8 +95,13 @@ TEST(NativeSpeaker, OpeningAndClosingTheAudioWritesNothingToTheTerminal) {
         });
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, "");
-        if (std::string(name) == "disk") {
-            EXPECT_EQ(std::remove(path.c_str()), 0) << "the disk driver never opened";
+        if (std::string(name) == "disk" && std::remove(path.c_str()) != 0) {
+            // The speaker has tried to load the library by now and keeps it
+            // loaded once found, so asking does not load it on this thread.
+            void* sdl = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_NOLOAD);
+            if (sdl == nullptr) GTEST_SKIP() << kSdlLibrary << " is not installed: there is no audio to open";
+            ::dlclose(sdl);
+            ADD_FAILURE() << "the disk driver never opened";
         }
     }
     std::remove(path.c_str());
