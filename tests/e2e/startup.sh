@@ -19,13 +19,19 @@ wait_for 10 "the colour question with the cursor on row 24" \
 tm send-keys -t "$SESSION" -l y
 
 wait_for 5 "the news banner on row 2" row_matches 2 "Q U A N D R I L  N E W S"
+# The title and the question's start each pass through the ticker in under
+# a second and are gone before it comes to rest, so every look is a single
+# tmux call (screen and cursor together): several processes a look, on a
+# loaded machine, can take longer than either is in view.
 saw_title=0 saw_question=0
-until prompt_ready && row_matches 22 "saved game\\?\\(Y/N\\)"; do
-    r22=$(row 22)
-    [[ $r22 == *"QUANDRIL GAME"* ]] && saw_title=1
-    [[ $r22 == *"continuation of a"* ]] && saw_question=1
+while :; do
+    look=$(tm capture-pane -p -t "$SESSION" \; display -p -t "$SESSION" '#{cursor_flag} #{cursor_y}')
+    mapfile -t rows <<<"$look"
+    [[ ${rows[21]-} == *"QUANDRIL GAME"* ]] && saw_title=1
+    [[ ${rows[21]-} == *"continuation of a"* ]] && saw_question=1
+    [[ ${rows[25]-} == "1 23" && ${rows[23]-} =~ ^\?\ ?$ && ${rows[21]-} =~ saved\ game\?\(Y/N\) ]] && break
     ((SECONDS - STARTED < 30)) || fail "the continuation question never came to rest"
-    sleep 0.05
+    sleep 0.01
 done
 ((saw_title)) || fail "the title never scrolled through the ticker"
 ((saw_question)) || fail "the continuation question never scrolled in"
