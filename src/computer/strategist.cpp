@@ -1,5 +1,7 @@
 #include "computer/strategist.h"
 
+#include "computer/turn_notes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,7 +29,6 @@ constexpr float kLeastPurchase = 20.0f;    // thousands
 constexpr float kLeastParking = 30.0f;     // thousands
 constexpr float kIraFromYear = 12.0f;       // the IRA bought from this year on
 constexpr float kFirstGuessPct = 6.0f;     // a rising trend's move before any is seen
-constexpr float kControlUnknown = 1e30f;
 constexpr float kSaleSlice = 0.5f;        // of the total, the most one sale turns into cash
 constexpr float kDebtLimit = 0.1f;         // of the total: debt beyond it is paid down
 constexpr float kDebtTarget = 0.05f;       // to this
@@ -46,37 +47,29 @@ constexpr float kDebtTarget = 0.05f;       // to this
 // and parks the rest in the money market.
 class Strategist final : public TurnBot {
 public:
-    explicit Strategist(int seat) : TurnBot(seat, Table::Game) {}
+    explicit Strategist(int seat) : TurnBot(seat, Table::Game), notes_(seat) {}
 
 private:
     struct Turn {
-        Array1<std::int8_t, kInvestments> tips{};  // 1 buy, -1 sell, 0 nothing said
         int advice = 0;
-        bool checked = false;
-        bool rechecked = false;
-        bool boughtStock = false;
-        bool expectMarks = false;
-        int lastBuy = 0;
         bool staked = false;
         bool ira = false;
         bool repaid = false;
-        Array1<bool, kInvestments> refused{};
         Array1<bool, kInvestments> bought{};  // no sale of what this turn bought
         Array1<bool, kInvestments> sold{};    // no purchase of what this turn sold
     };
 
     void NewTurn(const Statement& s) override {
         turn_ = {};
-        for (int k = 1; k <= kInvestments; ++k) moveSum_(k) += std::fabs(s.inv(k).pct);
-        if (moves_ == 0) firstMoneyMarketPrice_ = s.inv(kMoneyMarket).price;
-        ++moves_;
+        if (notes_.Moves() == 0) firstMoneyMarketPrice_ = s.inv(kMoneyMarket).price;
+        notes_.NewTurn(s);
     }
 
     std::string Next(const Statement& s) override {
-        Read(s);
+        notes_.Read(s);
         if (s.total <= 0) return "";
         if (auto line = BuyAdvice(s)) return *line;
-        if (auto line = CheckControl(s)) return *line;
+        if (auto line = notes_.CheckControl(s)) return *line;
         if (auto line = RaiseCash(s)) return *line;
         // Cash is spent before anything more is sold: the events that take
         // all cash come with a valuation, so cash never waits for a second.
@@ -87,35 +80,22 @@ private:
         if (auto line = Unpark(s)) return *line;
         if (auto line = Repay(s)) return *line;
         if (auto line = Park(s)) return *line;
-        if (auto line = RecheckControl()) return *line;
+        if (auto line = notes_.RecheckControl()) return *line;
         return "";
-    }
-
-    void Read(const Statement& s) {
-        for (const Tip& tip : s.tips)
-            if (tip.investment > 0) turn_.tips(tip.investment) = tip.buy ? 1 : -1;
-        if (turn_.expectMarks) {
-            for (int k = kFirstStock; k <= kLastStock; ++k) {
-                controlled_(k) = s.controlMark(k) == static_cast<char>('0' + seat_);
-                if (controlled_(k)) controlAt_(k) = std::min(controlAt_(k), s.inv(k).shares);
-            }
-            turn_.expectMarks = false;
-        }
-        if (turn_.lastBuy > 0 && (s.Has("NOT ENOUGH CASH") || s.Has("MIN>RER"))) turn_.refused(turn_.lastBuy) = true;
-        turn_.lastBuy = 0;
     }
 
     // The average size of investment k's quarterly move so far: half its swing.
     float Move(const Statement& s, int k) const {
-        return moves_ > 1 ? moveSum_(k) / static_cast<float>(moves_) : std::max(std::fabs(s.inv(k).pct), kFirstGuessPct);
+        return notes_.Moves() > 1 ? notes_.AverageMove(k) : std::max(std::fabs(s.inv(k).pct), kFirstGuessPct);
     }
 
     // The money market's steady rise, as its row has shown it so far.
     // (Its price, not the rounded percentages: they hide the fraction.)
     float MoneyMarketPct(const Statement& s) const {
         const float price = s.inv(kMoneyMarket).price;
-        if (moves_ <= 1 || firstMoneyMarketPrice_ <= 0 || price <= firstMoneyMarketPrice_) return kMoneyMarketGuess;
-        return 100.0f * (std::pow(price / firstMoneyMarketPrice_, 1.0f / static_cast<float>(moves_ - 1)) - 1.0f);
+        const int moves = notes_.Moves();
+        if (moves <= 1 || firstMoneyMarketPrice_ <= 0 || price <= firstMoneyMarketPrice_) return kMoneyMarketGuess;
+        return 100.0f * (std::pow(price / firstMoneyMarketPrice_, 1.0f / static_cast<float>(moves - 1)) - 1.0f);
     }
 
     // What a holding of investment k is expected to earn next quarter, percent.
@@ -126,7 +106,7 @@ private:
         if (Tipped(k) == 1) pct = move;
         else if (Tipped(k) == -1) pct = s.inv(k).pct > 0 ? 0.0f : -move;  // a rise ends, or a fall goes on
         else pct = s.inv(k).pct > 0 ? 0.5f * move : -0.5f * move;         // trends tend to go on
-        if (k <= kLastStock && (controlled_(k) || sharesAfter >= controlAt_(k))) pct += kDividendPct;
+        if (k <= kLastStock && notes_.Controls(k, sharesAfter)) pct += kDividendPct;
         if (s.quarter == 4 && IsRealEstate(k)) pct += 100.0f * kTopTaxRate * kRealEstateTaxShare;
         return pct;
     }
@@ -145,16 +125,6 @@ private:
             buys += Tipped(k) == 1 ? 1 : 0;
         }
         return buys >= kBuyTipsWanted;
-    }
-
-    std::optional<std::string> CheckControl(const Statement& s) {
-        if (turn_.checked) return std::nullopt;
-        bool stock = false;
-        for (int k = kFirstStock; k <= kLastStock; ++k) stock = stock || s.inv(k).shares > 0;
-        if (!stock) return std::nullopt;
-        turn_.checked = true;
-        turn_.expectMarks = true;
-        return "R/O";
     }
 
     // Shares of a holding to sell: at most a slice of the total at a time,
@@ -206,7 +176,7 @@ private:
     // No buy tip left worth a purchase (all refused or too poor).
     bool BuyableNone(const Statement& s) const {
         for (int k = 1; k < kMoneyMarket; ++k)
-            if (Tipped(k) == 1 && !turn_.refused(k) && !turn_.sold(k) && Expected(s, k, s.inv(k).shares) > MoneyMarketPct(s) + kCommissionPct)
+            if (Tipped(k) == 1 && !notes_.Refused(k) && !turn_.sold(k) && Expected(s, k, s.inv(k).shares) > MoneyMarketPct(s) + kCommissionPct)
                 return false;
         return true;
     }
@@ -258,7 +228,7 @@ private:
         float bestScore = 0;
         for (int k = 1; k < kMoneyMarket; ++k) {
             const auto& h = s.inv(k);
-            if (Tipped(k) != 1 || turn_.refused(k) || turn_.sold(k)) continue;
+            if (Tipped(k) != 1 || notes_.Refused(k) || turn_.sold(k)) continue;
             const float qty = std::min(Affordable(spend, h.price), kMaxQuantity);
             if (qty < std::max(1.0f, MinimumLot(k))) continue;
             float score = Expected(s, k, h.shares + qty);
@@ -270,9 +240,8 @@ private:
         }
         if (best == 0 || bestScore <= MoneyMarketPct(s) + kCommissionPct) return std::nullopt;
         const auto& h = s.inv(best);
-        turn_.lastBuy = best;
+        notes_.Bought(best);
         turn_.bought(best) = true;
-        turn_.boughtStock = turn_.boughtStock || best <= kLastStock;
         return Buy(h, Affordable(spend, h.price));
     }
 
@@ -292,20 +261,10 @@ private:
         return Buy(mm, qty);
     }
 
-    std::optional<std::string> RecheckControl() {
-        if (!turn_.boughtStock || turn_.rechecked) return std::nullopt;
-        turn_.rechecked = true;
-        turn_.expectMarks = true;
-        return "R/O";
-    }
-
-    int Tipped(int k) const { return turn_.tips(k); }
+    int Tipped(int k) const { return notes_.Tipped(k); }
 
     Turn turn_;
-    Array1<bool, kStocks> controlled_{};
-    Array1<float, kStocks> controlAt_{kControlUnknown, kControlUnknown, kControlUnknown, kControlUnknown, kControlUnknown};
-    Array1<float, kInvestments> moveSum_{};
-    int moves_ = 0;
+    TurnNotes notes_;
     float firstMoneyMarketPrice_ = 0;  // at the first turn seen
 };
 

@@ -1,5 +1,7 @@
 #include "computer/trend_follower.h"
 
+#include "computer/turn_notes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,8 +25,6 @@ constexpr float kLeastParkingShare = 0.1f;
 constexpr float kControlPoints = 5.0f;   // a stock controlled, or to be controlled by this buy
 constexpr float kHoldingPoints = 1.5f;   // already held: no second commission
 constexpr float kFirstMovePoints = 1.0f; // before there is an average: the last move and this
-// No control seen yet at any holding.
-constexpr float kControlUnknown = 1e30f;
 
 // Buys the advice, sells what it is told to sell, puts its cash into the
 // investment it is told to buy that has moved most so far, and looks with
@@ -33,55 +33,34 @@ constexpr float kControlUnknown = 1e30f;
 // Cash with nothing to buy waits in the money market.
 class TrendFollower final : public TurnBot {
 public:
-    using TurnBot::TurnBot;
+    TrendFollower(int seat, Table table) : TurnBot(seat, table), notes_(seat) {}
 
 private:
     // What the follower knows of the turn under way.
     struct Turn {
-        Array1<std::int8_t, kInvestments> tips{};  // 1 buy, -1 sell, 0 nothing said
         int advice = 0;            // F/A bought
-        bool checked = false;      // R/O looked at before trading
-        bool rechecked = false;    // and after buying a stock
-        bool boughtStock = false;
-        bool expectMarks = false;  // the screen shows the R/O marks
-        int lastBuy = 0;           // the investment of the last purchase typed
         bool unparked = false;     // the money market sold to buy
         bool parked = false;       // cash put in the money market
         Array1<bool, kInvestments> sold{};     // looked at for a sell tip
-        Array1<bool, kInvestments> refused{};  // a purchase turned down
     };
 
     void NewTurn(const Statement& s) override {
         turn_ = {};
-        for (int k = 1; k <= kInvestments; ++k) moveSum_(k) += std::fabs(s.inv(k).pct);
-        ++moves_;
+        notes_.NewTurn(s);
     }
 
     std::string Next(const Statement& s) override {
-        Read(s);
+        notes_.Read(s);
         if (s.total <= 0) return "";  // broke: any entry ends the turn
         if (auto line = BuyAdvice(s)) return *line;
-        if (auto line = CheckControl(s)) return *line;
+        if (auto line = notes_.CheckControl(s)) return *line;
         if (auto line = SellTipped(s)) return *line;
         if (auto line = RaiseCash(s)) return *line;
         if (auto line = Unpark(s)) return *line;
         if (auto line = BuyBest(s)) return *line;
         if (auto line = Park(s)) return *line;
-        if (auto line = RecheckControl()) return *line;
+        if (auto line = notes_.RecheckControl()) return *line;
         return "";
-    }
-
-    // What the screen says about the last line typed: tips, control marks,
-    // a refused purchase.
-    void Read(const Statement& s) {
-        for (const Tip& tip : s.tips)
-            if (tip.investment > 0) turn_.tips(tip.investment) = tip.buy ? 1 : -1;
-        if (turn_.expectMarks) {
-            LearnControl(s);
-            turn_.expectMarks = false;
-        }
-        if (turn_.lastBuy > 0 && (s.Has("NOT ENOUGH CASH") || s.Has("MIN>RER"))) turn_.refused(turn_.lastBuy) = true;
-        turn_.lastBuy = 0;
     }
 
     std::optional<std::string> BuyAdvice(const Statement& s) {
@@ -89,13 +68,6 @@ private:
         if (s.cash + kCreditLineShare * s.total < s.adviceFee) return std::nullopt;
         ++turn_.advice;
         return "F/A";
-    }
-
-    std::optional<std::string> CheckControl(const Statement& s) {
-        if (turn_.checked || !HoldsStock(s)) return std::nullopt;
-        turn_.checked = true;
-        turn_.expectMarks = true;
-        return "R/O";
     }
 
     // Each holding tipped to sell is sold whole, once: not a controlled
@@ -108,7 +80,7 @@ private:
             if (k == kMoneyMarket) continue;
             if (h.shares <= 0 || turn_.sold(k) || Tipped(k) != -1) continue;
             turn_.sold(k) = true;
-            if (k <= kLastStock && controlled_(k) && h.pct >= 0) continue;
+            if (k <= kLastStock && notes_.Controlled(k) && h.pct >= 0) continue;
             if (h.shares < MinimumLot(k)) continue;
             return SellAll(h);
         }
@@ -137,7 +109,7 @@ private:
         float bestScore = 0;
         for (int k = 1; k <= kInvestments; ++k) {
             const auto& h = s.inv(k);
-            if (k == kMoneyMarket || Tipped(k) != 1 || turn_.refused(k)) continue;
+            if (k == kMoneyMarket || Tipped(k) != 1 || notes_.Refused(k)) continue;
             const float qty = std::min(Affordable(s.cash, h.price), kMaxQuantity);
             if (qty < std::max(1.0f, MinimumLot(k))) continue;
             const float score = Score(s, k, h.shares + qty);
@@ -148,8 +120,7 @@ private:
         }
         if (best == 0) return std::nullopt;
         const auto& h = s.inv(best);
-        turn_.lastBuy = best;
-        turn_.boughtStock = turn_.boughtStock || best <= kLastStock;
+        notes_.Bought(best);
         return Buy(h, Affordable(s.cash, h.price));
     }
 
@@ -162,13 +133,6 @@ private:
         const float qty = Affordable(s.cash, parked.price);
         if (qty < 1) return std::nullopt;
         return Buy(parked, qty);
-    }
-
-    std::optional<std::string> RecheckControl() {
-        if (!turn_.boughtStock || turn_.rechecked) return std::nullopt;
-        turn_.rechecked = true;
-        turn_.expectMarks = true;
-        return "R/O";
     }
 
     // Enough advice for this quarter: something to buy, and a word on every
@@ -187,28 +151,13 @@ private:
         return false;
     }
 
-    // 1 for a buy tip this turn on investment k, -1 for a sell tip, 0 when
-    // nothing was said.
-    int Tipped(int k) const { return turn_.tips(k); }
-
-    static bool HoldsStock(const Statement& s) {
-        for (int k = kFirstStock; k <= kLastStock; ++k)
-            if (s.inv(k).shares > 0) return true;
-        return false;
-    }
-
-    void LearnControl(const Statement& s) {
-        for (int k = kFirstStock; k <= kLastStock; ++k) {
-            controlled_(k) = s.controlMark(k) == static_cast<char>('0' + seat_);
-            if (controlled_(k)) controlAt_(k) = std::min(controlAt_(k), s.inv(k).shares);
-        }
-    }
+    int Tipped(int k) const { return notes_.Tipped(k); }
 
     // How far the investment has moved in a quarter on average, plus the
     // control dividend where this holding would earn it.
     float Score(const Statement& s, int k, float sharesAfter) const {
-        float score = moves_ > 1 ? moveSum_(k) / static_cast<float>(moves_) : std::fabs(s.inv(k).pct) + kFirstMovePoints;
-        if (k <= kLastStock && (controlled_(k) || sharesAfter >= controlAt_(k))) score += kControlPoints;
+        float score = notes_.Moves() > 1 ? notes_.AverageMove(k) : std::fabs(s.inv(k).pct) + kFirstMovePoints;
+        if (k <= kLastStock && notes_.Controls(k, sharesAfter)) score += kControlPoints;
         if (s.inv(k).shares > 0) score += kHoldingPoints;
         return score;
     }
@@ -221,18 +170,14 @@ private:
             for (int k = 1; k <= kInvestments; ++k) {
                 const auto& h = s.inv(k);
                 if (h.shares <= 0) continue;
-                if (pass == 0 && k <= kLastStock && controlled_(k)) continue;
+                if (pass == 0 && k <= kLastStock && notes_.Controlled(k)) continue;
                 if (best == 0 || h.value > s.inv(best).value) best = k;
             }
         return best;
     }
 
     Turn turn_;
-    // Learnt over the game.
-    Array1<bool, kStocks> controlled_{};
-    Array1<float, kStocks> controlAt_{kControlUnknown, kControlUnknown, kControlUnknown, kControlUnknown, kControlUnknown};
-    Array1<float, kInvestments> moveSum_{};
-    int moves_ = 0;
+    TurnNotes notes_;
 };
 
 }  // namespace
