@@ -38,7 +38,7 @@ set(QUANDRIL_GAMES_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/games/quandril)
 set(QUANDRIL_DOC_SUBDIR ${CMAKE_INSTALL_DATADIR}/doc/quandril)
 set(QUANDRIL_DEB_PREFIX /usr)
 
-target_compile_definitions(quandril_platform_terminal PRIVATE
+target_compile_definitions(quandril_platform_posix PRIVATE
   QUANDRIL_BINDIR="${QUANDRIL_BINDIR}"
   QUANDRIL_DATA_SUBDIR="${QUANDRIL_DATA_SUBDIR}"
   QUANDRIL_GAMES_BINDIR="${QUANDRIL_GAMES_BINDIR}"

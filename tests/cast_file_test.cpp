@@ -1,6 +1,6 @@
 // The asciicast a game is written to with --cast: its lines, and the file
 // rules it shares with a recording of keys.
-#include "platform/terminal/cast_file.h"
+#include "platform/posix/cast_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

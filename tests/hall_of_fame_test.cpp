@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "platform/portable/score_table.h"
-#include "platform/terminal/score_file.h"
+#include "platform/posix/score_file.h"
 
 namespace quandril {
 namespace {

@@ -1,7 +1,7 @@
 // A game ended from outside (the terminal hung up, SIGTERM) is kept as it
 // stood at its last continue/save prompt, exactly as "S" there would have
 // kept it, and never at the cost of another game's saved file.
-#include "platform/terminal/hangup_save.h"
+#include "platform/posix/hangup_save.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/terminal/posix_files.h"
-#include "platform/terminal/program_files.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/program_files.h"
 
 namespace quandril {
 namespace {

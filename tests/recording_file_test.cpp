@@ -1,6 +1,6 @@
 // The file a game is recorded into: it takes the place of nothing but an
 // earlier recording, and only once the game has read a key.
-#include "platform/terminal/recording_file.h"
+#include "platform/posix/recording_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,7 +10,7 @@
 #include "app/driver.h"
 #include "data/save_file_format.h"
 #include "platform/headless/headless.h"
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 #include "support/fixture.h"
 #include "support/saved_state.h"
 

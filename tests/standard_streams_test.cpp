@@ -74,9 +74,11 @@ TEST(StandardStreams, OnlyWriteVisibleWritesToThem) {
     // The terminal's own bytes, which are no message, and the one way out.
     const std::map<std::string, std::set<std::string>> allowed = {
         {"core/visible_text.cpp", {"stdout", "stderr", "fwrite("}},
-        // The screen goes to a descriptor of its own; the note for after the
-        // game is made visible when it is given and written by the handlers.
-        {"platform/terminal/posix_terminal.cpp", {"STDOUT_FILENO", "STDERR_FILENO"}},
+        // The screen goes to a descriptor of its own.
+        {"platform/terminal/posix_terminal.cpp", {"STDOUT_FILENO"}},
+        // The note for after the game is made visible when it is given and
+        // written by the handlers.
+        {"platform/posix/after_restore.cpp", {"STDOUT_FILENO", "STDERR_FILENO"}},
         {"platform/sound/native_speaker.cpp", {"STDOUT_FILENO"}},  // the bell
         {"platform/sound/sdl_speaker.cpp", {"STDOUT_FILENO", "STDERR_FILENO"}},  // /dev/null for the sound thread
         // The simulator's trace: the game's own screens, byte for byte.

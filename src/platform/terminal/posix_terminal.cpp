@@ -18,7 +18,8 @@
 #include <system_error>
 
 #include "core/visible_text.h"
-#include "platform/terminal/hangup_save.h"
+#include "platform/posix/after_restore.h"
+#include "platform/posix/hangup_save.h"
 #include "platform/terminal/posix_clock.h"
 
 namespace quandril {
@@ -45,33 +46,7 @@ struct sigaction g_previousFault[sizeof kFaultSignals / sizeof kFaultSignals[0]]
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h";
 constexpr std::string_view kLeave = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-// A line for standard error once the terminal is back (see SayAfterRestore):
-// kept ready for the signal handlers, which only write it out.
-char g_note[1024];
-std::size_t g_noteLength = 0;
-volatile std::sig_atomic_t g_noteReady = 0;
-// A text for standard output once the terminal is back (PrintAfterRestore).
-char g_print[8192];
-std::size_t g_printLength = 0;
-volatile std::sig_atomic_t g_printReady = 0;
-
-void WriteTo(int fd, std::string_view s) {
-    while (!s.empty()) {
-        const ssize_t n = ::write(fd, s.data(), s.size());
-        if (n > 0) {
-            s.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-        } else {
-            return;  // the terminal is gone; nothing more to do
-        }
-    }
-}
-
-void WriteRaw(std::string_view s) { WriteTo(g_out, s); }
+void WriteRaw(std::string_view s) { WriteAllTo(g_out, s); }
 
 void Poke() {
     const char b = 1;
@@ -199,42 +174,7 @@ void RestoreTerminalNow() {
     if (!g_active) return;
     g_active = 0;
     PhysicalLeave();
-    if (g_printReady) {
-        g_printReady = 0;
-        WriteTo(STDOUT_FILENO, std::string_view(g_print, g_printLength));
-    }
-    if (g_noteReady) {
-        g_noteReady = 0;
-        WriteTo(STDERR_FILENO, std::string_view(g_note, g_noteLength));
-    }
-}
-
-void SayAfterRestore(std::string_view said) {
-    // Made visible now: the signal handlers that may write it cannot.
-    const std::string line = VisibleText(said);
-    if (!g_active) {
-        WriteVisible(Stream::Error, line + '\n');
-        return;
-    }
-    g_noteReady = 0;
-    const std::size_t n = std::min(line.size(), sizeof g_note - 1);
-    std::memcpy(g_note, line.data(), n);
-    g_note[n] = '\n';
-    g_noteLength = n + 1;
-    g_noteReady = 1;
-}
-
-void PrintAfterRestore(std::string_view text) {
-    const std::string visible = VisibleLines(text);
-    if (!g_active) {
-        WriteVisible(Stream::Output, visible);
-        return;
-    }
-    g_printReady = 0;
-    const std::size_t n = std::min(visible.size(), sizeof g_print);
-    std::memcpy(g_print, visible.data(), n);
-    g_printLength = n;
-    g_printReady = 1;
+    WriteHeldMessages();
 }
 
 void PosixTerminal::start() {
@@ -253,6 +193,7 @@ void PosixTerminal::start() {
     InstallHandlers();
     started_ = true;
     g_active = 1;
+    HoldMessages();
     PhysicalEnter();
 }
 

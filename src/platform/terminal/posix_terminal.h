@@ -66,19 +66,8 @@ private:
 };
 
 // Restores the terminal if the program has it in raw mode. Async-signal-safe,
-// for the terminate handler and crash paths.
+// for the terminate handler and crash paths. What the program said meanwhile
+// (platform/posix/after_restore.h) follows.
 void RestoreTerminalNow();
-
-// A line for standard error that must not be lost under the game's screen:
-// written when the terminal is restored, however the program ends (at once
-// when the terminal is not in use), made visible as every message is. Keeps
-// the last line given.
-void SayAfterRestore(std::string_view line);
-
-// A text for standard output once the terminal is restored, however the
-// program ends (at once when the terminal is not in use), before the line
-// for standard error; made visible as every message is, and cut to 8 KiB.
-// Keeps the last text given.
-void PrintAfterRestore(std::string_view text);
 
 }  // namespace quandril

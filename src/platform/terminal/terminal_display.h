@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/ports.h"
-#include "platform/terminal/cast_file.h"
+#include "platform/posix/cast_file.h"
 #include "platform/terminal/posix_terminal.h"
 #include "platform/terminal/terminal_renderer.h"
 

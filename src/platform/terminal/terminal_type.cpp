@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace quandril {
 

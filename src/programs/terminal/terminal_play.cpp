@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/terminal/posix_files.h"
-#include "platform/terminal/posix_terminal.h"
-#include "platform/terminal/recording_file.h"
-#include "platform/terminal/score_file.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/after_restore.h"
+#include "platform/posix/recording_file.h"
+#include "platform/posix/score_file.h"
 
 namespace quandril {
 

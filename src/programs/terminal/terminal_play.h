@@ -48,7 +48,7 @@ std::optional<std::uint64_t> ShippedReferenceChecksum(Files& files, std::string&
 std::string UnreadableReference(const std::string& where);
 
 // A file a recording is written to, a line at a time as the game goes
-// (platform/terminal/recording_file.h); nullptr when it may not be written
+// (platform/posix/recording_file.h); nullptr when it may not be written
 // (error says why).
 std::function<void(const std::string&)> OpenRecordingFile(const std::string& path, std::string& error);
 

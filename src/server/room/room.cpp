@@ -13,8 +13,8 @@
 #include "game/game.h"
 #include "platform/portable/game_speed.h"
 #include "platform/portable/seeded_random.h"
-#include "platform/terminal/program_files.h"
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/program_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace quandril::server {
 

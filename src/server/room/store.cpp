@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "data/save_file_format.h"
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 #include "server/room/game_code.h"
 
 namespace quandril::server {

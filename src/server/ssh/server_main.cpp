@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/visible_text.h"
-#include "platform/terminal/score_file.h"
+#include "platform/posix/score_file.h"
 #include "server/room/hub.h"
 #include "server/ssh/admission.h"
 #include "server/ssh/connection.h"

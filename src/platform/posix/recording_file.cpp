@@ -1,4 +1,4 @@
-#include "platform/terminal/recording_file.h"
+#include "platform/posix/recording_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "platform/portable/key_recording.h"
-#include "platform/terminal/posix_files.h"
-#include "platform/terminal/posix_terminal.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/after_restore.h"
 
 namespace quandril {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/program_files.h"
+#include "platform/posix/program_files.h"
 
 // The layouts as the build installs them (cmake/packaging.cmake).
 #ifndef QUANDRIL_BINDIR

@@ -1,4 +1,4 @@
-#include "platform/terminal/score_file.h"
+#include "platform/posix/score_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace quandril {
 

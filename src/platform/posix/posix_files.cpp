@@ -1,4 +1,4 @@
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/visible_text.h"
-#include "platform/terminal/hangup_save.h"
-#include "platform/terminal/program_files.h"
+#include "platform/posix/hangup_save.h"
+#include "platform/posix/program_files.h"
 
 namespace quandril {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/hangup_save.h"
+#include "platform/posix/hangup_save.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace quandril {
 

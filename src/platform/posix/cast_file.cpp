@@ -1,4 +1,4 @@
-#include "platform/terminal/cast_file.h"
+#include "platform/posix/cast_file.h"
 
 #include <cstdio>
 #include <ctime>

@@ -3,7 +3,7 @@
 // format that terminal players read, a JSON header line (width, height,
 // start time) and one line per write of the screen, [seconds, "o", bytes],
 // and [seconds, "r", "COLSxROWS"] when the terminal changes size. The file
-// is kept as a recording is (platform/terminal/recording_file.h): it takes
+// is kept as a recording is (platform/posix/recording_file.h): it takes
 // the place of no other kind of file and follows no symbolic link.
 #include <chrono>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/recording_file.h"
+#include "platform/posix/recording_file.h"
 
 namespace quandril {
 

@@ -1,0 +1,31 @@
+#pragma once
+// What the program says once the terminal is itself again: a message
+// written while the game's screen is up would be lost under it, so it is
+// held until the terminal is restored, however the program ends.
+#include <string_view>
+
+namespace quandril {
+
+// A line for standard error that must not be lost under the game's screen:
+// written when the terminal is restored, however the program ends (at once
+// when the terminal is not in use), made visible as every message is. Keeps
+// the last line given.
+void SayAfterRestore(std::string_view line);
+
+// A text for standard output once the terminal is restored, however the
+// program ends (at once when the terminal is not in use), before the line
+// for standard error; made visible as every message is, and cut to 8 KiB.
+// Keeps the last text given.
+void PrintAfterRestore(std::string_view text);
+
+// The terminal's side. While held, the two above keep what they are given;
+// WriteHeldMessages ends the hold and writes what was kept, text first.
+// Both are async-signal-safe, for the signal and crash handlers.
+void HoldMessages();
+void WriteHeldMessages();
+
+// Writes all of s to fd, waiting while it is full; gives up when fd is gone.
+// Async-signal-safe.
+void WriteAllTo(int fd, std::string_view s);
+
+}  // namespace quandril
