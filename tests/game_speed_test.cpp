@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "app/play.h"
 #include "console/sounds.h"
@@ -49,6 +51,40 @@ TEST(GameSpeedTest, AWaitComesAtItsTimeAtEverySpeed) {
             EXPECT_GE(clock.nowMs(), until) << "speed " << speed << ", a wait of " << step;
         }
     }
+}
+
+// The slowest speed, once and stacked as a replay stacks it on the game's
+// clock, with waits up to the farthest time there is: each wait ends at its
+// time or as far on as a clock can go, and the clock below never goes back.
+TEST(GameSpeedTest, TheSlowestSpeedWaitsAsLongAsItCan) {
+    constexpr std::int64_t kFarthest = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t step : {std::int64_t{86'400'000}, kFarthest / 1000, kFarthest / 2}) {
+        VirtualClock base;
+        FasterClock game(base, kSlowestGameSpeed);
+        FasterClock replay(game, kSlowestGameSpeed);
+        game.sleepUntilMs(step);
+        EXPECT_GE(base.now, std::min<std::int64_t>(1000 * step, kFarthest / 4)) << "a wait of " << step;
+        const std::int64_t before = base.now;
+        replay.sleepUntilMs(replay.nowMs() + step);
+        EXPECT_GE(base.now, before) << "a wait of " << step << " on the replay's clock";
+        EXPECT_GT(replay.nowMs(), 0);
+    }
+}
+
+// What --speed takes, in the terminal program and the server alike: plain
+// decimal numbers in the range, nothing else.
+TEST(GameSpeedTest, ASpeedIsAPlainDecimalNumberInItsRange) {
+    const std::pair<const char*, double> taken[] = {
+        {"0", 0.0}, {"0.0", 0.0}, {"00", 0.0}, {"1", 1.0}, {"2.5", 2.5}, {".25", 0.25}, {"3.", 3.0},
+        {"0.001", 0.001}, {"1000000", 1e6}, {"1000000.0", 1e6}};
+    for (const auto& [text, value] : taken) EXPECT_EQ(ParseGameSpeed(text), value) << text;
+    for (const char* text : {"", ".", "1e9", "1e-18", "1e-300", "1e2", "0x10", "inf", "nan", "-1", "+2", " 1", "1 ",
+                             "1..2", "1,5", "0.0009", "1000000.1", "1000001", "99999999999999999999"})
+        EXPECT_FALSE(ParseGameSpeed(text)) << text;
+    EXPECT_EQ(ParseGameSpeed("10000", 10000), 10000.0);
+    EXPECT_FALSE(ParseGameSpeed("10000.5", 10000));
+    EXPECT_EQ(GameSpeedRange(), "0 or a decimal number from 0.001 to 1000000");
+    EXPECT_EQ(GameSpeedRange(10000), "0 or a decimal number from 0.001 to 10000");
 }
 
 TEST(GameSpeedTest, SoundsAreShorterAtTheirOwnPitchAndSilentAtSpeedZero) {

@@ -117,6 +117,11 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
         {{"--speed"}, "--speed X"},
         {{"--speed", "-2"}, "-2"},
         {{"--speed=inf"}, "inf"},
+        // The range named, whatever is refused.
+        {{"--speed", "1e9"}, "needs 0 or a decimal number from 0.001 to 1000000, not '1e9'"},
+        {{"--speed", "0x10"}, "from 0.001 to 1000000, not '0x10'"},
+        {{"--speed=1e-18"}, "from 0.001 to 1000000, not '1e-18'"},
+        {{"--replay-speed", "2000000"}, "from 0.001 to 1000000, not '2000000'"},
         {{"--speed", "2", "--replay-speed", "3"}, "--replay-speed"},
         {{"--mute=1"}, "--mute"},
         {{"-"}, "'-'"},

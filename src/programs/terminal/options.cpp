@@ -1,9 +1,9 @@
 #include "programs/terminal/options.h"
 
 #include <charconv>
-#include <cstdlib>
 
 #include "core/visible_text.h"
+#include "platform/portable/game_speed.h"
 
 #ifndef QUANDRIL_VERSION
 #define QUANDRIL_VERSION "unknown"
@@ -15,8 +15,6 @@ namespace {
 
 // The column the usage's option help starts in.
 constexpr std::size_t kHelpColumn = 17;
-// Speeds above this are no faster in practice, and a typo more likely.
-constexpr double kFastestSpeed = 1e6;
 
 // Applies an option's value (empty for a flag); the error, or "".
 using Apply = std::string (*)(Options& options, std::string_view value);
@@ -43,28 +41,19 @@ std::optional<std::uint64_t> ParseSeed(std::string_view text) {
     return value;
 }
 
-std::optional<double> ParseSpeed(std::string_view view) {
-    const std::string text(view);
-    if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !(value >= 0) || value > kFastestSpeed) return std::nullopt;
-    return value;
-}
-
 std::string ApplySeed(Options& o, std::string_view v) {
     o.seed = ParseSeed(v);
     return o.seed ? "" : Refused("--seed", "a whole number from 0 to 18446744073709551615", v);
 }
 
 std::string ApplySpeed(Options& o, std::string_view v) {
-    o.speed = ParseSpeed(v);
-    return o.speed ? "" : Refused("--speed", "a number of 0 or more", v);
+    o.speed = ParseGameSpeed(v);
+    return o.speed ? "" : Refused("--speed", GameSpeedRange(), v);
 }
 
 std::string ApplyReplaySpeed(Options& o, std::string_view v) {
-    o.replaySpeed = ParseSpeed(v);
-    return o.replaySpeed ? "" : Refused("--replay-speed", "a number of 0 or more", v);
+    o.replaySpeed = ParseGameSpeed(v);
+    return o.replaySpeed ? "" : Refused("--replay-speed", GameSpeedRange(), v);
 }
 
 std::string ApplyColour(Options& o, ColourAnswer answer) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/portable/game_speed.h"
+
 namespace quandril::server {
 
 namespace {
@@ -18,12 +20,9 @@ bool Whole(const std::string& text, T low, T high, T& out) {
 }
 
 bool Speed(const std::string& text, double& out) {
-    if (text.empty() || text.size() > 16) return false;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 || v > 10000) return false;
-    out = v;
-    return true;
+    const std::optional<double> v = ParseGameSpeed(text, 10000);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool Listen(const std::string& text, ServerOptions& o) {
