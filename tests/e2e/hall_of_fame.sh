@@ -6,7 +6,7 @@
 # saved game of two computer traders in the last quarter of the last year:
 # the computers leave the price news on, so a whole game would take minutes.
 # A third game, with neither HOME nor XDG_DATA_HOME, says that its results
-# were not kept.
+# were not kept. Ctrl-C at the final screen ends each with status 0.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
 mkdir -p "$WORK/data/quandril"
@@ -49,6 +49,10 @@ wait_for 120 "both games over" in_both eval 'row_matches 22 "GAME OVER" && row_m
 [[ -s $WORK/err1 || -s $WORK/err2 || -s $WORK/err3 ]] && fail "said something while the game was on: $(cat "$WORK"/err?)"
 send_both C-c
 wait_for 5 "the games to end" eval 'test -s "$WORK/status1" && test -s "$WORK/status2" && test -s "$WORK/status3"'
+# Leaving the final screen of a finished game is no failure.
+for game in 1 2 3; do
+    [[ $(cat "$WORK/status$game") == "exit=0" ]] || fail "game $game, Ctrl-C at its final screen: $(cat "$WORK/status$game")"
+done
 [[ $(cat "$WORK/err3") == "quandril: the game's results were not recorded: neither XDG_DATA_HOME (a full path) nor HOME is set: set one of them to keep the hall of fame" ]] ||
     fail "without a home: '$(cat "$WORK/err3")'"
 

@@ -46,6 +46,9 @@ struct sigaction g_previousFault[sizeof kFaultSignals / sizeof kFaultSignals[0]]
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h";
 constexpr std::string_view kLeave = "\x1b[?2004l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
+// Set once the game is over: Ctrl-C then leaves its final screen, no failure.
+volatile std::sig_atomic_t g_interruptEndsWell = 0;
+
 void WriteRaw(std::string_view s) { WriteAllTo(g_out, s); }
 
 void Poke() {
@@ -111,6 +114,7 @@ void OnTerminate(int sig) {
     // own way out and keeps nothing.
     if (sig == SIGHUP || sig == SIGTERM) WriteHangupSave();
     RestoreTerminalNow();
+    if (sig == SIGINT && g_interruptEndsWell) ::_exit(0);
     RaiseDefault(sig);
 }
 
@@ -176,6 +180,8 @@ void RestoreTerminalNow() {
     PhysicalLeave();
     WriteHeldMessages();
 }
+
+void InterruptEndsWell() { g_interruptEndsWell = 1; }
 
 void PosixTerminal::start() {
     if (started_) return;

@@ -70,4 +70,9 @@ private:
 // (platform/posix/after_restore.h) follows.
 void RestoreTerminalNow();
 
+// From now on Ctrl-C ends the program with status 0, the terminal restored
+// and what was held for after it written: the game is over, and leaving its
+// final screen is no failure.
+void InterruptEndsWell();
+
 }  // namespace quandril

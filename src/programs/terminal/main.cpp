@@ -203,6 +203,8 @@ int PlayOnTerminal(const Options& options, ColourAnswer colour, PosixFiles& file
             fame.notEntered = replay ? "a replayed game is not entered again" : "the results were not kept";
         }
         PrintAfterRestore(GameAccount(st, panel.Journal().YearEnds(), fame));
+        // The final screen holds until the player leaves it, with Ctrl-C.
+        InterruptEndsWell();
     };
     display.setSurround([&panel, show = options.panel](TerminalSize size) { return panel.Around(size.rows, size.cols, show); });
 
