@@ -14,10 +14,10 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(reference_reader save_reader key_decoder turn_commands recording_reader server_input)
+  targets=(reference_reader save_reader key_decoder turn_commands recording_reader server_input web_page_message)
 fi
 declare -A max_len=([reference_reader]=16384 [save_reader]=16384 [key_decoder]=1024 [turn_commands]=4096
-  [recording_reader]=16384 [server_input]=4096)
+  [recording_reader]=16384 [server_input]=4096 [web_page_message]=1024)
 
 # The "fuzz" preset of CMakePresets.json; CXX_FUZZ names another clang.
 cmake --preset fuzz ${CXX_FUZZ:+-DCMAKE_CXX_COMPILER="$CXX_FUZZ"} >/dev/null
@@ -30,7 +30,7 @@ failed=0
 for t in "${targets[@]}"; do
   [ -n "${max_len[$t]:-}" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
   # The server's target is built only where libssh is.
-  if [ "$t" = server_input ] && [ ! -x build-fuzz/fuzz/fuzz_server_input ]; then
+  if [ ! -x "build-fuzz/fuzz/fuzz_$t" ] && { [ "$t" = server_input ] || [ "$t" = web_page_message ]; }; then
     echo "== fuzz_$t: not built (no libssh), skipped"
     continue
   fi
