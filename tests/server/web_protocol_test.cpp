@@ -112,10 +112,11 @@ TEST(WebProtocolServer, HelloStatusPanelFarewellAndSeatHaveTheirShapes) {
     std::array<std::uint8_t, kTokenBytes> token{};
     token[0] = 0xab;
     token[15] = 0x01;
-    const std::string seat = EncodeSeat(token);
-    ASSERT_EQ(seat.size(), 17u);
+    const std::string seat = EncodeSeat(token, "K7QX2M");
+    ASSERT_EQ(seat.size(), 23u);
     EXPECT_EQ(seat[1], '\xab');
     EXPECT_EQ(seat[16], '\x01');
+    EXPECT_EQ(seat.substr(17), "K7QX2M");
     EXPECT_EQ(EncodeBell(), "\x05");
 }
 

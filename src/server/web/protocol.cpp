@@ -104,9 +104,10 @@ std::string EncodeFarewell(std::string_view text) {
     return out;
 }
 
-std::string EncodeSeat(const std::array<std::uint8_t, kTokenBytes>& token) {
+std::string EncodeSeat(const std::array<std::uint8_t, kTokenBytes>& token, std::string_view path) {
     std::string out = Start(ServerKind::Seat);
     out.append(reinterpret_cast<const char*>(token.data()), token.size());
+    out += path.substr(0, kMostPath);
     return out;
 }
 

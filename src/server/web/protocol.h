@@ -46,7 +46,7 @@ enum class ServerKind : std::uint8_t {
     Panel = 4,     // rows, columns, then rows x columns x (code, attribute)
     Bell = 5,
     Farewell = 6,  // the last text, lines apart by '\n'; the server closes after it
-    Seat = 7,      // the seat's token, for the page to keep for this game
+    Seat = 7,      // the seat's token (16 bytes), then the path that comes back to this game
 };
 
 // Kinds, page to server.
@@ -75,7 +75,8 @@ std::string EncodeStatus(std::string_view codes);   // cut at kMostStatus
 std::string EncodePanel(const std::vector<std::vector<Cell>>& rows, int cols);
 std::string EncodeBell();
 std::string EncodeFarewell(std::string_view text);  // control bytes but '\n' shown as '?', cut at kMostFarewell
-std::string EncodeSeat(const std::array<std::uint8_t, kTokenBytes>& token);
+// The path is cut at kMostPath.
+std::string EncodeSeat(const std::array<std::uint8_t, kTokenBytes>& token, std::string_view path);
 
 // --- what the page sends, read by the server ---
 
