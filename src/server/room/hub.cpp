@@ -1,8 +1,13 @@
 #include "server/room/hub.h"
 
+#include <ctime>
 #include <vector>
 
 namespace quandril::server {
+
+namespace {
+constexpr std::int64_t kExpiryCheckMs = 60 * 60 * 1000;
+}  // namespace
 
 Hub::Hub(HubSettings settings, const Store& store, ScoreKeeper* scores)
     : s_(std::move(settings)), store_(store), scores_(scores), waiting_(store.Unfinished()) {
@@ -11,10 +16,15 @@ Hub::Hub(HubSettings settings, const Store& store, ScoreKeeper* scores)
 
 Hub::~Hub() { CloseAll(""); }
 
-RoomSettings Hub::SettingsFor(const std::string& code) {
+RoomSettings Hub::SettingsFor(const std::string& code, int number) {
     RoomSettings r;
     r.code = code;
-    r.serial = ++opened_;
+    if (number <= 0) {
+        StoreProblem problem;
+        number = store_.NewNumber(problem);
+        if (!problem.empty() && s_.log) s_.log("game " + std::to_string(number) + ": " + problem);
+    }
+    r.serial = number;
     const std::string at = "@" + s_.host;
     const std::string ssh = "ssh -p " + std::to_string(s_.port) + " ";
     r.joinLine = ssh + code + at;
@@ -36,7 +46,7 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member) {
             std::string code;
             do code = NewGameCode();
             while (live_.count(code) || waiting_.count(code));
-            RoomSettings settings = SettingsFor(code);
+            RoomSettings settings = SettingsFor(code, 0);
             if (s_.seed) settings.seed = *s_.seed + created_;
             ++created_;
             room = std::make_shared<Room>(std::move(settings));
@@ -47,13 +57,14 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member) {
                 room = it->second;
             } else if (auto w = waiting_.find(login.code); w != waiting_.end() && login.ask == Ask::Join) {
                 if (static_cast<int>(live_.size()) >= s_.maxGames) return {nullptr, busy};
-                room = std::make_shared<Room>(SettingsFor(login.code), w->second);
+                room = std::make_shared<Room>(SettingsFor(login.code, w->second.number), w->second);
                 live_.emplace(login.code, room);
                 waiting_.erase(w);
                 if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": taken from the store");
             }
         }
     }
+    if (!room && login.ask == Ask::Join && store_.SetAside(login.code)) return {nullptr, kSetAsideLine};
     if (!room) return {nullptr, "No game has that code."};
     std::string refusal = room->Enter(member, login.ask == Ask::Watch);
     if (!refusal.empty()) return {nullptr, refusal};
@@ -64,6 +75,19 @@ void Hub::Housekeeping(std::int64_t nowMs) {
     std::vector<std::shared_ptr<Room>> toClose;
     {
         std::lock_guard lock(m_);
+        // Stored games expire as they age, not only at a start.
+        if (nowMs - lastExpiryMs_ >= kExpiryCheckMs) {
+            lastExpiryMs_ = nowMs;
+            for (auto it = waiting_.begin(); it != waiting_.end();) {
+                std::string line;
+                if (!store_.ExpireIfOld(it->first, std::time(nullptr), s_.keepDays, line)) {
+                    ++it;
+                    continue;
+                }
+                if (s_.log) s_.log(line);
+                it = waiting_.erase(it);
+            }
+        }
         for (auto it = live_.begin(); it != live_.end();) {
             const auto& room = it->second;
             const bool idle = nowMs - room->QuietSinceMs() > s_.idleMs && (room->Empty() || room->Started());

@@ -22,6 +22,7 @@ struct HubSettings {
     int port = 2222;
     std::optional<std::uint64_t> seed;     // the i-th game opened plays seed + i
     double speed = 1.0;
+    int keepDays = 30;                     // an unfinished game untouched this long leaves the store
     LogSink log;
 };
 
@@ -44,7 +45,8 @@ public:
     int LiveGames() const;
 
 private:
-    RoomSettings SettingsFor(const std::string& code);
+    // number 0: a new number from the store.
+    RoomSettings SettingsFor(const std::string& code, int number);
 
     HubSettings s_;
     const Store& store_;
@@ -52,8 +54,8 @@ private:
     mutable std::mutex m_;
     std::map<std::string, std::shared_ptr<Room>> live_;
     std::map<std::string, SeatRecord> waiting_;  // unfinished games of the store
-    int opened_ = 0;             // games taken up in this run: the log's numbers
     std::uint64_t created_ = 0;  // new games opened: the i-th plays seed + i
+    std::int64_t lastExpiryMs_ = 0;
 };
 
 }  // namespace quandril::server

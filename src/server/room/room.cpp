@@ -236,6 +236,7 @@ void Room::StartLocked(std::vector<int> script) {
     SeatRecord record;
     for (const Seat& s : seats_) record.keys.push_back(s.key);
     record.computers = computers_;
+    record.number = s_.serial;
     try {
         s_.store->WriteSeats(s_.code, record);
     } catch (const FileFailure& e) {
@@ -418,11 +419,12 @@ void Room::SaveAtPrompt(const GameState& st) {
     }
     if (first && st.GameEnded) {
         if (s_.scores) {
-            const std::string problem = s_.scores->Record(FinalResults(st, LocalDate()));
-            if (!problem.empty()) Log("its results cannot be kept: " + VisibleText(problem));
+            const std::string problem = s_.store->Finish(s_.code, FinalResults(st, LocalDate()), *s_.scores);
+            if (!problem.empty()) Log(VisibleText(problem));
             else Log("finished; its results are in the hall of fame");
+        } else {
+            s_.store->Forget(s_.code);
         }
-        s_.store->Forget(s_.code);
     }
     std::unique_lock lock(m_);
     cv_.wait(lock, [&] { return closing_; });

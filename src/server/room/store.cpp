@@ -1,20 +1,37 @@
 #include "server/room/store.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <memory>
 #include <sstream>
 
 #include "data/save_file_format.h"
 #include "platform/posix/posix_files.h"
+#include "rules/game_state.h"
 #include "server/room/game_code.h"
 
 namespace quandril::server {
 
 namespace {
 
-constexpr const char* kSeatsHeader = "quandril-server seats 1";
+// Version 1 had no number line; it is still read.
+constexpr std::string_view kSeatsHeader1 = "quandril-server seats 1";
+constexpr std::string_view kSeatsHeader = "quandril-server seats 2";
+constexpr std::string_view kNumberPrefix = "number ";
+constexpr std::string_view kComputersPrefix = "computers ";
+// "computers " and one digit, 0 to 3.
+constexpr std::size_t kComputersLineLength = kComputersPrefix.size() + 1;
 constexpr const char* kNoKey = "-";
+constexpr const char* kLastNumberName = "last-number";
+constexpr const char* kSetAsideSuffix = ".bad";
+// Numbers of the log fit six digits and any int.
+constexpr int kMostNumber = 999999999;
+constexpr std::time_t kSecondsADay = 24 * 60 * 60;
 
 // Fingerprints are "SHA256:" and base64: nothing else is taken from a file.
 bool IsFingerprint(const std::string& s) {
@@ -31,10 +48,42 @@ bool IsCode(const std::string& s) {
     return login.ask == Ask::Join && login.code == s;
 }
 
+std::optional<int> ParseNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9 || text[0] == '0') return std::nullopt;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n <= 0) return std::nullopt;
+    return n;
+}
+
+// The code in a message becomes stars: the message still says which kind
+// of file and what went wrong, and gives nobody the way into the game.
+std::string WithoutCode(std::string text, const std::string& code) {
+    if (code.empty()) return text;
+    for (std::size_t at = text.find(code); at != std::string::npos; at = text.find(code, at))
+        text.replace(at, code.size(), std::string(code.size(), '*'));
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A free name for a file set aside: NAME.bad, else NAME.bad.1 and on, so
+// that no file set aside before is replaced.
+std::string SetAsideName(const std::string& path) {
+    std::string name = path + kSetAsideSuffix;
+    for (int i = 1; Exists(name) && i < 1000; ++i) name = path + kSetAsideSuffix + "." + std::to_string(i);
+    return name;
+}
+
 }  // namespace
 
 std::string FormatSeats(const SeatRecord& seats) {
-    std::string text = std::string(kSeatsHeader) + "\ncomputers " + std::to_string(seats.computers) + '\n';
+    std::string text = std::string(kSeatsHeader) + '\n';
+    text += std::string(kNumberPrefix) + std::to_string(seats.number) + '\n';
+    text += std::string(kComputersPrefix) + std::to_string(seats.computers) + '\n';
     for (const std::string& key : seats.keys) text += "seat " + (key.empty() ? std::string(kNoKey) : key) + '\n';
     return text;
 }
@@ -42,11 +91,20 @@ std::string FormatSeats(const SeatRecord& seats) {
 std::optional<SeatRecord> ParseSeats(const std::string& text) {
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kSeatsHeader) return std::nullopt;
+    if (!std::getline(in, line) || (line != kSeatsHeader && line != kSeatsHeader1)) return std::nullopt;
     SeatRecord seats;
-    if (!std::getline(in, line) || line.size() != 11 || line.compare(0, 10, "computers ") != 0) return std::nullopt;
-    if (line[10] < '0' || line[10] > '3') return std::nullopt;
-    seats.computers = line[10] - '0';
+    if (line == kSeatsHeader) {
+        if (!std::getline(in, line) || line.compare(0, kNumberPrefix.size(), kNumberPrefix) != 0) return std::nullopt;
+        const auto number = ParseNumber(std::string_view(line).substr(kNumberPrefix.size()));
+        if (!number) return std::nullopt;
+        seats.number = *number;
+    }
+    if (!std::getline(in, line) || line.size() != kComputersLineLength ||
+        line.compare(0, kComputersPrefix.size(), kComputersPrefix) != 0)
+        return std::nullopt;
+    const char digit = line[kComputersPrefix.size()];
+    if (digit < '0' || digit > '3') return std::nullopt;
+    seats.computers = digit - '0';
     while (std::getline(in, line)) {
         if (line.compare(0, 5, "seat ") != 0) return std::nullopt;
         const std::string key = line.substr(5);
@@ -58,35 +116,231 @@ std::optional<SeatRecord> ParseSeats(const std::string& text) {
     return seats;
 }
 
+std::vector<ScoreEntry> ResultsStillToRecord(const std::vector<ScoreEntry>& table,
+                                             const std::vector<ScoreEntry>& results) {
+    std::vector<bool> matched(table.size(), false);
+    std::vector<ScoreEntry> rest;
+    for (const ScoreEntry& r : results) {
+        bool in = false;
+        for (std::size_t i = 0; i < table.size() && !in; ++i)
+            if (!matched[i] && table[i] == r) matched[i] = in = true;
+        if (!in) rest.push_back(r);
+    }
+    return rest;
+}
+
 Store::Store(std::string gamesDir) : dir_(std::move(gamesDir)) {}
 
+std::vector<std::string> Store::Codes(const std::string& suffix) const {
+    std::vector<std::string> codes;
+    DIR* d = ::opendir(dir_.c_str());
+    if (!d) return codes;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string code = name.substr(0, name.size() - suffix.size());
+        if (IsCode(code)) codes.push_back(std::move(code));
+    }
+    ::closedir(d);
+    return codes;
+}
+
+void Store::SyncDir() const {
+    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string Store::NumberOf(const std::string& code) const {
+    const auto text = ReadWholeFile(Path(SeatsName(code)));
+    const auto seats = text ? ParseSeats(*text) : std::nullopt;
+    if (seats && seats->number > 0) return "game " + std::to_string(seats->number);
+    return "a game without a number";
+}
+
+int Store::NewNumber(StoreProblem& problem) const {
+    std::lock_guard lock(numberLock_);
+    if (lastNumber_ < 0) {
+        lastNumber_ = 0;
+        if (const auto text = ReadWholeFile(Path(kLastNumberName))) {
+            std::string_view digits(*text);
+            if (!digits.empty() && digits.back() == '\n') digits.remove_suffix(1);
+            if (const auto n = ParseNumber(digits)) lastNumber_ = *n;
+        }
+        // A lost or damaged file must not give a kept game's number again.
+        for (const auto& [code, seats] : Unfinished()) lastNumber_ = std::max(lastNumber_, seats.number);
+    }
+    lastNumber_ = lastNumber_ >= kMostNumber ? 1 : lastNumber_ + 1;
+    try {
+        PosixFiles(dir_, "").writeReplacing(kLastNumberName, std::to_string(lastNumber_) + '\n');
+    } catch (const FileFailure& e) {
+        problem = std::string("the game's number cannot be kept: ") + e.what();
+    }
+    return lastNumber_;
+}
+
 void Store::WriteSeats(const std::string& code, const SeatRecord& seats) const {
-    PosixFiles(dir_, "").writeReplacing(SeatsName(code), FormatSeats(seats));
+    try {
+        PosixFiles(dir_, "").writeReplacing(SeatsName(code), FormatSeats(seats));
+    } catch (const FileFailure& e) {
+        throw FileFailure(WithoutCode(e.what(), code));
+    }
 }
 
 std::map<std::string, SeatRecord> Store::Unfinished() const {
     std::map<std::string, SeatRecord> found;
-    DIR* d = ::opendir(dir_.c_str());
-    if (!d) return found;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        constexpr std::string_view kSuffix = ".seats";
-        if (name.size() <= kSuffix.size() || name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
-            continue;
-        const std::string code = name.substr(0, name.size() - kSuffix.size());
-        if (!IsCode(code)) continue;
-        const auto text = ReadWholeFile(dir_ + '/' + name);
-        const auto save = ReadWholeFile(dir_ + '/' + SaveName(code));
-        if (!text || !save) continue;
+    for (const std::string& code : Codes(".seats")) {
+        if (Exists(Path(ResultsName(code)))) continue;  // finished; its results wait
+        const auto text = ReadWholeFile(Path(SeatsName(code)));
+        if (!text || !Exists(Path(SaveName(code)))) continue;
         if (auto seats = ParseSeats(*text)) found.emplace(code, *seats);
     }
-    ::closedir(d);
     return found;
 }
 
 void Store::Forget(const std::string& code) const {
-    ::unlink((dir_ + '/' + SaveName(code)).c_str());
-    ::unlink((dir_ + '/' + SeatsName(code)).c_str());
+    ::unlink(Path(SaveName(code)).c_str());
+    ::unlink(Path(SeatsName(code)).c_str());
+    ::unlink(Path(ResultsName(code)).c_str());
+    SyncDir();
+}
+
+StoreProblem Store::Finish(const std::string& code, const std::vector<ScoreEntry>& results, ScoreKeeper& table) const {
+    try {
+        PosixFiles(dir_, "").writeReplacing(ResultsName(code), FormatScores(results));
+    } catch (const FileFailure& e) {
+        return "its results cannot be kept, and it waits in the store at its last quarter: " +
+               WithoutCode(e.what(), code);
+    }
+    // From here on the game is finished in the store, whatever happens; its
+    // seats stay with the results for the game's number.
+    ::unlink(Path(SaveName(code)).c_str());
+    SyncDir();
+    const std::string problem = table.Record(results);
+    if (!problem.empty())
+        return "its results wait in the store for the next start, as the hall of fame cannot take them: " +
+               WithoutCode(problem, code);
+    Forget(code);
+    return "";
+}
+
+std::vector<std::string> Store::RecordPending(ScoreKeeper& table,
+                                              const std::optional<std::vector<ScoreEntry>>& tableNow) const {
+    std::vector<std::string> lines;
+    for (const std::string& code : Codes(".done")) {
+        const auto text = ReadWholeFile(Path(ResultsName(code)));
+        std::string problem;
+        const auto results = text ? ParseScores(*text, problem) : std::nullopt;
+        if (!results) {
+            const std::string aside = SetAsideName(Path(ResultsName(code)));
+            ::rename(Path(ResultsName(code)).c_str(), aside.c_str());
+            lines.push_back(NumberOf(code) + ": its results cannot be read and are set aside as " +
+                            WithoutCode(aside, code) + ": " + WithoutCode(problem, code));
+            continue;
+        }
+        const auto rest = ResultsStillToRecord(tableNow.value_or(std::vector<ScoreEntry>{}), *results);
+        if (!rest.empty()) {
+            problem = table.Record(rest);
+            if (!problem.empty()) {
+                lines.push_back(NumberOf(code) + ": its results still wait in the store: " + WithoutCode(problem, code));
+                continue;
+            }
+        }
+        const std::string name = NumberOf(code);
+        Forget(code);
+        lines.push_back(name + ": " +
+                        (rest.empty() ? "its results were in the hall of fame already" : "its results are now in the hall of fame"));
+    }
+    SyncDir();
+    return lines;
+}
+
+bool Store::ExpireIfOld(const std::string& code, std::time_t now, int keepDays, std::string& logLine) const {
+    struct stat st {};
+    if (::stat(Path(SaveName(code)).c_str(), &st) != 0) return false;
+    const std::time_t age = now - st.st_mtime;
+    if (age <= static_cast<std::time_t>(keepDays) * kSecondsADay) return false;
+    logLine = NumberOf(code) + ": expired, untouched for " + std::to_string(age / kSecondsADay) + " days";
+    Forget(code);
+    return true;
+}
+
+std::vector<std::string> Store::Tidy(std::time_t now, int keepDays) const {
+    std::vector<std::string> lines;
+    int neverSaved = 0;
+    for (const std::string& code : Codes(".seats")) {
+        if (Exists(Path(ResultsName(code)))) continue;
+        if (!Exists(Path(SaveName(code)))) {
+            // Killed before its first save: nothing to resume.
+            if (::unlink(Path(SeatsName(code)).c_str()) == 0) ++neverSaved;
+            continue;
+        }
+        const auto seatsText = ReadWholeFile(Path(SeatsName(code)));
+        const auto seats = seatsText ? ParseSeats(*seatsText) : std::nullopt;
+        const auto save = ReadWholeFile(Path(SaveName(code)));
+        std::string problem;
+        GameState scratch;
+        if (!save) problem = "its save cannot be read";
+        else if (!ReadSaveFile(*save, scratch, problem)) problem = "its save is damaged: " + problem;
+        else if (!seats) problem = "its seats cannot be read";
+        if (!problem.empty()) {
+            const std::string name = seats && seats->number > 0 ? "game " + std::to_string(seats->number) : "a game";
+            std::string aside;
+            for (const std::string& file : {SaveName(code), SeatsName(code)}) {
+                const std::string to = SetAsideName(Path(file));
+                if (::rename(Path(file).c_str(), to.c_str()) == 0) aside += (aside.empty() ? "" : ", ") + WithoutCode(to, code);
+            }
+            lines.push_back(name + ": " + WithoutCode(problem, code) + "; set aside as " + aside +
+                            ", and its traders are told so when they join");
+            continue;
+        }
+        std::string line;
+        if (ExpireIfOld(code, now, keepDays, line)) lines.push_back(line);
+    }
+    // A save without seats (their file could not be written) cannot be
+    // resumed; it goes as any game does, once it is old.
+    for (const std::string& code : Codes(".sav")) {
+        std::string line;
+        if (!Exists(Path(SeatsName(code))) && ExpireIfOld(code, now, keepDays, line)) lines.push_back(line);
+    }
+    if (neverSaved > 0)
+        lines.push_back("removed the seats of " + std::to_string(neverSaved) +
+                        (neverSaved == 1 ? " game" : " games") + " that ended before their first save");
+    SyncDir();
+    return lines;
+}
+
+bool Store::SetAside(const std::string& code) const {
+    return Exists(Path(SaveName(code) + kSetAsideSuffix)) || Exists(Path(SeatsName(code) + kSetAsideSuffix));
+}
+
+std::vector<StoredGame> Store::List() const {
+    std::vector<StoredGame> games;
+    auto fill = [&](const std::string& code, StoredGame::State state, const std::string& saveName) {
+        StoredGame g;
+        g.state = state;
+        const auto seatsText = ReadWholeFile(Path(SeatsName(code)) + (state == StoredGame::State::SetAside ? kSetAsideSuffix : ""));
+        if (const auto seats = seatsText ? ParseSeats(*seatsText) : std::nullopt) {
+            g.number = seats->number;
+            g.people = static_cast<int>(seats->keys.size());
+            g.computers = seats->computers;
+        }
+        struct stat st {};
+        if (::stat(Path(saveName).c_str(), &st) == 0) g.changed = st.st_mtime;
+        GameState scratch;
+        std::string problem;
+        if (const auto save = ReadWholeFile(Path(saveName)); save && ReadSaveFile(*save, scratch, problem)) {
+            g.year = static_cast<int>(scratch.Year);
+            g.quarter = static_cast<int>(scratch.Quarter);
+        }
+        games.push_back(g);
+    };
+    for (const auto& [code, seats] : Unfinished()) fill(code, StoredGame::State::Waiting, SaveName(code));
+    for (const std::string& code : Codes(".done")) fill(code, StoredGame::State::ResultsPending, ResultsName(code));
+    for (const std::string& code : Codes(".sav.bad")) fill(code, StoredGame::State::SetAside, SaveName(code) + kSetAsideSuffix);
+    return games;
 }
 
 StoreFiles::StoreFiles(const Store& store, std::string code) : store_(store), code_(std::move(code)) {}
@@ -104,7 +358,11 @@ std::optional<std::string> StoreFiles::readShipped(const std::string& name, std:
 
 void StoreFiles::writeReplacing(const std::string& name, const std::string& bytes) {
     if (name != kSaveFileName) throw FileFailure(name + ": not a file of the server's store");
-    PosixFiles(store_.dir(), "").writeReplacing(store_.SaveName(code_), bytes);
+    try {
+        PosixFiles(store_.dir(), "").writeReplacing(store_.SaveName(code_), bytes);
+    } catch (const FileFailure& e) {
+        throw FileFailure(WithoutCode(e.what(), code_));
+    }
 }
 
 }  // namespace quandril::server

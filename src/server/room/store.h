@@ -1,45 +1,113 @@
 #pragma once
 // The server's store: each game's save (the game's own format, replaced
 // whole as the game replaces its save) and the seats its traders took,
-// under DIR/games/, named by the game's code.
+// under DIR/games/, named by the game's code. A finished game's results
+// wait there (CODE.done) until the hall of fame has them; a save that
+// cannot be read is set aside (CODE.sav.bad). No text the store returns
+// holds a code: a code is the key to its game, and these texts go to the log.
+#include <cstdint>
+#include <ctime>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ports.h"
+#include "platform/portable/score_table.h"
 
 namespace quandril::server {
 
 // Who sits where in a started game: per person's seat (trader 1 first) the
-// public key bound to it, "" where it is bound by the code alone.
+// public key bound to it, "" where it is bound by the code alone; and the
+// game's number in the log, the same for as long as the game is kept.
 struct SeatRecord {
     std::vector<std::string> keys;
     int computers = 0;
+    int number = 0;  // 0: a record from before games kept their numbers
     bool operator==(const SeatRecord&) const = default;
 };
 
 std::string FormatSeats(const SeatRecord& seats);
 std::optional<SeatRecord> ParseSeats(const std::string& text);
 
+// The results of a finished game not yet in the table, as ScoreKeeper
+// records them: those of results an equal entry of the table does not
+// already stand for. Recording the rest again changes nothing: an entry
+// that is no longer in the table is one the table has no room for.
+std::vector<ScoreEntry> ResultsStillToRecord(const std::vector<ScoreEntry>& table,
+                                             const std::vector<ScoreEntry>& results);
+
+// What --games lists: a game of the store, by number, never by code.
+struct StoredGame {
+    enum class State { Waiting, ResultsPending, SetAside };
+    int number = 0;
+    State state = State::Waiting;
+    int year = 0, quarter = 0;  // of its last save; 0 when there is none to read
+    int people = 0, computers = 0;
+    std::time_t changed = 0;  // the last save's time
+};
+
+// A line of the log that names no code: "" when all went well.
+using StoreProblem = std::string;
+
 class Store {
 public:
     explicit Store(std::string gamesDir);
     const std::string& dir() const { return dir_; }
 
-    // Throws FileFailure when the record cannot be written.
+    // A number for a new game, never given before in this store (kept in
+    // DIR/last-number). When the file cannot be written the number is still
+    // new in this run, and problem says why.
+    int NewNumber(StoreProblem& problem) const;
+
+    // Throws FileFailure (naming no code) when the record cannot be written.
     void WriteSeats(const std::string& code, const SeatRecord& seats) const;
     // Every game with a save and its seats, by code: the unfinished games.
     std::map<std::string, SeatRecord> Unfinished() const;
-    // A finished game leaves the store.
+    // The game leaves the store: its save, its seats and any results.
     void Forget(const std::string& code) const;
+
+    // A finished game: marked finished in the store (its results kept, its
+    // save gone) before its results go to table, then forgotten once they
+    // are in. Where the mark cannot be written the game stays at its last
+    // save, unfinished; where the table fails the results wait in the store
+    // for RecordPending. A kill at any moment enters the results once.
+    StoreProblem Finish(const std::string& code, const std::vector<ScoreEntry>& results, ScoreKeeper& table) const;
+    // Results of finished games left by a kill or a failed table: into the
+    // table if they are not there yet. One log line for each game.
+    std::vector<std::string> RecordPending(ScoreKeeper& table,
+                                           const std::optional<std::vector<ScoreEntry>>& tableNow) const;
+
+    // At start: removes the seats of games killed before their first save,
+    // sets aside saves and seats that cannot be read, and expires games
+    // whose last save is older than keepDays. One log line for each.
+    std::vector<std::string> Tidy(std::time_t now, int keepDays) const;
+    // One unfinished game expires if its last save is older than keepDays.
+    bool ExpireIfOld(const std::string& code, std::time_t now, int keepDays, std::string& logLine) const;
+    // The game of this code was set aside: its joiners are told so.
+    bool SetAside(const std::string& code) const;
+
+    std::vector<StoredGame> List() const;
 
     std::string SaveName(const std::string& code) const { return code + ".sav"; }
     std::string SeatsName(const std::string& code) const { return code + ".seats"; }
+    std::string ResultsName(const std::string& code) const { return code + ".done"; }
 
 private:
+    std::vector<std::string> Codes(const std::string& suffix) const;
+    std::string Path(const std::string& name) const { return dir_ + '/' + name; }
+    std::string NumberOf(const std::string& code) const;
+    void SyncDir() const;
+
     std::string dir_;
+    mutable std::mutex numberLock_;
+    mutable int lastNumber_ = -1;  // -1: not read from the store yet
 };
+
+// What a joiner of a game that was set aside reads.
+inline constexpr const char* kSetAsideLine =
+    "That game's save is damaged: the server has set it aside and cannot resume it.";
 
 // The Files port of one game: its save is the store's file of its code;
 // the reference data is the server's own.
@@ -48,11 +116,25 @@ public:
     StoreFiles(const Store& store, std::string code);
     std::optional<std::string> read(const std::string& name) override;
     std::optional<std::string> readShipped(const std::string& name, std::string& where) override;
+    // Throws FileFailure with a message that names no code.
     void writeReplacing(const std::string& name, const std::string& bytes) override;
 
 private:
     const Store& store_;
     std::string code_;
+};
+
+// A finished game's results, through the store: the game's ScoreKeeper.
+class StoreScores final : public ScoreKeeper {
+public:
+    StoreScores(const Store& store, std::string code, ScoreKeeper& table)
+        : store_(store), code_(std::move(code)), table_(table) {}
+    std::string Record(const std::vector<ScoreEntry>& results) override { return store_.Finish(code_, results, table_); }
+
+private:
+    const Store& store_;
+    std::string code_;
+    ScoreKeeper& table_;
 };
 
 }  // namespace quandril::server

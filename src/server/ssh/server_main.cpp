@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,7 @@
 #include "core/visible_text.h"
 #include "platform/posix/score_file.h"
 #include "server/room/hub.h"
+#include "server/room/store_listing.h"
 #include "server/ssh/admission.h"
 #include "server/ssh/connection.h"
 #include "server/ssh/host_key.h"
@@ -77,6 +79,9 @@ bool MakeDirs(const std::string& path) {
 }
 
 std::string ServerDirectory() {
+    // systemd's StateDirectory= for the service, else the user's data home.
+    const char* state = std::getenv("STATE_DIRECTORY");
+    if (state && *state == '/' && !std::strchr(state, ':')) return state;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (xdg && *xdg == '/') return std::string(xdg) + "/quandril/server";
@@ -173,6 +178,12 @@ int Serve(const ServerOptions& o) {
 
     Store store(base + "/games");
     ServerScores scores(base + "/scores");
+    for (const std::string& line : store.Tidy(std::time(nullptr), o.keepDays)) LogLine(line);
+    {
+        std::string problem;
+        const auto table = scores.file().Read(problem);
+        for (const std::string& line : store.RecordPending(scores, table)) LogLine(line);
+    }
     HubSettings hs;
     hs.maxGames = o.maxGames;
     hs.idleMs = static_cast<std::int64_t>(o.idleMinutes) * 60 * 1000;
@@ -180,6 +191,7 @@ int Serve(const ServerOptions& o) {
     hs.port = shown.port;
     hs.seed = o.seed;
     hs.speed = o.speed;
+    hs.keepDays = o.keepDays;
     hs.log = LogLine;
     Hub hub(hs, store, &scores);
     Admission admission(o.maxConnections, o.perAddressPerMinute);
@@ -271,6 +283,12 @@ int main(int argc, char** argv) {
         const auto table = ScoreFile(base + "/scores").Read(problem);
         if (!table) return Fail(problem);
         WriteVisible(Stream::Output, PrintedScores(*table));
+        return 0;
+    }
+    if (o.games) {
+        const std::string base = ServerDirectory();
+        if (base.empty()) return Fail("no place for the server's files: neither XDG_DATA_HOME nor HOME is set");
+        WriteVisible(Stream::Output, FormatStoredGames(Store(base + "/games").List(), base + "/games"));
         return 0;
     }
     if (::geteuid() == 0 && !o.allowRoot)

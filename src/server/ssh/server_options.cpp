@@ -52,6 +52,7 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         else if (a == "--version") o.version = true;
         else if (a == "--allow-root") o.allowRoot = true;
         else if (a == "--scores") o.scores = true;
+        else if (a == "--games") o.games = true;
         else if (a == "--listen") ok = value(v) && Listen(v, o);
         else if (a == "--host") ok = value(v) && !v.empty() && v.size() <= 64 && (o.host = v, true);
         else if (a == "--seed") {
@@ -64,6 +65,7 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         else if (a == "--per-address") ok = value(v) && Whole(v, 1, 100000, o.perAddressPerMinute);
         else if (a == "--login-seconds") ok = value(v) && Whole(v, 1, 600, o.loginSeconds);
         else if (a == "--idle-minutes") ok = value(v) && Whole(v, 1, 10080, o.idleMinutes);
+        else if (a == "--keep-days") ok = value(v) && Whole(v, 1, 36500, o.keepDays);
         else return {std::nullopt, "unknown option: " + a};
         if (!ok) return {std::nullopt, "option " + a + " needs a fitting value"};
     }
@@ -81,10 +83,12 @@ std::string ServerUsage() {
            "  --per-address N       new connections from one address a minute (30)\n"
            "  --login-seconds N     time from connecting to the game's screen (30)\n"
            "  --idle-minutes N      a game nobody types in is saved and closed (30)\n"
+           "  --keep-days N         an unfinished game untouched N days leaves the store (30)\n"
            "  --seed S              the i-th game opened plays seed S+i\n"
            "  --speed X             the games' clocks run X times faster; 0: no waits\n"
            "  --allow-root          run even as root\n"
            "  --scores              print the server's hall of fame and exit\n"
+           "  --games               list the games in the server's store and exit\n"
            "  --help, --version\n";
 }
 

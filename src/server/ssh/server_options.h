@@ -15,6 +15,7 @@ struct ServerOptions {
     double speed = 1.0;
     bool allowRoot = false;
     bool scores = false;
+    bool games = false;                  // list the store's games and exit
     bool help = false;
     bool version = false;
     int maxConnections = 64;
@@ -22,6 +23,7 @@ struct ServerOptions {
     int perAddressPerMinute = 30;        // new connections from one address
     int loginSeconds = 30;               // from connecting to the game's screen
     int idleMinutes = 30;                // a game nobody is at or types in is saved and closed
+    int keepDays = 30;                   // an unfinished game untouched this long leaves the store
 };
 
 struct ParsedServerOptions {

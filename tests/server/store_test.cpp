@@ -1,0 +1,354 @@
+// The server's store on real files: numbers that last, a finished game's
+// results entered once whatever moment a kill comes, what a start tidies,
+// the listing an operator reads, and a full disk (on a small tmpfs, where
+// the test may mount one).
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+
+#include "data/save_file_format.h"
+#include "platform/terminal/posix_files.h"
+#include "server/room/hub.h"
+#include "server/room/store.h"
+#include "server/room/store_listing.h"
+
+namespace quandril::server {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCode = "K7QX2M";
+constexpr const char* kOther = "ABCDEF";
+
+// A hall of fame in memory that can be made to fail, and that notes what
+// the store looked like when it was asked.
+struct Table final : ScoreKeeper {
+    std::string Record(const std::vector<ScoreEntry>& results) override {
+        ++calls;
+        if (onRecord) onRecord();
+        if (!failWith.empty()) return failWith;
+        entries = WithResults(entries, results);
+        return "";
+    }
+    std::vector<ScoreEntry> entries;
+    std::string failWith;
+    int calls = 0;
+    std::function<void()> onRecord;
+};
+
+// A game of some traders at year 3 quarter 1, as its save holds it.
+GameState Playing(int traders) {
+    GameState st;
+    st.TraderCount = traders;
+    st.Year = 3;
+    st.Quarter = 1;
+    for (int t = 1; t <= traders; ++t) {
+        st.Cash(t) = 1000;
+        st.TotalAssets(t) = 1000;
+        st.TraderInitials(t) = "T" + std::to_string(t);
+        st.TraderName(t) = "TRADER " + std::to_string(t);
+    }
+    return st;
+}
+
+std::vector<ScoreEntry> Results() {
+    return {{4200000, "ANN", "AN", false, "2027-01-04", 2}, {900000, "BEA", "BE", true, "2027-01-04", 2}};
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quandril-store-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        store = std::make_unique<Store>(dir);
+    }
+    void TearDown() override {
+        store.reset();
+        fs::remove_all(dir);
+    }
+    bool Has(const std::string& name) const { return fs::exists(dir + "/" + name); }
+    void Put(const std::string& name, const std::string& text) const { std::ofstream(dir + "/" + name) << text; }
+    // A started game, saved: its seats and a save the game can read.
+    void Kept(const std::string& code, int number) const {
+        store->WriteSeats(code, SeatRecord{{"SHA256:abc", ""}, 1, number});
+        StoreFiles(*store, code).writeReplacing(kSaveFileName, WriteSaveFile(Playing(2)));
+    }
+    void Age(const std::string& name, int days) const {
+        const std::time_t then = std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60;
+        const utimbuf times{then, then};
+        ASSERT_EQ(::utime((dir + "/" + name).c_str(), &times), 0);
+    }
+    std::string dir;
+    std::unique_ptr<Store> store;
+};
+
+TEST(Seats, ReadBackAsWrittenWithTheGamesNumber) {
+    const SeatRecord seats{{"SHA256:abc+/=", ""}, 2, 12};
+    const std::string text = FormatSeats(seats);
+    EXPECT_EQ(text, "quandril-server seats 2\nnumber 12\ncomputers 2\nseat SHA256:abc+/=\nseat -\n");
+    EXPECT_EQ(ParseSeats(text), seats);
+    // A record from before numbers were kept is read, without one.
+    EXPECT_EQ(ParseSeats("quandril-server seats 1\ncomputers 2\nseat SHA256:abc+/=\nseat -\n"),
+              (SeatRecord{{"SHA256:abc+/=", ""}, 2, 0}));
+    for (const char* damaged : {"quandril-server seats 2\ncomputers 2\nseat -\n",
+                                "quandril-server seats 2\nnumber 0\ncomputers 2\nseat -\n",
+                                "quandril-server seats 2\nnumber 012\ncomputers 2\nseat -\n",
+                                "quandril-server seats 2\nnumber 12x\ncomputers 2\nseat -\n",
+                                "quandril-server seats 2\nnumber 1234567890\ncomputers 2\nseat -\n",
+                                "quandril-server seats 2\nnumber 3\ncomputers 12\nseat -\n"})
+        EXPECT_FALSE(ParseSeats(damaged)) << damaged;
+}
+
+TEST_F(StoreTest, NumbersAreNeverGivenTwiceAcrossRestartsNorWhenTheirFileIsLost) {
+    StoreProblem problem;
+    EXPECT_EQ(store->NewNumber(problem), 1);
+    EXPECT_EQ(store->NewNumber(problem), 2);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(Store(dir).NewNumber(problem), 3) << "a restart goes on from the last number";
+
+    Kept(kCode, 40);
+    fs::remove(dir + "/last-number");
+    EXPECT_EQ(Store(dir).NewNumber(problem), 41) << "a kept game's number is never given again";
+    Put("last-number", "rubbish\n");
+    EXPECT_EQ(Store(dir).NewNumber(problem), 41);
+}
+
+TEST_F(StoreTest, AGameRestoredFromTheStoreKeepsItsNumber) {
+    Kept(kCode, 7);
+    HubSettings s;
+    s.speed = 0;
+    Hub hub(s, *store, nullptr);
+    struct : ClientLink {
+        void outputReady() override {}
+        void hangUp() override {}
+    } link;
+    auto member = std::make_shared<Member>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}, link, "");
+    const Entry entry = hub.Enter(ParseLogin(kCode), member);
+    ASSERT_TRUE(entry.room) << entry.refusal;
+    EXPECT_EQ(entry.room->serial(), 7);
+    StoreProblem problem;
+    EXPECT_GT(store->NewNumber(problem), 7);
+    hub.CloseAll("");
+}
+
+TEST_F(StoreTest, AFinishedGameIsMarkedFinishedBeforeItsResultsAreRecordedAndThenForgotten) {
+    Kept(kCode, 3);
+    Table table;
+    bool markedFirst = false;
+    table.onRecord = [&] {
+        markedFirst = Has(std::string(kCode) + ".done") && !Has(std::string(kCode) + ".sav") &&
+                      store->Unfinished().empty();
+    };
+    EXPECT_EQ(store->Finish(kCode, Results(), table), "");
+    EXPECT_TRUE(markedFirst) << "a kill while recording must not leave a game to be finished again";
+    EXPECT_EQ(table.calls, 1);
+    EXPECT_EQ(table.entries, Results());
+    EXPECT_TRUE(fs::is_empty(dir)) << "the finished game's files are gone";
+}
+
+TEST_F(StoreTest, ResultsLeftByAKillOrAFailedTableAreRecordedOnceAtTheNextStart) {
+    // The table cannot take them: they wait, and the game is finished all the same.
+    Kept(kCode, 3);
+    Table failing;
+    failing.failWith = "scores: cannot write: No space left on device";
+    const StoreProblem problem = store->Finish(kCode, Results(), failing);
+    EXPECT_NE(problem.find("No space left on device"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("wait in the store"), std::string::npos) << problem;
+    EXPECT_TRUE(Has(std::string(kCode) + ".done"));
+    EXPECT_TRUE(store->Unfinished().empty());
+
+    Table table;
+    auto lines = store->RecordPending(table, table.entries);
+    EXPECT_EQ(table.entries, Results());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(Has(std::string(kCode) + ".done"));
+
+    // Killed after the table took them, before the mark went: nothing twice.
+    store->Finish(kOther, Results(), failing);  // leaves the mark, as a kill would
+    ASSERT_TRUE(Has(std::string(kOther) + ".done"));
+    lines = store->RecordPending(table, table.entries);
+    EXPECT_EQ(table.entries, Results()) << "the same results entered twice";
+    EXPECT_EQ(table.calls, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("already"), std::string::npos) << lines[0];
+    EXPECT_FALSE(Has(std::string(kOther) + ".done"));
+}
+
+TEST(Results, StillToRecordAreThoseNoEqualEntryOfTheTableStandsFor) {
+    const auto r = Results();
+    EXPECT_EQ(ResultsStillToRecord({}, r), r);
+    EXPECT_EQ(ResultsStillToRecord({r[1]}, r), std::vector<ScoreEntry>{r[0]});
+    EXPECT_TRUE(ResultsStillToRecord(r, r).empty());
+    // Two equal results of one game need two entries.
+    EXPECT_EQ(ResultsStillToRecord({r[0]}, {r[0], r[0]}), std::vector<ScoreEntry>{r[0]});
+}
+
+TEST_F(StoreTest, AMarkThatCannotBeWrittenLeavesTheGameAtItsLastSaveAndRecordsNothing) {
+    Kept(kCode, 3);
+    fs::create_directory(dir + "/" + kCode + ".done");  // where the mark would go, something it cannot replace
+    Table table;
+    const StoreProblem problem = store->Finish(kCode, Results(), table);
+    EXPECT_NE(problem.find("last quarter"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find(kCode), std::string::npos) << "the log is no place for a code: " << problem;
+    EXPECT_EQ(table.calls, 0);
+    EXPECT_TRUE(Has(std::string(kCode) + ".sav"));
+}
+
+TEST_F(StoreTest, AStartRemovesNeverSavedGamesSetsAsideDamagedOnesAndExpiresOldOnes) {
+    store->WriteSeats("NEVERS", SeatRecord{{""}, 0, 1});  // killed before its first save
+    Kept("DAMAGE", 2);
+    Put("DAMAGE.sav", "not a save\r\n");
+    Kept("LATEGM", 3);
+    Age("LATEGM.sav", 31);
+    Kept("RECENT", 4);
+    Age("RECENT.sav", 29);
+    Put("NXSEAT.sav", WriteSaveFile(Playing(1)));  // its seats could not be written
+    Age("NXSEAT.sav", 40);
+
+    const auto lines = store->Tidy(std::time(nullptr), 30);
+    std::string log;
+    for (const auto& line : lines) log += line + "\n";
+    for (const char* code : {"NEVERS", "DAMAGE", "LATEGM", "RECENT", "NXSEAT"})
+        EXPECT_EQ(log.find(code), std::string::npos) << "the log is no place for a code:\n" << log;
+
+    EXPECT_FALSE(Has("NEVERS.seats"));
+    EXPECT_NE(log.find("removed the seats of 1 game that ended before their first save"), std::string::npos) << log;
+    EXPECT_TRUE(Has("DAMAGE.sav.bad"));
+    EXPECT_FALSE(Has("DAMAGE.sav"));
+    EXPECT_TRUE(store->SetAside("DAMAGE"));
+    EXPECT_NE(log.find("game 2: its save is damaged"), std::string::npos) << log;
+    EXPECT_FALSE(Has("LATEGM.sav"));
+    EXPECT_FALSE(Has("LATEGM.seats"));
+    EXPECT_NE(log.find("game 3: expired, untouched for 31 days"), std::string::npos) << log;
+    EXPECT_FALSE(Has("NXSEAT.sav"));
+    EXPECT_EQ(store->Unfinished().size(), 1u);
+    EXPECT_TRUE(store->Unfinished().count("RECENT"));
+
+    // A second damaged save of the same code keeps the first one set aside.
+    Kept("DAMAGE", 5);
+    Put("DAMAGE.sav", "");
+    store->Tidy(std::time(nullptr), 30);
+    EXPECT_TRUE(Has("DAMAGE.sav.bad"));
+    EXPECT_TRUE(Has("DAMAGE.sav.bad.1"));
+}
+
+TEST_F(StoreTest, AJoinerOfADamagedGameIsToldSo) {
+    Kept(kCode, 2);
+    Put(std::string(kCode) + ".sav", "3\r\n");
+    store->Tidy(std::time(nullptr), 30);
+    HubSettings s;
+    Hub hub(s, *store, nullptr);
+    struct : ClientLink {
+        void outputReady() override {}
+        void hangUp() override {}
+    } link;
+    auto member = std::make_shared<Member>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}, link, "");
+    EXPECT_EQ(hub.Enter(ParseLogin(kCode), member).refusal, kSetAsideLine);
+    EXPECT_EQ(hub.Enter(ParseLogin(kOther), member).refusal, "No game has that code.");
+}
+
+TEST_F(StoreTest, TheListingNamesGamesByNumberWithTheirQuarterAndNeverTheirCode) {
+    Kept(kCode, 12);
+    Kept(kOther, 5);
+    Put(std::string(kOther) + ".sav", "x");
+    store->Tidy(std::time(nullptr), 30);
+    Kept("PENDNG", 9);
+    Table failing;
+    failing.failWith = "no table";
+    store->Finish("PENDNG", Results(), failing);
+
+    const std::string text = FormatStoredGames(store->List(), "/srv/games");
+    EXPECT_EQ(text.find(kCode), std::string::npos) << text;
+    EXPECT_EQ(text.find(kOther), std::string::npos) << text;
+    const auto g5 = text.find("game 5: set aside: its save is damaged");
+    const auto g9 = text.find("game 9: finished, its results wait for the hall of fame");
+    const auto g12 = text.find("game 12: waits for its traders; year 3 quarter 1; 2 people, 1 computer; last saved 20");
+    EXPECT_TRUE(g5 != std::string::npos && g9 != std::string::npos && g12 != std::string::npos) << text;
+    EXPECT_TRUE(g5 < g9 && g9 < g12) << "by number:\n" << text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), "3 games in the store (/srv/games):");
+    EXPECT_EQ(FormatStoredGames({}, "/srv/games"), "No games in the store (/srv/games).\n");
+}
+
+TEST_F(StoreTest, ASaveThatFailsSaysSoWithoutTheCode) {
+    fs::create_directory(dir + "/" + kCode + ".sav");
+    try {
+        StoreFiles(*store, kCode).writeReplacing(kSaveFileName, "x");
+        FAIL() << "a save that cannot be put in place reported success";
+    } catch (const FileFailure& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.find(kCode), std::string::npos) << what;
+        EXPECT_NE(what.find("******.sav"), std::string::npos) << what;
+    }
+}
+
+// A full disk: a tmpfs of a few kilobytes mounted over a directory of the
+// test's own, where this process may mount (root with the capability).
+class FullDisk : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+        StoreTest::TearDown();
+    }
+    void Fill() const {
+        std::ofstream out(dir + "/filler");
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && out; ++i) out << block << std::flush;
+    }
+    bool mounted = false;
+};
+
+TEST_F(FullDisk, EveryFailureIsSaidAndNothingOlderIsLost) {
+    Kept(kCode, 1);
+    const auto saved = ReadWholeFile(dir + "/" + kCode + ".sav");
+    const auto seats = ReadWholeFile(dir + "/" + kCode + ".seats");
+    ASSERT_TRUE(saved && seats);
+    Fill();
+
+    GameState later = Playing(2);
+    later.Year = 4;
+    try {
+        StoreFiles(*store, kCode).writeReplacing(kSaveFileName, WriteSaveFile(later));
+        FAIL() << "a save on a full disk reported success";
+    } catch (const FileFailure& e) {
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(store->WriteSeats(kCode, SeatRecord{{""}, 0, 1}), FileFailure);
+
+    Table table;
+    const StoreProblem problem = store->Finish(kCode, Results(), table);
+    EXPECT_NE(problem.find("No space left on device"), std::string::npos) << problem;
+    EXPECT_EQ(table.calls, 0) << "results recorded with no mark that they were";
+
+    StoreProblem numberProblem;
+    store->NewNumber(numberProblem);
+    EXPECT_NE(numberProblem.find("No space left on device"), std::string::npos) << numberProblem;
+
+    EXPECT_EQ(ReadWholeFile(dir + "/" + kCode + ".sav"), saved);
+    EXPECT_EQ(ReadWholeFile(dir + "/" + kCode + ".seats"), seats);
+    EXPECT_EQ(store->Unfinished().size(), 1u);
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename();
+        EXPECT_TRUE(name == "filler" || name == std::string(kCode) + ".sav" || name == std::string(kCode) + ".seats" ||
+                    name == "last-number")
+            << "left behind: " << name;
+    }
+}
+
+}  // namespace
+}  // namespace quandril::server
