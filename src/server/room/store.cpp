@@ -81,8 +81,9 @@ std::string SetAsideName(const std::string& path) {
 }  // namespace
 
 std::string FormatSeats(const SeatRecord& seats) {
-    std::string text = std::string(kSeatsHeader) + '\n';
-    text += std::string(kNumberPrefix) + std::to_string(seats.number) + '\n';
+    // A record without a number stays in the form that had none.
+    std::string text = std::string(seats.number > 0 ? kSeatsHeader : kSeatsHeader1) + '\n';
+    if (seats.number > 0) text += std::string(kNumberPrefix) + std::to_string(seats.number) + '\n';
     text += std::string(kComputersPrefix) + std::to_string(seats.computers) + '\n';
     for (const std::string& key : seats.keys) text += "seat " + (key.empty() ? std::string(kNoKey) : key) + '\n';
     return text;
