@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "data/save_file_format.h"
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 #include "server/room/hub.h"
 #include "server/room/store.h"
 #include "server/room/store_listing.h"
