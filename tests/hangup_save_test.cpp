@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "app/play.h"
@@ -178,15 +179,42 @@ TEST_F(HangupSaveFile, AnotherGamesFileIsKeptUnderAFreeNumber) {
     EXPECT_EQ(Get(target), "this game\r\n");
 }
 
-// The real program hung up at random moments, from before its first
-// prompt to the quarters the computer plays alone: the other game's file
-// in the directory is never lost, what is written is a whole saved game,
-// and no temporary file stays.
+// Counts a text's appearances in a stream read in pieces, also across the
+// pieces' edges.
+struct Appearances {
+    explicit Appearances(std::string_view what) : text(what) {}
+    void Feed(std::string_view bytes) {
+        tail.append(bytes);
+        std::size_t end = 0;
+        for (std::size_t at; (at = tail.find(text, end)) != std::string::npos; end = at + text.size()) ++seen;
+        // What is kept could still begin an appearance.
+        const std::size_t partial = text.size() - 1;
+        tail.erase(0, std::max(end, tail.size() > partial ? tail.size() - partial : 0));
+    }
+    std::string text;
+    std::string tail;
+    int seen = 0;
+};
+
+TEST(HangupSaveProgram, AppearancesAreCountedAcrossPieces) {
+    Appearances a("SAVE GAME");
+    for (const char* piece : {"..SAVE", " GAME..SAVE GAMESAVE GA", "ME", "", "SAVE GAM", "x"}) a.Feed(piece);
+    EXPECT_EQ(a.seen, 3);
+}
+
+// The real program hung up at random moments of its own progress, from
+// before its first prompt through every quarter the computer plays alone to
+// its final screen: the other game's file in the directory is never lost,
+// what is written is a whole saved game no older than the last prompt seen,
+// and no temporary file stays. A game that is not read waits on its
+// terminal, so what has been read tells how far it has come, whatever the
+// machine's speed.
 TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
     constexpr int kRuns = 200, kAtOnce = 8;
-    // At speed 0 the computer plays its whole game in about a second: the
-    // moments run from before the first prompt to after the final screen.
-    constexpr int kLatestMs = 1500;
+    // The moment: 0 at the question before the game; 1 to 61 once that many
+    // continue/save prompts have been seen (the 61st is the last year's,
+    // which keeps nothing); 62 once the final screen is seen.
+    constexpr int kQuarters = 60, kLastPrompt = kQuarters + 1, kAtTheEnd = kLastPrompt + 1;
     const std::string other = Get(fs::path(QUANDRIL_SOURCE_DIR) / "tests/golden/one_trader.sav");
     ASSERT_FALSE(other.empty());
     const fs::path root = fs::temp_directory_path() / ("quandril-hangups-" + std::to_string(::getpid()));
@@ -198,11 +226,16 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
             fs::path dir;
             pid_t pid = -1;
             int master = -1;
-            int afterMs = 0;
+            int moment = 0;
             std::string screen;
             int answered = 0;  // questions seen: none, the saved game's, the people's, the board
+            Appearances prompts{"S TO SAVE GAME"};
+            Appearances over{"GAME OVER"};
             long typedMs = -100;
             int typed = 0;
+        };
+        const auto Come = [&](const Run& r) {
+            return r.moment == 0 ? r.answered >= 1 : r.moment <= kLastPrompt ? r.prompts.seen >= r.moment : r.over.seen > 0;
         };
         std::vector<Run> runs(kAtOnce);
         for (int i = 0; i < kAtOnce; ++i) {
@@ -210,7 +243,7 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
             r.dir = root / std::to_string(first + i);
             fs::create_directories(r.dir);
             std::ofstream(r.dir / "QUANSAVE.DAT", std::ios::binary) << other;
-            r.afterMs = std::uniform_int_distribution<int>(0, kLatestMs)(pick);
+            r.moment = std::uniform_int_distribution<int>(0, kAtTheEnd)(pick);
             struct winsize size {};
             size.ws_row = 25;
             size.ws_col = 40;
@@ -235,14 +268,17 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
             for (Run& r : runs) {
                 if (r.pid < 0) continue;
-                if (ms >= r.afterMs) {
+                // Only a game that stopped on its way there is given up on.
+                const bool stuck = ms > 120'000;
+                if (Come(r) || stuck) {
+                    if (stuck) ADD_FAILURE() << r.dir << ": moment " << r.moment << " never came";
                     // The terminal goes away, as when its window is closed.
                     ::close(r.master);
                     ::kill(r.pid, SIGHUP);
                     int status = 0;
                     for (int tries = 0; ::waitpid(r.pid, &status, WNOHANG) == 0; ++tries) {
-                        if (tries == 500) {
-                            ADD_FAILURE() << r.dir << ": still running 5 s after the hangup at " << r.afterMs << " ms";
+                        if (tries == 3000) {
+                            ADD_FAILURE() << r.dir << ": still running 30 s after the hangup at moment " << r.moment;
                             ::kill(r.pid, SIGKILL);
                         }
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -257,7 +293,10 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
                     char buf[4096];
                     const ssize_t n = ::read(r.master, buf, sizeof buf);
                     if (n <= 0) break;
-                    r.screen.append(buf, static_cast<std::size_t>(n));
+                    const std::string_view piece(buf, static_cast<std::size_t>(n));
+                    r.prompts.Feed(piece);
+                    r.over.Feed(piece);
+                    r.screen.append(piece);
                     // Each question's text, then its answer: typed again and
                     // again, since what comes before the question waits is dropped.
                     static const char* const kNext[] = {"saved game", "people", "BIG BOARD"};
@@ -266,9 +305,11 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
                         r.screen.clear();
                     }
                     if (r.screen.size() > 4096) r.screen.erase(0, r.screen.size() - 64);
+                    // Read no further than the moment.
+                    if (Come(r)) break;
                 }
                 // One key at a time: "0" and Enter by turns for the count.
-                if (r.answered >= 1 && r.answered <= 2 && ms - r.typedMs >= 30) {
+                if (r.moment > 0 && r.answered >= 1 && r.answered <= 2 && ms - r.typedMs >= 30) {
                     const char key = r.answered == 1 ? 'n' : r.typed++ % 2 == 0 ? '0' : '\r';
                     [[maybe_unused]] const ssize_t w = ::write(r.master, &key, 1);
                     r.typedMs = ms;
@@ -277,7 +318,7 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         for (const Run& r : runs) {
-            SCOPED_TRACE(r.dir.string() + ", hung up after " + std::to_string(r.afterMs) + " ms");
+            SCOPED_TRACE(r.dir.string() + ", hung up at moment " + std::to_string(r.moment));
             const std::string there = Get(r.dir / "QUANSAVE.DAT");
             bool kept = there == other;
             for (const auto& e : fs::directory_iterator(r.dir)) {
@@ -287,17 +328,25 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
                 kept = kept || (name.rfind("QUANSAVE.DAT.", 0) == 0 && Get(e.path()) == other);
             }
             EXPECT_TRUE(kept) << "the other game's file was lost";
+            if (r.moment == 0 || r.moment == kAtTheEnd) {
+                EXPECT_EQ(there, other) << "nothing to keep before the first prompt or after the end";
+            }
             if (there != other) {
                 ++saved;
                 GameState st;
                 std::string problem;
                 EXPECT_TRUE(ReadSaveFile(there, st, problem)) << problem;
+                const int quarter = static_cast<int>((st.Year - 1) * 4 + st.Quarter);
+                EXPECT_GE(quarter, r.moment) << "older than the last prompt seen";
+            } else if (r.moment > 0 && r.moment <= kQuarters - 4) {
+                // The game is never more than a terminal's buffer ahead of
+                // what was read, far less than the quarters left.
+                ADD_FAILURE() << "nothing kept at a prompt well before the end";
             }
         }
     }
     fs::remove_all(root);
-    EXPECT_GT(saved, kRuns / 4) << "few hangups came during a game";
-    EXPECT_LT(saved, kRuns) << "no hangup came before the first prompt or after the end";
+    EXPECT_GT(saved, kRuns / 2) << "few hangups came during a game";
     EXPECT_FALSE(fs::exists(root)) << "left behind";
 }
 
