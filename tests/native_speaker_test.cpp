@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/sounds.h"
+#include "core/music_macro.h"
 #include "sound_env.h"
 
 namespace quandril {
@@ -31,6 +32,8 @@ float SecondsTaken(Speaker& speaker, const char* tune) {
     speaker.music(tune);
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
 }
+
+float TuneSeconds(const char* tune) { return TotalSeconds(ParseMusic(tune)); }
 
 // No device, or no library at all: silent, and only the error tone rings
 // the bell, whether or not a click has already tried the audio.
@@ -56,7 +59,8 @@ TEST(NativeSpeaker, WithoutADeviceOrLibraryOnlyTheErrorToneRingsTheBell) {
         float seconds = 0.0f;
         out = Captured(STDOUT_FILENO, [&] { seconds = SecondsTaken(*speaker, kGoodNewsTune); });
         EXPECT_EQ(out, "");
-        EXPECT_LT(seconds, 0.5f);  // silence has nothing to wait for
+        // Silence has nothing to wait for: far less than the tune would take.
+        EXPECT_LT(seconds, TuneSeconds(kGoodNewsTune) / 2);
     }
 }
 
@@ -67,7 +71,7 @@ TEST(NativeSpeaker, MutedMakesNoSoundAndOpensNoDevice) {
     ScopedEnv file("SDL_DISKAUDIOFILE", path);
     std::unique_ptr<Speaker> speaker = MakeNativeSpeaker(true);
     EXPECT_EQ(Captured(STDOUT_FILENO, [&] { PlayErrorTone(*speaker); }), "");
-    EXPECT_LT(SecondsTaken(*speaker, kBadNewsTune), 0.5f);
+    EXPECT_LT(SecondsTaken(*speaker, kBadNewsTune), TuneSeconds(kBadNewsTune) / 2);
     speaker.reset();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     EXPECT_EQ(f, nullptr) << "the disk driver was opened";

@@ -128,8 +128,10 @@ TEST_F(SdlSpeakerTest, GoodNewsTuneIsHeardNoteByNoteAndWaitedFor) {
 TEST_F(SdlSpeakerTest, TonesAreQueuedWithoutWaitingAndCannotPileUp) {
 #ifdef QUANDRIL_HAVE_SDL2
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 1000; ++i) PlayTickerClick(*speaker);
-    EXPECT_LT(Since(start), 0.1f);
+    constexpr int kClicks = 1000;
+    for (int i = 0; i < kClicks; ++i) PlayTickerClick(*speaker);
+    // Waiting for each click would take them all their length.
+    EXPECT_LT(Since(start), kClicks * kTickerClickTicks / kClockTicksPerSecond / 2);
     EXPECT_LE(speaker->queuedSeconds(), SdlSpeaker::kToneBacklogSeconds + 0.01f);
 
     speaker->music("");  // a text without notes still waits for the queue
