@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "server/room/client_keys.h"
+#include "server/room/client_terminal.h"
 #include "server/room/game_code.h"
 #include "server/room/room.h"
 #include "server/room/store.h"
@@ -62,18 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.store = &store;
     Room room(settings);
     Link links[3];
+    std::shared_ptr<ClientTerminal> terminals[3];
+    ClientKeys keys[3];
     std::shared_ptr<Member> members[3];
     TerminalSpec spec;
     spec.term = "xterm";
     spec.rows = 30;
     spec.cols = 80;
     for (int i = 0; i < 3; ++i) {
-        members[i] = std::make_shared<Member>(spec, links[i], i == 1 ? "SHA256:friend" : "");
+        terminals[i] = std::make_shared<ClientTerminal>(spec);
+        members[i] = std::make_shared<Member>(terminals[i], links[i], i == 1 ? "SHA256:friend" : "");
         Expect(room.Enter(members[i], i == 2).empty(), "a client refused in an open lobby");
     }
 
     bool openerAskedToStart = false;
     std::size_t at = 0;
+    std::int64_t now = 0;
     while (at + 2 <= size) {
         const int who = data[at] % 3;
         const bool resize = (data[at] & 0x80) != 0;
@@ -87,11 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             room.Resized(member, static_cast<unsigned char>(piece[0]), static_cast<unsigned char>(piece[1]));
         } else {
             if (who == 0 && piece.find_first_of("Ss") != std::string_view::npos) openerAskedToStart = true;
-            room.Typed(member, piece);
-            room.TypingPaused(member);
+            room.Typed(member, keys[who].typed(piece, now));
+            now += KeyDecoder::kFollowUpMs;
+            room.Typed(member, keys[who].expired(now));
         }
         if (links[who].hung) room.Leave(members[who]);
-        for (auto& m : members) Expect(room.TakeOutput(*m).size() <= kMostWaiting, "a client's bytes past their bound");
+        for (auto& t : terminals) Expect(t->takeOutput().size() <= kMostWaiting, "a client's bytes past their bound");
     }
     Expect(!room.Started() || openerAskedToStart, "the game started without the opener's S");
     room.Close("");

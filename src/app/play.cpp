@@ -116,6 +116,8 @@ void Play(Platform& platform, const PlayOptions& options) {
     Game playing(played);
     playing.guidePath = options.guidePath;
     playing.colourAnswer = options.colour;
+    playing.continuationAnswer = options.continuation;
+    playing.peopleAnswer = options.people;
     playing.st.ComputerTraders = options.computers;
     game = &playing;
     RunFrom(playing, Step::TitleScreen, [&options](const Game& g, Step step) {

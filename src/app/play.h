@@ -3,6 +3,7 @@
 // keyboard, a recording of the keys, a replay, the hall of fame. The game's
 // own code sees only its ports.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
 struct PlayOptions {
     std::string guidePath;                    // the investors guide, named by the help screen
     ColourAnswer colour = ColourAnswer::Ask;  // the colour question answered in advance
+    // The start-up questions a server's lobby has settled: a new game or the
+    // saved one, and how many people play a new one (none: asked).
+    ContinuationAnswer continuation = ContinuationAnswer::Ask;
+    std::optional<int> people;
     std::vector<ComputerLevel> computers;  // computer traders a new game adds after the people (0-3), by level
     // How many times faster the game runs: tickers, tunes, pauses and the
     // computer traders' typing; 0: as fast as the screens draw, silent.

@@ -19,11 +19,13 @@ std::string PeopleCountQuestion(int computers) {
 
 // How many people play. Computer traders join after the people: then the
 // question asks for the people only, and none at all is an answer.
-int AskPeopleCount(Console& con, int computers) {
+// An answer given in advance is taken as typed, if the question allows it.
+int AskPeopleCount(Console& con, int computers, std::optional<int> answer) {
     const char fewest = computers > 0 ? '0' : '1';
     const char most = static_cast<char>('0' + kTraders - computers);
     con.AppendNews(computers > 0 ? PeopleCountQuestion(computers) : ".................How many traders will there be?(1-4)...");
     ShowNews(con);
+    if (answer && *answer >= fewest - '0' && *answer <= most - '0') return *answer;
     std::string count;
     for (;;) {
         count = ReadLine(con, kCountLimit);
@@ -57,7 +59,7 @@ Step NewGameSetup(Game& game) {
     Console& con = game.con;
     GameState& st = game.st;
     const int computers = static_cast<int>(st.ComputerTraders.size());
-    const int people = AskPeopleCount(con, computers);
+    const int people = AskPeopleCount(con, computers, game.peopleAnswer);
     OpenAccounts(st, people + computers);
     NameComputerTraders(st, people + 1);
     con.PrintAt(layout::kEntryRow, 1, "    ");

@@ -36,7 +36,8 @@ Step LoadGame(Game& game) {
     Console& con = game.con;
     con.PrintAt(layout::kEntryRow, 1, "    ");
     AppendAndShow(con, std::string("....insert data disk into disk drive.A..then press -c-....") + ".........");
-    con.ReadKey();
+    // Answered in advance, the saved game is at hand: no disk to wait for.
+    if (game.continuationAnswer != ContinuationAnswer::SavedGame) con.ReadKey();
     AppendAndShow(con, ".....loading............");
 
     const auto text = game.platform.files.read(kSaveFileName);

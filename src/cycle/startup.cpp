@@ -59,8 +59,12 @@ Step ContinuationQuestion(Game& game) {
     DrawNewsScreen(con);
     con.AppendNews(".......is this a continuation of a saved game?(Y/N).......");
     ShowNews(con);
-    const char answer = AskYesNo(con);
-    if (answer == 'y' || answer == 'Y') return Step::LoadGame;
+    bool saved = game.continuationAnswer == ContinuationAnswer::SavedGame;
+    if (game.continuationAnswer == ContinuationAnswer::Ask) {
+        const char answer = AskYesNo(con);
+        saved = answer == 'y' || answer == 'Y';
+    }
+    if (saved) return Step::LoadGame;
     con.PrintAt(layout::kEntryRow, 1, "    ");
     return Step::NewGameSetup;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What every phase of the game works on: the state record, the console and
 // the ports it draws and files through.
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -32,6 +33,10 @@ enum class Handler { None, NoSave, DiskNotReady };
 // (Colour as by Y, Mono as by N).
 enum class ColourAnswer { Ask, Colour, Mono };
 
+// The continuation question at the start: asked, or answered in advance
+// (a new game as by N, the saved one as by Y, its disk ready).
+enum class ContinuationAnswer { Ask, NewGame, SavedGame };
+
 struct Game {
     explicit Game(Platform& p) : platform(p), con(p.display, p.keys, p.speaker, p.clock) {}
 
@@ -45,6 +50,9 @@ struct Game {
     // Where the player finds the investors guide, for the help screen.
     std::string guidePath;
     ColourAnswer colourAnswer = ColourAnswer::Ask;
+    ContinuationAnswer continuationAnswer = ContinuationAnswer::Ask;
+    // How many people play a new game, answered in advance; none: asked.
+    std::optional<int> peopleAnswer;
 };
 
 }  // namespace quandril

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A whole game over the server, one person and three computer traders at
-# speed 0, to the final evaluation: its results go into the server's hall
-# of fame and the game leaves the store.
+# A whole game over the server, one person and three computer traders of
+# the levels the lobby chose, at speed 0, to the final evaluation: a
+# watcher with a wide terminal sees the companion panel beside it, the
+# results go into the server's hall of fame and the game leaves the store.
 source "$(dirname "$0")/server_helpers.bash"
 
 start_server --speed 0 --seed 9
@@ -9,9 +10,11 @@ make_key ann
 client a new ann
 wait_row a 5 "GAME CODE: [A-Z0-9]{6}"
 CODE=$(code_of a)
-for n in 1 2 3; do
-    key a +
-    wait_row a $((13 + n)) "$((1 + n))  COMPUTER $n"
+n=0
+for pick in "H HARD" "E EASY" "+ NORMAL"; do
+    n=$((n + 1))
+    key a "${pick% *}"
+    wait_row a $((13 + n)) "$((1 + n))  COMPUTER $n  \\(${pick#* }\\)"
 done
 key a +  # a fourth computer would leave no seat for the opener
 sleep 0.3
@@ -21,6 +24,9 @@ wait_question a "Input initials for trader +1"
 type_line a AN
 wait_question a "Input name for trader +1"
 type_line a ANN
+sized_client 80 30 w "watch-$CODE"
+wait_for 20 "the panel beside the watcher's game" says w "PRICES, THE LAST 8 QUARTERS"
+says w "EVENTS, NEWEST FIRST" || fail "the watcher's panel has no events"
 
 # ANN ends each turn at once and goes on at every quarter's prompts.
 over() { screen a | grep -q ">>>GAME OVER<<<"; }
@@ -35,10 +41,11 @@ while ! over; do
     sleep 0.05
 done
 wait_row a 26 "THE GAME IS OVER"
+wait_for 10 "the watcher's panel at the end" says w "GAME OVER - Ctrl-C leaves the game"
 wait_for 10 "the results" logged "finished; its results are in the hall of fame"
 
 scores=$(XDG_DATA_HOME="$WORK/data" "$SERVER" --scores) || fail "--scores failed"
-for name in ANN "COMPUTER 1 (NORMAL)" "COMPUTER 2 (NORMAL)" "COMPUTER 3 (NORMAL)"; do
+for name in ANN "COMPUTER 1 (HARD)" "COMPUTER 2 (EASY)" "COMPUTER 3 (NORMAL)"; do
     grep -q "  $name  " <<<"$scores" || fail "$name is not in the hall of fame: $scores"
 done
 [[ ! -e $WORK/data/quandril/server/games/$CODE.sav ]] || fail "the finished game is still offered"

@@ -85,12 +85,15 @@ ssh_command() {
 }
 
 # client NAME USER [KEY]: an OpenSSH client in tmux session NAME.
-client() {
-    local name=$1
-    shift
+client() { sized_client 40 26 "$@"; }
+
+# sized_client COLS ROWS NAME USER [KEY]: the same in a terminal of that size.
+sized_client() {
+    local cols=$1 rows=$2 name=$3
+    shift 3
     # The shell stays a moment after the client: tmux may lose the last
     # bytes of a pane whose program has just ended.
-    tm new-session -d -s "$name" -x 40 -y 26 -e LANG=C.UTF-8 "$(ssh_command "$@"); sleep 1" ||
+    tm new-session -d -s "$name" -x "$cols" -y "$rows" -e LANG=C.UTF-8 "$(ssh_command "$@"); sleep 1" ||
         fail "tmux would not start"
     tm set -t "=$name:" remain-on-exit on >/dev/null
 }

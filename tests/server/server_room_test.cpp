@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "app/companion_panel.h"
+#include "server/room/client_keys.h"
 #include "server/room/client_terminal.h"
 #include "server/room/game_code.h"
 #include "server/room/hub.h"
 #include "server/room/room.h"
 #include "server/room/store.h"
-#include "server/ssh/admission.h"
+#include "server/room/admission.h"
 
 namespace quandril::server {
 namespace {
@@ -88,7 +92,7 @@ Frame Filled(std::uint8_t ch) {
 
 TEST(ClientTerminal, AClientThatNeverReadsKeepsNoMoreThanItsBound) {
     ClientTerminal terminal(TerminalSpec{"xterm", 30, 80, "", "", "", "C.UTF-8"});
-    for (int i = 0; i < 2000; ++i) terminal.show(Filled(static_cast<std::uint8_t>('A' + i % 2)), "WAITING");
+    for (int i = 0; i < 2000; ++i) terminal.show(Filled(static_cast<std::uint8_t>('A' + i % 2)), "WAITING", nullptr);
     const std::string out = terminal.takeOutput();
     EXPECT_LE(out.size(), kMaxPendingOutput);
     EXPECT_GT(out.size(), 1000u);  // the latest frame is still there, whole
@@ -96,18 +100,34 @@ TEST(ClientTerminal, AClientThatNeverReadsKeepsNoMoreThanItsBound) {
 
 TEST(ClientTerminal, TheStatusLineShowsOnlyWithARowBelowTheGame) {
     ClientTerminal tall(TerminalSpec{"xterm", 26, 40, "", "", "", "C.UTF-8"});
-    tall.show(Filled('x'), "WAITING FOR ANN");
+    tall.show(Filled('x'), "WAITING FOR ANN", nullptr);
     EXPECT_NE(tall.takeOutput().find("WAITING FOR ANN"), std::string::npos);
     ClientTerminal exact(TerminalSpec{"xterm", 25, 40, "", "", "", "C.UTF-8"});
-    exact.show(Filled('x'), "WAITING FOR ANN");
+    exact.show(Filled('x'), "WAITING FOR ANN", nullptr);
     EXPECT_EQ(exact.takeOutput().find("WAITING FOR ANN"), std::string::npos);
 }
 
-TEST(ClientTerminal, AFloodOfKeysGivesABoundedNumber) {
-    ClientTerminal terminal(TerminalSpec{"xterm", 25, 40, "", "", "", ""});
-    EXPECT_EQ(terminal.keysIn(std::string(100000, 'a')).size(), kMostKeysAtOnce);
-    EXPECT_EQ(terminal.keysIn("ab"), (std::vector<int>{'a', 'b'}));
+TEST(ClientKeys, AFloodOfKeysGivesABoundedNumber) {
+    ClientKeys keys;
+    EXPECT_EQ(keys.typed(std::string(100000, 'a'), 0).size(), kMostKeysAtOnce);
+    EXPECT_EQ(keys.typed("ab", 0), (std::vector<int>{'a', 'b'}));
 }
+
+TEST(ClientKeys, ALoneEscIsAKeyOnlyOnceItHasWaitedForWhatMayFollow) {
+    ClientKeys keys;
+    EXPECT_TRUE(keys.typed("\x1b", 1000).empty());
+    EXPECT_EQ(keys.dueMs(), 1000 + KeyDecoder::kFollowUpMs);
+    EXPECT_TRUE(keys.expired(1000 + KeyDecoder::kFollowUpMs - 1).empty());
+    EXPECT_EQ(keys.expired(1000 + KeyDecoder::kFollowUpMs).size(), 1u);
+    EXPECT_EQ(keys.dueMs(), kNever);
+    // What follows in time makes one key of it, and nothing is due.
+    EXPECT_TRUE(keys.typed("\x1b", 2000).empty());
+    EXPECT_EQ(keys.typed("[A", 2050).size(), 1u);
+    EXPECT_EQ(keys.dueMs(), kNever);
+}
+
+std::vector<int> KeysOf(std::string_view typed) { return {typed.begin(), typed.end()}; }
+std::string OutputOf(const Member& m) { return static_cast<ClientTerminal&>(*m.view).takeOutput(); }
 
 struct Link final : ClientLink {
     void outputReady() override {}
@@ -125,7 +145,7 @@ protected:
         room_ = std::make_unique<Room>(s);
     }
     std::shared_ptr<Member> Join(Link& link, bool watching = false, std::string* refusal = nullptr) {
-        auto m = std::make_shared<Member>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}, link, "");
+        auto m = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
         const std::string said = room_->Enter(m, watching);
         if (refusal) *refusal = said;
         return m;
@@ -139,11 +159,11 @@ protected:
 
 TEST_F(Lobby, TheOpenerFillsSeatsWithComputersUpToFourTraders) {
     auto o = Join(opener);
-    room_->Typed(*o, "++++");  // the fourth is one too many
+    room_->Typed(*o, KeysOf("++++"));  // the fourth is one too many
     std::string refusal;
     Join(friend1, false, &refusal);
     EXPECT_EQ(refusal, "That game has no seat left.");
-    room_->Typed(*o, "-");
+    room_->Typed(*o, KeysOf("-"));
     Join(friend1, false, &refusal);
     EXPECT_EQ(refusal, "");
     Join(watcher, true, &refusal);
@@ -154,22 +174,92 @@ TEST_F(Lobby, OnlyTheOpenerStartsAndOnlyTheOpenerLeavingCallsItOff) {
     auto o = Join(opener);
     auto f = Join(friend1);
     auto w = Join(watcher, true);
-    room_->Typed(*f, "S+");
-    room_->Typed(*w, "S");
+    room_->Typed(*f, KeysOf("S+"));
+    room_->Typed(*w, KeysOf("S"));
     EXPECT_FALSE(room_->Started());
     room_->Leave(w);
     EXPECT_FALSE(room_->Ended());
     room_->Leave(o);
     EXPECT_TRUE(room_->Ended());
     EXPECT_TRUE(friend1.hung);
-    EXPECT_NE(room_->TakeOutput(*f).find("called off"), std::string::npos);
+    EXPECT_NE(OutputOf(*f).find("called off"), std::string::npos);
 }
 
 TEST_F(Lobby, CtrlCLeavesWithALineThatSaysHowToComeBack) {
     auto o = Join(opener);
-    room_->Typed(*o, "\x03");
+    room_->Typed(*o, KeysOf("\x03"));
     EXPECT_TRUE(opener.hung);
-    EXPECT_NE(room_->TakeOutput(*o).find("the same line takes you back"), std::string::npos);
+    EXPECT_NE(OutputOf(*o).find("the same line takes you back"), std::string::npos);
+}
+
+// A client that draws cells itself: what the room shows it, kept as cells.
+class CellsView final : public View {
+public:
+    void show(const Frame& frame, const std::string& status, const CompanionPanel* panel) override {
+        std::lock_guard lock(m_);
+        text_.clear();
+        for (int r = 1; r <= kRows; ++r) {
+            for (int c = 1; c <= kCols; ++c) text_ += static_cast<char>(frame.at(r, c).ch);
+            text_ += '\n';
+        }
+        statuses_.push_back(status);
+        panelTop_.clear();
+        if (panel) {
+            const std::vector<CellRow> rows = panel->Rows(kPanelMinCols, kRows);
+            for (const Cell& cell : rows.front()) panelTop_ += static_cast<char>(cell.ch);
+        }
+        cv_.notify_all();
+    }
+    void resize(int, int) override {}
+    void bell() override {}
+    void farewell(std::string_view line) override {
+        std::lock_guard lock(m_);
+        farewell_ = line;
+    }
+    // Waits (a minute at most) for a screen with this text.
+    bool WaitFor(const std::string& text) {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::minutes(1), [&] { return text_.find(text) != std::string::npos; });
+    }
+    bool Shows(const std::string& text) {
+        std::lock_guard lock(m_);
+        return text_.find(text) != std::string::npos;
+    }
+    std::string Status() {
+        std::lock_guard lock(m_);
+        return statuses_.empty() ? "" : statuses_.back();
+    }
+    std::string Text() {
+        std::lock_guard lock(m_);
+        return text_;
+    }
+    std::string PanelTop() {
+        std::lock_guard lock(m_);
+        return panelTop_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::string text_, panelTop_, farewell_;
+    std::vector<std::string> statuses_;
+};
+
+TEST_F(Lobby, AViewOfItsOwnShowsTheLevelsChosenAndTheGameStartsWithTheLobbysAnswers) {
+    auto view = std::make_shared<CellsView>();
+    auto o = std::make_shared<Member>(view, opener, "");
+    ASSERT_EQ(room_->Enter(o, false), "");
+    room_->Typed(*o, KeysOf("HEhx"));  // hard, easy, hard; x is no key of the lobby
+    EXPECT_TRUE(view->Shows("COMPUTER 1  (HARD)"));
+    EXPECT_TRUE(view->Shows("COMPUTER 2  (EASY)"));
+    EXPECT_TRUE(view->Shows("COMPUTER 3  (HARD)"));
+    EXPECT_EQ(view->PanelTop(), "") << "no panel in the lobby";
+    room_->Typed(*o, KeysOf("-S"));
+    // A new game of one person: asked nothing before the first trader's initials.
+    ASSERT_TRUE(view->WaitFor("Input initials for trader")) << view->Text();
+    EXPECT_EQ(view->Status(), "WAITING FOR TRADER 1");
+    EXPECT_NE(view->PanelTop().find("A NEW GAME"), std::string::npos) << view->PanelTop();
+    room_->Close("");
 }
 
 std::int64_t SteadyMs() {
@@ -188,7 +278,7 @@ protected:
         return std::make_unique<Hub>(s, store_, nullptr);
     }
     std::shared_ptr<Member> NewMember(Link& link) {
-        return std::make_shared<Member>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}, link, "");
+        return std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
     }
     Store store_;
     Link first, second, third;
@@ -215,7 +305,7 @@ TEST_F(Games, AGameNobodyTypesInIsClosedOnceItHasBeenIdleSoLong) {
     auto a = NewMember(first);
     const Entry entry = hub->Enter(ParseLogin("new"), a);
     ASSERT_TRUE(entry.room);
-    entry.room->Typed(*a, "S");  // the game starts, and waits for its opener
+    entry.room->Typed(*a, KeysOf("S"));  // the game starts, and waits for its opener
     ASSERT_TRUE(entry.room->Started());
     const std::int64_t quiet = entry.room->QuietSinceMs();
 
@@ -227,7 +317,7 @@ TEST_F(Games, AGameNobodyTypesInIsClosedOnceItHasBeenIdleSoLong) {
     EXPECT_EQ(hub->LiveGames(), 0);
     EXPECT_TRUE(first.hung);
     EXPECT_TRUE(entry.room->Ended());
-    EXPECT_NE(entry.room->TakeOutput(*a).find("the game was idle and is closed"), std::string::npos);
+    EXPECT_NE(OutputOf(*a).find("the game was idle and is closed"), std::string::npos);
 }
 
 }  // namespace

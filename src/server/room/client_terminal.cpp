@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/companion_panel.h"
+
 namespace quandril::server {
 
 namespace {
@@ -11,69 +13,71 @@ RenderOptions OptionsOf(const TerminalSpec& spec) {
     return RenderOptionsFrom(c(spec.colorterm), c(spec.lcAll), c(spec.lcCtype), c(spec.lang));
 }
 
-// The status line, black on white below the game where the terminal has
-// the row for it (the renderer leaves it out where not).
-Surround StatusBelow(const std::string& status) {
-    Surround surround;
-    if (!status.empty()) surround.below.push_back(TextRow(status, kCols, kStatusFore, kStatusBack));
-    return surround;
-}
-
 }  // namespace
 
-ClientTerminal::ClientTerminal(const TerminalSpec& spec) : renderer_(OptionsOf(spec)) {
-    renderer_.resize(std::max(1, spec.rows), std::max(1, spec.cols));
+int TerminalSide(int told) { return std::clamp(told, 1, kMostTerminalSide); }
+
+ClientTerminal::ClientTerminal(const TerminalSpec& spec)
+    : renderer_(OptionsOf(spec)), rows_(TerminalSide(spec.rows)), cols_(TerminalSide(spec.cols)) {
+    renderer_.resize(rows_, cols_);
     out_ = kTerminalEnter;
 }
 
-void ClientTerminal::show(const Frame& frame, const std::string& status) {
-    if (status != status_) {
-        renderer_.setSurround(StatusBelow(status));
-        status_ = status;
+void ClientTerminal::show(const Frame& frame, const std::string& status, const CompanionPanel* panel) {
+    // The panel as the terminal program draws it for this size; the status
+    // line, black on white, in the row below the game where there is one
+    // (the renderer leaves out what does not fit).
+    Surround surround = panel ? panel->Around(rows_, cols_, true) : Surround{};
+    if (!status.empty()) surround.below = {TextRow(status, kCols, kStatusFore, kStatusBack)};
+    std::lock_guard lock(m_);
+    if (surround != surround_) {
+        surround_ = surround;
+        renderer_.setSurround(std::move(surround));
     }
     renderer_.render(frame, out_);
     frame_ = frame;
     haveFrame_ = true;
-    trim();
+    trimLocked();
 }
 
 void ClientTerminal::resize(int rows, int cols) {
-    renderer_.resize(std::max(1, rows), std::max(1, cols));
-    if (haveFrame_) show(Frame(frame_), std::string(status_));
+    std::lock_guard lock(m_);
+    rows_ = TerminalSide(rows);
+    cols_ = TerminalSide(cols);
+    renderer_.resize(rows_, cols_);
+}
+
+void ClientTerminal::bell() {
+    std::lock_guard lock(m_);
+    out_ += '\a';
 }
 
 void ClientTerminal::farewell(std::string_view line) {
-    out_ += kTerminalLeave;
+    std::lock_guard lock(m_);
+    giveBackLocked();
     out_ += line;
     out_ += "\r\n";
 }
 
-std::vector<int> ClientTerminal::keysIn(std::string_view bytes) {
-    std::vector<int> keys;
-    while (!bytes.empty()) {
-        const std::string_view piece = bytes.substr(0, kInputChunk);
-        bytes.remove_prefix(piece.size());
-        decoder_.feed(piece);
-        for (int k = decoder_.next(); k != kNoKey; k = decoder_.next())
-            if (keys.size() < kMostKeysAtOnce) keys.push_back(k);
-    }
-    return keys;
+void ClientTerminal::giveBack() {
+    std::lock_guard lock(m_);
+    giveBackLocked();
 }
 
-std::vector<int> ClientTerminal::expireKeys() {
-    std::vector<int> keys;
-    decoder_.expire();
-    for (int k = decoder_.next(); k != kNoKey; k = decoder_.next()) keys.push_back(k);
-    return keys;
+void ClientTerminal::giveBackLocked() {
+    if (givenBack_) return;
+    givenBack_ = true;
+    out_ += kTerminalLeave;
 }
 
 std::string ClientTerminal::takeOutput() {
+    std::lock_guard lock(m_);
     std::string taken;
     taken.swap(out_);
     return taken;
 }
 
-void ClientTerminal::trim() {
+void ClientTerminal::trimLocked() {
     if (out_.size() <= kMaxPendingOutput) return;
     // The client is far behind: what it has not taken is given up for the
     // latest frame drawn whole.

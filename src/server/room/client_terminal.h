@@ -1,16 +1,17 @@
 #pragma once
-// One client's terminal: the frames drawn for it by a renderer of its own,
-// the status line below the game, the bytes waiting to be sent, and the
-// keys it typed. Knows nothing of how the bytes travel.
+// The ANSI terminal of a client (an SSH client's pty): the View that draws
+// the room's frames, status line and companion panel with a renderer of
+// its own, into bytes that wait for the door to send them. Knows nothing
+// of how the bytes travel.
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/ports.h"
 #include "platform/portable/surround.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_renderer.h"
+#include "server/room/view.h"
 
 namespace quandril::server {
 
@@ -25,45 +26,39 @@ struct TerminalSpec {
 // Bytes a client may have waiting before the oldest are given up for one
 // full redraw: a client that stops reading costs no more memory than this.
 inline constexpr std::size_t kMaxPendingOutput = 256 * 1024;
-// Bytes of input decoded at a time: a flood is cut into pieces this big,
-// so the decoder holds no more than this many keys at once.
-inline constexpr std::size_t kInputChunk = 256;
-// Keys taken from one piece of input; the rest of a flood is dropped, as
-// the game's own type-ahead would be.
-inline constexpr std::size_t kMostKeysAtOnce = 64;
+// The largest terminal a client may say it has, either way: a size past it
+// is taken as this.
+inline constexpr int kMostTerminalSide = 1000;
 
-class ClientTerminal {
+// A side of a terminal a client gave, within 1..kMostTerminalSide.
+int TerminalSide(int told);
+
+class ClientTerminal final : public View {
 public:
     explicit ClientTerminal(const TerminalSpec& spec);
 
-    // The frame and the status line (shown only where the terminal has a
-    // row below the game; "" for none).
-    void show(const Frame& frame, const std::string& status);
-    // The terminal's new size: everything drawn again.
-    void resize(int rows, int cols);
-    // The terminal's bell.
-    void bell() { out_ += '\a'; }
-    // A line of text put where the game was, before the connection ends.
-    void farewell(std::string_view line);
+    void show(const Frame& frame, const std::string& status, const CompanionPanel* panel) override;
+    void resize(int rows, int cols) override;
+    void bell() override;
+    void farewell(std::string_view line) override;
 
-    // The keys in the bytes typed, at most kMostKeysAtOnce.
-    std::vector<int> keysIn(std::string_view bytes);
-    // A lone ESC waited long enough: what the decoder held, as keys.
-    std::vector<int> expireKeys();
-    bool holdingKeys() const { return decoder_.holding(); }
-
-    // The bytes to send now; empty when nothing waits.
+    // The door's side. The bytes to send now; empty when nothing waits.
     std::string takeOutput();
-    bool hasOutput() const { return !out_.empty(); }
+    // The terminal out of the game's mode, once: before a farewell, or at
+    // an end that had none.
+    void giveBack();
 
 private:
-    void trim();
+    void trimLocked();
+    void giveBackLocked();
 
+    std::mutex m_;
     TerminalRenderer renderer_;
-    KeyDecoder decoder_;
+    int rows_, cols_;
     std::string out_;
-    std::string status_;  // the status line the renderer has
+    Surround surround_;  // the status line and the panel the renderer has
     bool haveFrame_ = false;
+    bool givenBack_ = false;
     Frame frame_{};
 };
 

@@ -25,10 +25,11 @@ RoomSettings Hub::SettingsFor(const std::string& code, int number) {
         if (!problem.empty() && s_.log) s_.log("game " + std::to_string(number) + ": " + problem);
     }
     r.serial = number;
-    const std::string at = "@" + s_.host;
-    const std::string ssh = "ssh -p " + std::to_string(s_.port) + " ";
-    r.joinLine = ssh + code + at;
-    r.watchLine = ssh + "watch-" + code + at;
+    if (s_.joinLines) {
+        JoinLines lines = s_.joinLines(code);
+        r.joinLine = std::move(lines.join);
+        r.watchLine = std::move(lines.watch);
+    }
     r.speed = s_.speed;
     r.store = &store_;
     r.scores = scores_;
@@ -66,9 +67,10 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member) {
     }
     if (!room && login.ask == Ask::Join && store_.SetAside(login.code)) return {nullptr, kSetAsideLine};
     if (!room) return {nullptr, "No game has that code."};
-    std::string refusal = room->Enter(member, login.ask == Ask::Watch);
+    int seat = 0;
+    std::string refusal = room->Enter(member, login.ask == Ask::Watch, &seat);
     if (!refusal.empty()) return {nullptr, refusal};
-    return {room, ""};
+    return {room, "", seat};
 }
 
 void Hub::Housekeeping(std::int64_t nowMs) {

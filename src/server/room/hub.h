@@ -3,6 +3,7 @@
 // ones of the store that wait for their traders. It opens games, lets
 // clients in or tells them why not, and closes games left idle.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,11 +16,17 @@
 
 namespace quandril::server {
 
+// What a friend types to join a game and to watch it, as the door that
+// serves them words it (an ssh command line, say).
+struct JoinLines {
+    std::string join, watch;
+};
+using JoinLinesFor = std::function<JoinLines(const std::string& code)>;
+
 struct HubSettings {
     int maxGames = 32;
     std::int64_t idleMs = 30 * 60 * 1000;  // a game nobody types in or is at is saved and closed after this
-    std::string host = "HOST";             // how friends name the server
-    int port = 2222;
+    JoinLinesFor joinLines;                // none: the lobby shows no lines
     std::optional<std::uint64_t> seed;     // the i-th game opened plays seed + i
     double speed = 1.0;
     int keepDays = 30;                     // an unfinished game untouched this long leaves the store
@@ -29,6 +36,7 @@ struct HubSettings {
 struct Entry {
     std::shared_ptr<Room> room;   // null when refused
     std::string refusal;          // the one line a refused client reads
+    int seat = 0;                 // the seat it took, 0 watching
 };
 
 class Hub {

@@ -23,6 +23,15 @@ std::string Cut(const std::string& text) { return text.substr(0, static_cast<std
 
 }  // namespace
 
+std::optional<ComputerLevel> LobbyComputerKey(int key) {
+    if (key == kMoreComputersKey) return ComputerLevel::Normal;
+    const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    if (upper == kEasyComputerKey) return ComputerLevel::Easy;
+    if (upper == kNormalComputerKey) return ComputerLevel::Normal;
+    if (upper == kHardComputerKey) return ComputerLevel::Hard;
+    return std::nullopt;
+}
+
 Frame DrawLobby(const LobbyView& view) {
     Unused unused;
     Console con(unused, unused, unused, unused);
@@ -41,15 +50,18 @@ Frame DrawLobby(const LobbyView& view) {
     int row = 13;
     for (int p = 1; p <= view.people; ++p, ++row)
         con.PrintAt(row, 3, std::to_string(row - 12) + "  TRADER " + std::to_string(p) + (p == 1 ? "  (OPENED THE GAME)" : ""));
-    for (int c = 1; c <= view.computers; ++c, ++row)
-        con.PrintAt(row, 3, std::to_string(row - 12) + "  COMPUTER " + std::to_string(c));
+    for (std::size_t c = 0; c < view.computers.size(); ++c, ++row)
+        con.PrintAt(row, 3, std::to_string(row - 12) + "  COMPUTER " + std::to_string(c + 1) + "  (" +
+                                std::string(LevelWord(view.computers[c])) + ")");
     if (view.watchers > 0) con.PrintAt(18, 2, "WATCHING: " + std::to_string(view.watchers));
     con.SetCurrentColours(PcColour::Black, PcColour::White);
     con.BlankCells(20, 1, kCols);
     con.PrintAt(20, 2, "THE OPENER'S KEYS");
     con.SetCurrentColours(PcColour::BrightWhite, PcColour::Blue);
     con.PrintAt(21, 2, std::string(1, kMoreComputersKey) + " / " + kFewerComputersKey + "  ONE COMPUTER TRADER MORE / LESS");
-    con.PrintAt(22, 2, std::string(1, kStartKey) + "      START THE GAME");
+    con.PrintAt(22, 2, std::string{kEasyComputerKey, ' ', kNormalComputerKey, ' ', kHardComputerKey} +
+                           "  ONE MORE: EASY, NORMAL, HARD");
+    con.PrintAt(23, 2, std::string(1, kStartKey) + "      START THE GAME");
     con.PrintAt(24, 2, "CTRL-C LEAVES");
     return con.frame();
 }

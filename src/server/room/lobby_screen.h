@@ -1,9 +1,11 @@
 #pragma once
 // The lobby: the game's code, the lines friends type, who has joined, and
 // the opener's keys.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/computer_level.h"
 #include "core/ports.h"
 
 namespace quandril::server {
@@ -13,7 +15,7 @@ struct LobbyView {
     std::string joinLine;   // what a friend types to join
     std::string watchLine;  // and to watch
     int people = 1;         // joined so far, the opener first
-    int computers = 0;
+    std::vector<ComputerLevel> computers;  // after the people, by level
     int watchers = 0;
 };
 
@@ -21,6 +23,13 @@ struct LobbyView {
 inline constexpr char kMoreComputersKey = '+';
 inline constexpr char kFewerComputersKey = '-';
 inline constexpr char kStartKey = 'S';
+inline constexpr char kEasyComputerKey = 'E';
+inline constexpr char kNormalComputerKey = 'N';
+inline constexpr char kHardComputerKey = 'H';
+
+// The level of the computer trader a key of the opener adds (+ adds a
+// normal one; E, N and H in either case one of their level), or none.
+std::optional<ComputerLevel> LobbyComputerKey(int key);
 
 Frame DrawLobby(const LobbyView& view);
 

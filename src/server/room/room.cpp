@@ -1,40 +1,23 @@
 #include "server/room/room.h"
 
 #include <algorithm>
-#include <chrono>
 
-#include "app/computer_traders.h"
-#include "app/driver.h"
 #include "app/play.h"
-#include "computer/computer_keys.h"
 #include "console/sounds.h"
 #include "core/visible_text.h"
 #include "data/save_file_format.h"
-#include "game/game.h"
-#include "platform/portable/game_speed.h"
 #include "platform/portable/seeded_random.h"
-#include "platform/posix/program_files.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/program_files.h"
+#include "rules/computer_traders.h"
+#include "server/room/steady_clock.h"
 
 namespace quandril::server {
 
 namespace {
 
-// The prompt of a quarter's continue/save point: the game is saved there.
-constexpr std::string_view kSavePrompt = "PRESS -C- TO CONTINUE OR S TO SAVE GAME";
 constexpr int kCtrlC = 3;
 constexpr int kCtrlD = 4;
-
-std::int64_t SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool AtSavePrompt(const Frame& frame) {
-    for (std::size_t i = 0; i < kSavePrompt.size(); ++i)
-        if (frame.at(24, static_cast<int>(i) + 1).ch != static_cast<unsigned char>(kSavePrompt[i])) return false;
-    return true;
-}
 
 // The seat whose key the game reads now: a trader's own questions, turn
 // and prompts are that trader's; everything else is the opener's.
@@ -45,27 +28,32 @@ int SeatFor(const GameState& st) {
 }
 
 // The game's ports in a room: its clock is the steady clock, with waits
-// that a closing room cuts short (the game's own speed is put on top).
+// that a closing room cuts short (Play puts the game's own speed on top).
+// The state is the game's, as the last frame presented it.
 class RoomPorts final : public Display, public Keys, public Clock, public Speaker {
 public:
-    RoomPorts(Room& room, const Game*& game) : room_(room), game_(game), startMs_(SteadyMs()) {}
+    explicit RoomPorts(Room& room) : room_(room), startMs_(SteadyMs()) {}
+    void watch(const GameState& st, const Frame& frame) {
+        state_ = &st;
+        room_.Observe(st, frame);
+    }
     void present(const Frame& frame) override { room_.Present(frame, state()); }
     int read() override { return room_.ReadKey(state(), true); }
     int poll() override { return room_.ReadKey(state(), false); }
     void flush() override { room_.FlushKeys(); }
     std::int64_t nowMs() override { return SteadyMs() - startMs_; }
     void sleepUntilMs(std::int64_t when) override { room_.SleepUntil(startMs_ + when); }
-    [[noreturn]] void holdForever() override { room_.HoldFinished(state()); }
-    // A client has no sound; the error tone rings the terminals' bells.
+    [[noreturn]] void holdForever() override { room_.HoldFinished(); }
+    // A client has no sound; the error tone rings the clients' bells.
     void tone(float hertz, float) override {
         if (hertz == kErrorToneHertz) room_.Bell();
     }
     void music(const std::string&) override {}
+    const GameState& state() const { return state_ ? *state_ : blank_; }
 
 private:
-    const GameState& state() const { return game_ ? game_->st : blank_; }
     Room& room_;
-    const Game*& game_;
+    const GameState* state_ = nullptr;
     std::int64_t startMs_;
     GameState blank_{};
 };
@@ -76,10 +64,10 @@ Room::Room(RoomSettings settings) : s_(std::move(settings)), quietSince_(SteadyM
 
 Room::Room(RoomSettings settings, const SeatRecord& seats) : s_(std::move(settings)), quietSince_(SteadyMs()) {
     phase_ = Phase::Playing;
+    saved_ = true;
     for (const std::string& key : seats.keys) seats_.push_back({key, nullptr});
-    computers_ = seats.computers;
-    // The continuation question and the load's key, answered for the opener.
-    script_ = {'Y', 'c'};
+    // The save knows their levels; the room needs only their number.
+    computers_.assign(static_cast<std::size_t>(seats.computers), ComputerLevel::Normal);
 }
 
 Room::~Room() {
@@ -90,11 +78,13 @@ void Room::Log(const std::string& line) const {
     if (s_.log) s_.log("game " + std::to_string(s_.serial) + ": " + line);
 }
 
-std::string Room::Enter(const std::shared_ptr<Member>& member, bool watching) {
+std::string Room::Enter(const std::shared_ptr<Member>& member, bool watching, int* seat) {
     std::lock_guard lock(m_);
     if (closing_ || ended_) return "That game has just closed.";
     quietSince_ = SteadyMs();
-    return phase_ == Phase::Lobby ? EnterLobby(member, watching) : EnterGame(member, watching);
+    std::string refusal = phase_ == Phase::Lobby ? EnterLobby(member, watching) : EnterGame(member, watching);
+    if (seat) *seat = member->seat;
+    return refusal;
 }
 
 std::string Room::EnterLobby(const std::shared_ptr<Member>& member, bool watching) {
@@ -102,7 +92,7 @@ std::string Room::EnterLobby(const std::shared_ptr<Member>& member, bool watchin
         watchers_.push_back(member);
         Log("a watcher joined");
     } else {
-        if (static_cast<int>(seats_.size()) + computers_ >= kTraders) return "That game has no seat left.";
+        if (seats_.size() + computers_.size() >= static_cast<std::size_t>(kTraders)) return "That game has no seat left.";
         seats_.push_back({member->key, member});
         member->seat = static_cast<int>(seats_.size());
         Log("trader " + std::to_string(member->seat) + (member->key.empty() ? " joined (bound by the code)" : " joined"));
@@ -132,7 +122,7 @@ std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching
         if (seat->member) {
             // The same trader again: the old line has dropped, or is left behind.
             seat->member->gone = true;
-            seat->member->terminal.farewell("quandril: you joined this game again from another connection.");
+            seat->member->view->farewell("quandril: you joined this game again from another connection.");
             seat->member->link.hangUp();
         }
         seat->member = member;
@@ -141,10 +131,23 @@ std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching
     }
     if (!started_) {
         started_ = true;
-        thread_ = std::thread([this] { RunGame(); });
+        Start start;
+        start.saved = true;
+        thread_ = std::thread([this, start] { RunGame(start); });
     }
     ShowAllLocked();
     return "";
+}
+
+void Room::SayFarewellLocked(const std::string& line) {
+    auto bye = [&](const std::shared_ptr<Member>& m) {
+        if (!m || m->gone) return;
+        m->gone = true;
+        if (!line.empty()) m->view->farewell(line);
+        m->link.hangUp();
+    };
+    for (Seat& s : seats_) bye(s.member);
+    for (auto& w : watchers_) bye(w);
 }
 
 void Room::Leave(const std::shared_ptr<Member>& member) {
@@ -167,15 +170,7 @@ void Room::Leave(const std::shared_ptr<Member>& member) {
     }
     if (i == 0) {
         // Without its opener a lobby cannot start: it is given up.
-        for (auto& s : seats_)
-            if (s.member && s.member != member) {
-                s.member->terminal.farewell("quandril: the one who opened the game has left; it is called off.");
-                s.member->link.hangUp();
-            }
-        for (auto& w : watchers_) {
-            w->terminal.farewell("quandril: the one who opened the game has left; it is called off.");
-            w->link.hangUp();
-        }
+        SayFarewellLocked("quandril: the one who opened the game has left; it is called off.");
         Log("called off in the lobby");
         ended_ = true;
         return;
@@ -185,57 +180,49 @@ void Room::Leave(const std::shared_ptr<Member>& member) {
     ShowLobbyLocked();
 }
 
-void Room::Typed(Member& member, std::string_view bytes) {
+void Room::Typed(Member& member, const std::vector<int>& keys) {
     std::lock_guard lock(m_);
-    if (member.gone) return;
-    for (const int key : member.terminal.keysIn(bytes)) {
+    for (const int key : keys) {
+        if (member.gone) return;
         if (key == kCtrlC || key == kCtrlD) {
-            member.terminal.farewell("quandril: you left the game; the same line takes you back to your seat.");
+            member.view->farewell("quandril: you left the game; the same line takes you back to your seat.");
             member.link.hangUp();
             return;
         }
-        if (phase_ == Phase::Lobby) {
-            LobbyKey(member, key);
-            continue;
-        }
-        // Only the seat the game waits for types; every other key is lost,
-        // not kept for later.
-        if (member.seat == 0 || member.seat != waiting_ || queue_.size() >= kMostQueuedKeys) continue;
-        queue_.push_back(key);
-        quietSince_ = SteadyMs();
-        cv_.notify_all();
+        if (phase_ == Phase::Lobby) LobbyKey(member, key);
+        else GameKeyLocked(member, key);
     }
 }
 
-void Room::TypingPaused(Member& member) {
-    std::lock_guard lock(m_);
-    if (member.gone || !member.terminal.holdingKeys()) return;
-    for (const int key : member.terminal.expireKeys()) {
-        if (phase_ == Phase::Lobby || member.seat == 0 || member.seat != waiting_ || queue_.size() >= kMostQueuedKeys)
-            continue;
-        queue_.push_back(key);
-        cv_.notify_all();
-    }
+void Room::GameKeyLocked(Member& member, int key) {
+    // Only the seat the game waits for types; every other key is lost,
+    // not kept for later.
+    if (member.seat == 0 || member.seat != waiting_ || queue_.size() >= kMostQueuedKeys) return;
+    queue_.push_back(key);
+    quietSince_ = SteadyMs();
+    cv_.notify_all();
 }
 
 void Room::LobbyKey(Member& member, int key) {
     if (member.seat != 1) return;  // only the opener settles the game
-    const int people = static_cast<int>(seats_.size());
-    if (key == kMoreComputersKey && people + computers_ < kTraders) ++computers_;
-    else if (key == kFewerComputersKey && computers_ > 0) --computers_;
+    const bool room = seats_.size() + computers_.size() < static_cast<std::size_t>(kTraders);
+    const std::optional<ComputerLevel> added = LobbyComputerKey(key);
+    if (added && room) computers_.push_back(*added);
+    else if (key == kFewerComputersKey && !computers_.empty()) computers_.pop_back();
     else if (key == kStartKey || key == 's') {
-        // The start-up questions the lobby has answered: a new game, and
-        // how many people play.
-        StartLocked({'N', '0' + people, 13});
+        Start start;
+        start.people = static_cast<int>(seats_.size());
+        start.computers = computers_;
+        StartLocked(std::move(start));
         return;
     }
     ShowLobbyLocked();
 }
 
-void Room::StartLocked(std::vector<int> script) {
+void Room::StartLocked(Start start) {
     SeatRecord record;
     for (const Seat& s : seats_) record.keys.push_back(s.key);
-    record.computers = computers_;
+    record.computers = static_cast<int>(computers_.size());
     record.number = s_.serial;
     try {
         s_.store->WriteSeats(s_.code, record);
@@ -243,10 +230,13 @@ void Room::StartLocked(std::vector<int> script) {
         Log("its seats cannot be kept: " + VisibleText(e.what()));
     }
     phase_ = Phase::Playing;
-    script_.assign(script.begin(), script.end());
     started_ = true;
-    Log("started with " + std::to_string(seats_.size()) + " people and " + std::to_string(computers_) + " computers");
-    thread_ = std::thread([this] { RunGame(); });
+    std::string levels;
+    for (const ComputerLevel level : computers_) levels += (levels.empty() ? " (" : ", ") + std::string(LevelWord(level));
+    if (!levels.empty()) levels += ")";
+    Log("started with " + std::to_string(seats_.size()) + " people and " + std::to_string(computers_.size()) +
+        " computers" + levels);
+    thread_ = std::thread([this, start = std::move(start)] { RunGame(start); });
 }
 
 void Room::ShowLobbyLocked() {
@@ -262,16 +252,17 @@ void Room::ShowLobbyLocked() {
     ShowAllLocked();
 }
 
+void Room::ShowLocked(Member& member) {
+    if (member.gone || !haveFrame_) return;
+    if (phase_ == Phase::Lobby) member.view->show(frame_, "", nullptr);
+    else member.view->show(frame_, StatusLocked(), &panel_);
+    member.link.outputReady();
+}
+
 void Room::ShowAllLocked() {
-    if (!haveFrame_) return;
-    const std::string status = phase_ == Phase::Lobby ? "" : StatusLocked();
-    auto show = [&](const std::shared_ptr<Member>& m) {
-        if (!m || m->gone) return;
-        m->terminal.show(frame_, status);
-        m->link.outputReady();
-    };
-    for (const Seat& s : seats_) show(s.member);
-    for (const auto& w : watchers_) show(w);
+    for (const Seat& s : seats_)
+        if (s.member) ShowLocked(*s.member);
+    for (const auto& w : watchers_) ShowLocked(*w);
 }
 
 std::string Room::StatusLocked() const {
@@ -280,7 +271,7 @@ std::string Room::StatusLocked() const {
     };
     std::string status;
     if (phase_ == Phase::Over) status = "THE GAME IS OVER";
-    else if (waiting_ == kNobody) status = "A COMPUTER TRADER PLAYS";
+    else if (waiting_ == kNobody) status = computerTurn_.empty() ? "A COMPUTER TRADER PLAYS" : computerTurn_ + " PLAYS";
     else status = "WAITING FOR " + name(static_cast<std::size_t>(waiting_ - 1));
     std::string away;
     for (std::size_t i = 0; i < seats_.size(); ++i)
@@ -289,15 +280,11 @@ std::string Room::StatusLocked() const {
     return status;
 }
 
-std::string Room::TakeOutput(Member& member) {
-    std::lock_guard lock(m_);
-    return member.terminal.takeOutput();
-}
-
 void Room::Resized(Member& member, int rows, int cols) {
     std::lock_guard lock(m_);
-    member.terminal.resize(rows, cols);
-    member.link.outputReady();
+    if (member.gone) return;
+    member.view->resize(rows, cols);
+    ShowLocked(member);
 }
 
 bool Room::Ended() const {
@@ -313,6 +300,11 @@ bool Room::Finished() const {
 bool Room::Started() const {
     std::lock_guard lock(m_);
     return started_;
+}
+
+bool Room::Saved() const {
+    std::lock_guard lock(m_);
+    return saved_;
 }
 
 bool Room::Empty() const {
@@ -331,14 +323,7 @@ void Room::Close(const std::string& why) {
     {
         std::lock_guard lock(m_);
         closing_ = true;
-        auto bye = [&](const std::shared_ptr<Member>& m) {
-            if (!m || m->gone) return;
-            m->gone = true;
-            if (!why.empty()) m->terminal.farewell("quandril: " + why);
-            m->link.hangUp();
-        };
-        for (Seat& s : seats_) bye(s.member);
-        for (auto& w : watchers_) bye(w);
+        SayFarewellLocked(why.empty() ? "" : "quandril: " + why);
         cv_.notify_all();
     }
     if (thread_.joinable()) thread_.join();
@@ -346,26 +331,27 @@ void Room::Close(const std::string& why) {
     ended_ = true;
 }
 
+void Room::Observe(const GameState& st, const Frame& frame) {
+    std::lock_guard lock(m_);
+    panel_.Observe(st, frame);
+    names_.resize(seats_.size());
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        if (static_cast<int>(i) < st.TraderCount) names_[i] = VisibleText(PlainName(st, static_cast<int>(i) + 1));
+    const int t = st.TurnOf;
+    computerTurn_ = t >= 1 && t <= st.TraderCount && IsComputerTrader(st, t) ? VisibleText(PlainName(st, t)) : "";
+}
+
 void Room::Present(const Frame& frame, const GameState& st) {
     std::lock_guard lock(m_);
     frame_ = frame;
     haveFrame_ = true;
-    names_.resize(seats_.size());
-    for (std::size_t i = 0; i < seats_.size(); ++i)
-        if (static_cast<int>(i) < st.TraderCount) names_[i] = VisibleText(PlainName(st, static_cast<int>(i) + 1));
     SwitchSeatLocked(phase_ == Phase::Over ? 1 : SeatFor(st));
     ShowAllLocked();
 }
 
 int Room::ReadKey(const GameState& st, bool wait) {
-    if (AtSavePrompt(frame_)) SaveAtPrompt(st);
     std::unique_lock lock(m_);
     if (closing_) throw GameClosed{};
-    if (!script_.empty()) {
-        const int key = script_.front();
-        script_.pop_front();
-        return key;
-    }
     if (SwitchSeatLocked(SeatFor(st))) ShowAllLocked();
     if (wait) cv_.wait(lock, [&] { return closing_ || !queue_.empty(); });
     if (closing_) throw GameClosed{};
@@ -395,13 +381,16 @@ void Room::SleepUntil(std::int64_t steadyMs) {
     if (closing_) throw GameClosed{};
 }
 
-void Room::SaveAtPrompt(const GameState& st) {
-    // Once per quarter: the prompt is read again only after a failed save.
-    if (st.Year == savedYear_ && st.Quarter == savedQuarter_) return;
+void Room::SavePoint(const std::string& bytes, const GameState& st) {
+    // The last year's prompt leads to the final evaluation: the store
+    // keeps the save before it.
+    if (bytes.empty()) return;
     try {
-        StoreFiles(*s_.store, s_.code).writeReplacing(kSaveFileName, WriteSaveFile(st));
-        savedYear_ = st.Year;
-        savedQuarter_ = st.Quarter;
+        StoreFiles(*s_.store, s_.code).writeReplacing(kSaveFileName, bytes);
+        {
+            std::lock_guard lock(m_);
+            saved_ = true;
+        }
         Log("saved at year " + std::to_string(static_cast<int>(st.Year)) + " quarter " +
             std::to_string(static_cast<int>(st.Quarter)));
     } catch (const FileFailure& e) {
@@ -409,24 +398,24 @@ void Room::SaveAtPrompt(const GameState& st) {
     }
 }
 
-[[noreturn]] void Room::HoldFinished(const GameState& st) {
-    bool first = false;
+void Room::GameOver(bool recorded) {
     {
         std::lock_guard lock(m_);
-        first = phase_ != Phase::Over;
         phase_ = Phase::Over;
         ShowAllLocked();
     }
-    if (first && st.GameEnded) {
-        if (s_.scores) {
-            const std::string problem = s_.store->Finish(s_.code, FinalResults(st, LocalDate()), *s_.scores);
-            if (!problem.empty()) Log(VisibleText(problem));
-            else Log("finished; its results are in the hall of fame");
-        } else {
-            s_.store->Forget(s_.code);
-        }
-    }
+    if (recorded) Log("finished; its results are in the hall of fame");
+    // Without a table the game leaves the store here; with one, the
+    // store's Finish did that as it recorded the results.
+    if (!s_.scores) s_.store->Forget(s_.code);
+}
+
+[[noreturn]] void Room::HoldFinished() {
     std::unique_lock lock(m_);
+    if (phase_ != Phase::Over) {
+        phase_ = Phase::Over;
+        ShowAllLocked();
+    }
     cv_.wait(lock, [&] { return closing_; });
     throw GameClosed{};
 }
@@ -435,36 +424,40 @@ void Room::Bell() {
     std::lock_guard lock(m_);
     auto ring = [](const std::shared_ptr<Member>& m) {
         if (!m || m->gone) return;
-        m->terminal.bell();
+        m->view->bell();
         m->link.outputReady();
     };
     for (const Seat& s : seats_) ring(s.member);
     for (const auto& w : watchers_) ring(w);
 }
 
-void Room::RunGame() {
-    const Game* game = nullptr;
-    RoomPorts ports(*this, game);
-    // The game's speed as the terminal program has it: a clock that many
-    // times faster, and the sounds as much shorter.
-    FasterClock clock(ports, s_.speed);
-    FasterSpeaker speaker(ports, clock, s_.speed);
+void Room::RunGame(const Start& start) {
+    RoomPorts ports(*this);
     SeededRandom random = s_.seed ? SeededRandom(*s_.seed) : SeededRandom();
     StoreFiles files(*s_.store, s_.code);
-    computer::ScreenWatcher screen(ports);
-    computer::ComputerKeys keys(ports, clock, screen,
-                                [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; },
-                                [&game](int t) { return game ? ComputerLevelOf(game->st, t) : ComputerLevel::Normal; });
-    Platform platform{screen, keys, speaker, random, clock, files};
-    auto playing = std::make_unique<Game>(platform);
-    playing->guidePath = LocateProgramFiles(ProgramDirectory()).guide;
+    Platform platform{ports, ports, ports, random, ports, files};
+    PlayOptions play;
+    play.guidePath = LocateProgramFiles(ProgramDirectory()).guide;
     // Every client draws in colour as far as its terminal can.
-    playing->colourAnswer = ColourAnswer::Colour;
-    playing->st.ComputerTraders = std::vector<ComputerLevel>(static_cast<std::size_t>(computers_), ComputerLevel::Normal);
-    game = playing.get();
+    play.colour = ColourAnswer::Colour;
+    // What the lobby settled, or the store's game, answered as the game asks.
+    play.continuation = start.saved ? ContinuationAnswer::SavedGame : ContinuationAnswer::NewGame;
+    if (!start.saved) play.people = start.people;
+    play.computers = start.computers;
+    play.speed = s_.speed;
+    // The results go to the table through the store, which marks the game
+    // finished first: a kill at any moment enters them once.
+    std::optional<StoreScores> scores;
+    if (s_.scores) scores.emplace(*s_.store, s_.code, *s_.scores);
+    play.scores = scores ? &*scores : nullptr;
+    play.today = LocalDate;
+    play.scoresProblem = [this](const std::string& problem) { Log(VisibleText(problem)); };
+    play.watch = [&ports](const GameState& st, const Frame& frame) { ports.watch(st, frame); };
+    play.atEnd = [this](const GameState&, bool recorded) { GameOver(recorded); };
+    play.savePoint = [this, &ports](const std::string& bytes) { SavePoint(bytes, ports.state()); };
     std::string why;
     try {
-        RunFrom(*playing, Step::TitleScreen);
+        Play(platform, play);
     } catch (const GameClosed&) {
     } catch (const std::exception& e) {
         why = VisibleText(e.what());
@@ -472,14 +465,7 @@ void Room::RunGame() {
     std::lock_guard lock(m_);
     if (!why.empty()) {
         Log("stopped: " + why);
-        auto bye = [&](const std::shared_ptr<Member>& m) {
-            if (!m || m->gone) return;
-            m->gone = true;
-            m->terminal.farewell("quandril: the game stopped: " + why);
-            m->link.hangUp();
-        };
-        for (Seat& s : seats_) bye(s.member);
-        for (auto& w : watchers_) bye(w);
+        SayFarewellLocked("quandril: the game stopped: " + why);
     }
     closing_ = true;
     ended_ = true;

@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <limits>
 
 #include "core/visible_text.h"
-#include "platform/terminal/key_decoder.h"
+#include "server/room/steady_clock.h"
 #include "server/ssh/host_key.h"
 
 namespace quandril::server {
@@ -224,8 +223,8 @@ void Connection::ChannelRequest(ssh_message message) {
     switch (ssh_message_subtype(message)) {
         case SSH_CHANNEL_REQUEST_PTY:
             spec_.term = Short(PtyTerm(message));
-            spec_.cols = std::clamp(PtyWidth(message), 1, 1000);
-            spec_.rows = std::clamp(PtyHeight(message), 1, 1000);
+            spec_.cols = TerminalSide(PtyWidth(message));
+            spec_.rows = TerminalSide(PtyHeight(message));
             pty_ = true;
             ssh_message_channel_request_reply_success(message);
             return;
@@ -246,8 +245,8 @@ void Connection::ChannelRequest(ssh_message message) {
             return;
         }
         case SSH_CHANNEL_REQUEST_WINDOW_CHANGE:
-            spec_.cols = std::clamp(PtyWidth(message), 1, 1000);
-            spec_.rows = std::clamp(PtyHeight(message), 1, 1000);
+            spec_.cols = TerminalSide(PtyWidth(message));
+            spec_.rows = TerminalSide(PtyHeight(message));
             ssh_message_channel_request_reply_success(message);
             return;
         case SSH_CHANNEL_REQUEST_SHELL:
@@ -294,14 +293,14 @@ int Connection::OnMessage(ssh_message message) {
 
 int Connection::OnData(const void* data, std::uint32_t length) {
     look_ = true;
-    holdingSinceMs_ = -1;  // what follows a lone ESC may be here
-    if (room_ && member_) room_->Typed(*member_, std::string_view(static_cast<const char*>(data), length));
+    const auto keys = keys_.typed(std::string_view(static_cast<const char*>(data), length), SteadyMs());
+    if (room_ && member_ && !keys.empty()) room_->Typed(*member_, keys);
     return static_cast<int>(length);
 }
 
 int Connection::OnWindowChange(int cols, int rows) {
     look_ = true;
-    if (room_ && member_) room_->Resized(*member_, std::clamp(rows, 1, 1000), std::clamp(cols, 1, 1000));
+    if (room_ && member_) room_->Resized(*member_, rows, cols);
     return 0;
 }
 
@@ -341,7 +340,7 @@ void Connection::Say(const std::string& line) {
 }
 
 bool Connection::Send() {
-    if (pending_.empty() && room_ && member_) pending_ = room_->TakeOutput(*member_);
+    if (pending_.empty() && terminal_) pending_ = terminal_->takeOutput();
     while (!pending_.empty()) {
         // What the socket has not taken yet stays one write: the rest waits
         // here or in the client's terminal, which bounds it.
@@ -352,7 +351,7 @@ bool Connection::Send() {
         const int written = ssh_channel_write(channel_, pending_.data(), static_cast<uint32_t>(n));
         if (written == SSH_ERROR) return false;
         pending_.erase(0, static_cast<std::size_t>(written));
-        if (pending_.empty() && room_ && member_) pending_ = room_->TakeOutput(*member_);
+        if (pending_.empty() && terminal_) pending_ = terminal_->takeOutput();
     }
     return true;
 }
@@ -364,7 +363,8 @@ void Connection::Play() {
         Close(1);
         return;
     }
-    member_ = std::make_shared<Member>(spec_, *this, key_);
+    terminal_ = std::make_shared<ClientTerminal>(spec_);
+    member_ = std::make_shared<Member>(terminal_, *this, key_);
     const Entry entry = hub_.Enter(login_, member_);
     if (!entry.room) {
         Say("quandril: " + entry.refusal);
@@ -375,7 +375,7 @@ void Connection::Play() {
     room_ = entry.room;
     inGame_ = true;
     Log(login_.ask == Ask::Watch ? "watches game " + std::to_string(room_->serial())
-                                 : "joined game " + std::to_string(room_->serial()) + " at seat " + std::to_string(member_->seat));
+                                 : "joined game " + std::to_string(room_->serial()) + " at seat " + std::to_string(entry.seat));
 
     // The callbacks set at the channel's opening, now with the game's.
     callbacks_.channel_data_function = DataCallback;
@@ -401,15 +401,11 @@ bool Connection::Step(std::int64_t nowMs) {
     ok_ = ok_ && Connected();
     switch (stage_) {
         case Stage::Playing:
-            if (member_->terminal.holdingKeys()) {
-                if (holdingSinceMs_ < 0) holdingSinceMs_ = nowMs;
-                else if (nowMs - holdingSinceMs_ >= KeyDecoder::kFollowUpMs) {
-                    room_->TypingPaused(*member_);
-                    holdingSinceMs_ = -1;
-                    look_ = true;
-                }
-            } else {
-                holdingSinceMs_ = -1;
+            // A lone ESC that waited long enough is a key.
+            if (nowMs >= keys_.dueMs()) {
+                const auto keys = keys_.expired(nowMs);
+                if (!keys.empty()) room_->Typed(*member_, keys);
+                look_ = true;
             }
             // Output, keys or the end came, or earlier output still waits.
             if (ok_ && (look_ || !pending_.empty())) {
@@ -444,8 +440,7 @@ bool Connection::Step(std::int64_t nowMs) {
 
 std::int64_t Connection::NextLookMs() const {
     if (stage_ != Stage::Playing) return closeByMs_;
-    if (holdingSinceMs_ >= 0) return holdingSinceMs_ + KeyDecoder::kFollowUpMs;
-    return std::numeric_limits<std::int64_t>::max();
+    return keys_.dueMs();
 }
 
 void Connection::LeaveGame(std::int64_t nowMs) {
@@ -456,8 +451,8 @@ void Connection::LeaveGame(std::int64_t nowMs) {
         return;
     }
     // What waits (a farewell line) goes out, and the terminal is given back.
-    pending_ += room_->TakeOutput(*member_);
-    if (!eof_ && pending_.find("\x1b[?1049l") == std::string::npos) pending_ += kTerminalLeave;
+    if (!eof_) terminal_->giveBack();
+    pending_ += terminal_->takeOutput();
     closeByMs_ = nowMs + kLingerMs;
     stage_ = Stage::Flushing;
     Step(nowMs);

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include "server/room/client_keys.h"
+#include "server/room/client_terminal.h"
 #include "server/room/hub.h"
 #include "server/ssh/session_loop.h"
 
@@ -92,6 +94,7 @@ private:
     TerminalSpec spec_;
     bool pty_ = false;
     std::string pending_;      // taken from the terminal, not yet sent
+    std::shared_ptr<ClientTerminal> terminal_;  // the member's view
     std::shared_ptr<Room> room_;
     std::shared_ptr<Member> member_;
     int setupMessages_ = 0;
@@ -101,7 +104,7 @@ private:
     Stage stage_ = Stage::Playing;
     bool look_ = true;                 // something happened: output, keys, the end
     bool ok_ = true;                   // the session still works
-    std::int64_t holdingSinceMs_ = -1; // a lone ESC waits for what may follow it
+    ClientKeys keys_;
     std::int64_t closeByMs_ = 0;       // the end's farewell is given up after this
 };
 

@@ -27,10 +27,12 @@
 #include "core/visible_text.h"
 #include "platform/posix/score_file.h"
 #include "server/room/hub.h"
+#include "server/room/admission.h"
+#include "server/room/steady_clock.h"
 #include "server/room/store_listing.h"
-#include "server/ssh/admission.h"
 #include "server/ssh/connection.h"
 #include "server/ssh/host_key.h"
+#include "server/ssh/join_lines.h"
 #include "server/ssh/server_log.h"
 #include "server/ssh/server_options.h"
 #include "server/ssh/session_loop.h"
@@ -54,11 +56,6 @@ int g_signalPipe[2] = {-1, -1};
 void OnSignal(int) {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
-}
-
-std::int64_t SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 int Fail(const std::string& message) {
@@ -187,8 +184,7 @@ int Serve(const ServerOptions& o) {
     HubSettings hs;
     hs.maxGames = o.maxGames;
     hs.idleMs = static_cast<std::int64_t>(o.idleMinutes) * 60 * 1000;
-    hs.host = o.host;
-    hs.port = shown.port;
+    hs.joinLines = SshJoinLines(o.host, shown.port);
     hs.seed = o.seed;
     hs.speed = o.speed;
     hs.keepDays = o.keepDays;

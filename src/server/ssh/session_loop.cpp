@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "server/room/steady_clock.h"
 #include "server/ssh/connection.h"
 
 namespace quandril::server {
@@ -17,11 +18,6 @@ namespace {
 
 // The longest the loop sleeps with nothing to do: a bound, not a beat.
 constexpr std::int64_t kIdlePollMs = 1000;
-
-std::int64_t SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "server/ssh/admission.h"
+#include "server/room/admission.h"
 
 namespace quandril::server {
 

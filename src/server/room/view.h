@@ -1,0 +1,38 @@
+#pragma once
+// What a room shows one of its clients, whatever door the client came in
+// by: an SSH client's ANSI terminal (client_terminal.h), or a client that
+// draws the cells itself. The room knows a client only by this and by its
+// ClientLink.
+#include <string>
+#include <string_view>
+
+#include "core/ports.h"
+
+namespace quandril {
+class CompanionPanel;
+}
+
+namespace quandril::server {
+
+// Called by the room with its lock held, from the game's thread or a
+// door's: an implementation keeps what it is given for its client and
+// returns at once. It never blocks and never calls back into the room;
+// what it keeps for its door to send it guards with a lock of its own.
+class View {
+public:
+    virtual ~View() = default;
+    // The screen as it stands (the game's 40x25 frame, or the lobby's);
+    // the status line for a row below it ("" for none); and the companion
+    // panel to draw beside it where the client has room (null: none, as in
+    // the lobby). The panel's Rows and Around give its cells for any size.
+    virtual void show(const Frame& frame, const std::string& status, const CompanionPanel* panel) = 0;
+    // The client's new size; the room calls show again right after.
+    virtual void resize(int rows, int cols) = 0;
+    // The game's error tone.
+    virtual void bell() = 0;
+    // The last line the client reads: the screen given back, this line,
+    // then the door ends the connection (the room calls its hangUp).
+    virtual void farewell(std::string_view line) = 0;
+};
+
+}  // namespace quandril::server

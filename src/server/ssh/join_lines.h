@@ -1,0 +1,12 @@
+#pragma once
+// The lines friends type to join and to watch a game over SSH.
+#include <string>
+
+#include "server/room/hub.h"
+
+namespace quandril::server {
+
+// "ssh -p PORT CODE@HOST" and "ssh -p PORT watch-CODE@HOST".
+JoinLinesFor SshJoinLines(const std::string& host, int port);
+
+}  // namespace quandril::server
