@@ -17,6 +17,7 @@
 
 #include "data/save_file_format.h"
 #include "platform/posix/posix_files.h"
+#include "server/room/client_terminal.h"
 #include "server/room/hub.h"
 #include "server/room/store.h"
 #include "server/room/store_listing.h"
@@ -132,7 +133,7 @@ TEST_F(StoreTest, AGameRestoredFromTheStoreKeepsItsNumber) {
         void outputReady() override {}
         void hangUp() override {}
     } link;
-    auto member = std::make_shared<Member>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}, link, "");
+    auto member = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
     const Entry entry = hub.Enter(ParseLogin(kCode), member);
     ASSERT_TRUE(entry.room) << entry.refusal;
     EXPECT_EQ(entry.room->serial(), 7);
@@ -252,7 +253,7 @@ TEST_F(StoreTest, AJoinerOfADamagedGameIsToldSo) {
         void outputReady() override {}
         void hangUp() override {}
     } link;
-    auto member = std::make_shared<Member>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}, link, "");
+    auto member = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
     EXPECT_EQ(hub.Enter(ParseLogin(kCode), member).refusal, kSetAsideLine);
     EXPECT_EQ(hub.Enter(ParseLogin(kOther), member).refusal, "No game has that code.");
 }
