@@ -21,7 +21,9 @@
 # package needs no libssh:
 #     games/quandril-server, share/man/man6/quandril-server.6.gz,
 #     share/doc/quandril-server/{copyright,changelog.gz},
-#     share/lintian/overrides/quandril-server
+#     share/lintian/overrides/quandril-server,
+#     lib/systemd/system/quandril-server.service (not enabled by the
+#     package) and /etc/default/quandril-server (its options, a conffile)
 # It reads the reference data the game's package ships (from games/ it
 # finds share/games/quandril/ as the game does), hence its dependency on
 # quandril of the same version.
@@ -192,6 +194,12 @@ if(QUANDRIL_HAVE_SERVER)
     ${QUANDRIL_DEB_SERVER})
   install(FILES packaging/lintian-overrides-server DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
     RENAME quandril-server ${QUANDRIL_DEB_SERVER})
+  # The service, never enabled by the package itself, and its options, a
+  # file of the host's (a conffile: an upgrade keeps the host's changes).
+  install(FILES packaging/quandril-server.service DESTINATION lib/systemd/system ${QUANDRIL_DEB_SERVER})
+  install(FILES packaging/quandril-server.default DESTINATION /etc/default RENAME quandril-server
+    ${QUANDRIL_DEB_SERVER})
+  configure_file(packaging/quandril-server.conffiles ${CMAKE_BINARY_DIR}/package/server-control/conffiles COPYONLY)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -232,6 +240,7 @@ if(QUANDRIL_HAVE_SERVER)
   set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_DEPENDS "quandril (= ${PROJECT_VERSION})")
   # The server plays no sound: SDL is the game's.
   set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_RECOMMENDS "")
+  set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package/server-control/conffiles)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUANDRIL_PACKAGE_MAINTAINER})

@@ -5,7 +5,9 @@
 # directory: it must find its reference data inside the unpacked tree and
 # reach the news screen. Where the server is built, its package too: the
 # unpacked server, beside the unpacked game, opens a game for an OpenSSH
-# client on a loopback port, which it can only do with the game's data.
+# client on a loopback port, which it can only do with the game's data; its
+# systemd unit passes systemd-analyze verify and is rated 2.0 or lower by
+# systemd-analyze security.
 # Then builds the packages twice more from copies of the sources in two
 # other directories, one after the other, as a release build with
 # SOURCE_DATE_EPOCH set: the two must be the same to the byte, and lintian
@@ -159,7 +161,9 @@ if [[ $server == ON ]]; then
 
     dpkg-deb --fsys-tarfile "$sdeb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/server-files"
     cat >"$work/server-expected" <<'LIST'
+etc/default/quandril-server
 usr/games/quandril-server
+usr/lib/systemd/system/quandril-server.service
 usr/share/doc/quandril-server/changelog.gz
 usr/share/doc/quandril-server/copyright
 usr/share/lintian/overrides/quandril-server
@@ -176,6 +180,39 @@ LIST
     [[ $schangelog == "$changelog" ]] || fail "the server's changelog is not the game's sources' own"
     sman=$(gzip -dc "$root/usr/share/man/man6/quandril-server.6.gz") || fail "the server's man page is not gzip"
     grep -q '^\.TH QUANDRIL-SERVER 6 .*"quandril '"$version"'"' <<<"$sman" || fail "the server's man page's version"
+
+    # The service: its options a conffile of the host's, its unit enabled by
+    # no script of the package, and systemd's own checks of it.
+    [[ $(dpkg-deb -I "$sdeb" conffiles 2>/dev/null) == "/etc/default/quandril-server" ]] ||
+        fail "/etc/default/quandril-server is not the package's one conffile: $(dpkg-deb -I "$sdeb" conffiles 2>&1)"
+    dpkg-deb -e "$sdeb" "$work/server-control" || fail "dpkg-deb -e of the server failed"
+    for script in postinst preinst prerm postrm; do
+        [[ ! -e $work/server-control/$script ]] || fail "the server's package has a $script: it must not enable the service"
+    done
+    unit="$root/usr/lib/systemd/system/quandril-server.service"
+    grep -qx 'ExecStart=/usr/games/quandril-server $QUANDRIL_SERVER_OPTIONS' "$unit" || fail "the unit's ExecStart"
+    grep -qx 'EnvironmentFile=-/etc/default/quandril-server' "$unit" || fail "the unit does not read /etc/default/quandril-server"
+    grep -qx 'QUANDRIL_SERVER_OPTIONS=""' "$root/etc/default/quandril-server" || fail "the default options"
+    for setting in DynamicUser=yes StateDirectory=quandril-server NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes \
+        PrivateTmp=yes PrivateDevices=yes MemoryDenyWriteExecute=yes SystemCallFilter=@system-service \
+        CapabilityBoundingSet= 'RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX' LimitNOFILE=16384; do
+        grep -qx -- "$setting" "$unit" || fail "the unit lacks $setting"
+    done
+    systemd_checked=" (systemd-analyze not installed)"
+    if command -v systemd-analyze >/dev/null; then
+        # The unit as packaged, its program the unpacked one (verify checks
+        # that the program is there and executable).
+        mkdir -p "$work/units"
+        sed "s|^ExecStart=/usr/games/|ExecStart=$root/usr/games/|" "$unit" >"$work/units/quandril-server.service"
+        systemd-analyze verify --man=no "$work/units/quandril-server.service" >"$work/verify.txt" 2>&1 ||
+            { cat "$work/verify.txt"; fail "systemd-analyze verify finds fault with the unit"; }
+        [[ ! -s $work/verify.txt ]] || { cat "$work/verify.txt"; fail "systemd-analyze verify has something to say"; }
+        systemd-analyze security --offline=true --threshold=20 "$work/units/quandril-server.service" >"$work/security.txt" 2>&1 ||
+            { cat "$work/security.txt"; fail "the unit's exposure is over 2.0"; }
+        exposure=$(sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p' "$work/security.txt")
+        [[ -n $exposure ]] || { cat "$work/security.txt"; fail "systemd-analyze security gave no exposure level"; }
+        systemd_checked=", its unit verified and rated $exposure"
+    fi
 
     [[ $("$sbin" --version 2>&1) == "quandril-server $version" ]] || fail "the server's --version: $("$sbin" --version 2>&1)"
     "$sbin" --help >"$work/server-help.txt" 2>&1 || fail "the server's --help failed"
@@ -214,9 +251,9 @@ LIST
         kill "$server_pid"
         wait "$server_pid" 2>/dev/null
         server_pid=""
-        server_checked=", its server runs a game"
+        server_checked=", its server runs a game$systemd_checked"
     else
-        server_checked=", its server answers (no ssh to play a game with)"
+        server_checked=", its server answers (no ssh to play a game with)$systemd_checked"
     fi
 fi
 
