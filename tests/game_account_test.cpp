@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_account.h"
+#include "rules/computer_traders.h"
 
 namespace quandril {
 namespace {
@@ -28,7 +29,7 @@ TEST(GameAccount, RanksTabulatesTheYearsAndSaysTheObjectiveAndThePlaces) {
               "  2  ALICE             $9,000,000\n"  // of equals the first named first
               "  3  CAROL             $9,000,000\n"
               "\n"
-              "Total assets at the end of each year\n"
+              "Total assets at the end of each year, after tax\n"
               "  Year         ALICE           BOB         CAROL\n"
               "    14    $1,500,000    $2,000,000      $900,000\n"
               "    15    $8,000,000   $11,000,000    $8,500,000\n"
@@ -36,6 +37,17 @@ TEST(GameAccount, RanksTabulatesTheYearsAndSaysTheObjectiveAndThePlaces) {
               "\n"
               "The objective, more than $10,000,000: met by BOB; not met by ALICE and CAROL.\n"
               "Hall of fame: ALICE 3rd of the 20 best, BOB 1st of the 20 best and CAROL not among the 20 best.\n");
+}
+
+// A computer trader's place is in the computer traders' own list.
+TEST(GameAccount, AComputerTradersPlaceIsAmongComputers) {
+    GameState st = Finished({{"ALICE", 900}, {"", 3000}});
+    st.ComputerTraders = {ComputerLevel::Hard};
+    NameComputerTraders(st, 2);
+    const std::string account = GameAccount(st, {}, {{4, 1}, ""});
+    EXPECT_NE(account.find("\nHall of fame: ALICE 4th of the 20 best and COMPUTER 1 (HARD) 1st of the 20 best computer traders.\n"),
+              std::string::npos)
+        << account;
 }
 
 TEST(GameAccount, ALoneTrader) {

@@ -68,10 +68,15 @@ TEST(ScoreTableTest, ATextThatIsNoTableSaysWhere) {
         EXPECT_FALSE(ParseScores(c.text, problem)) << c.says;
         EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
     }
-    std::string many = head;
-    for (int i = 0; i < 21; ++i) many += "1|1|P|2024-01-02|A|B\n";
+    // Twenty of each kind is a table; one more of either is not.
+    std::string full = head;
+    for (int i = 0; i < 20; ++i) full += "1|1|P|2024-01-02|A|B\n1|1|C|2024-01-02|C1|COMPUTER 1\n";
     std::string problem;
-    EXPECT_FALSE(ParseScores(many, problem));
+    EXPECT_TRUE(ParseScores(full, problem)) << problem;
+    for (const char* kind : {"P", "C"}) {
+        EXPECT_FALSE(ParseScores(full + "1|1|" + kind + "|2024-01-02|A|B\n", problem)) << kind;
+        EXPECT_NE(problem.find("more than 20"), std::string::npos) << problem;
+    }
 }
 
 TEST(ScoreTableTest, PrintedWithThousandsSeparators) {
@@ -80,10 +85,64 @@ TEST(ScoreTableTest, PrintedWithThousandsSeparators) {
     EXPECT_EQ(DollarsText(1000), "$1,000");
     EXPECT_EQ(DollarsText(12345678), "$12,345,678");
     EXPECT_EQ(DollarsText(-1234567), "-$1,234,567");
-    const std::string printed = PrintedScores({Result(12345678, "ALICE"), Result(-900, "COMPUTER 2\x01")});
-    EXPECT_NE(printed.find("   1     $12,345,678  ALICE                 2024-01-02\n"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("   2           -$900  COMPUTER 2?           2024-01-02  (computer)\n"), std::string::npos) << printed;
+    const std::string header = "Rank          Assets  Name                  Date\n";
+    EXPECT_EQ(PrintedScores({Result(12345678, "ALICE"), Result(20000000, "COMPUTER 2\x01"), Result(-900, "BOB")}),
+              header +
+                  "   1     $12,345,678  ALICE                 2024-01-02\n"
+                  "   2           -$900  BOB                   2024-01-02\n"
+                  "\n"
+                  "Computer traders, ranked apart from people:\n" +
+                  header + "   1     $20,000,000  COMPUTER 2?           2024-01-02\n");
+    EXPECT_EQ(PrintedScores({Result(5000, "ALICE")}), header + "   1          $5,000  ALICE                 2024-01-02\n")
+        << "no computers: no list of theirs";
+    EXPECT_EQ(PrintedScores({Result(5000, "COMPUTER 1")}),
+              "No game of people has ended yet.\n\nComputer traders, ranked apart from people:\n" + header +
+                  "   1          $5,000  COMPUTER 1            2024-01-02\n");
     EXPECT_NE(PrintedScores({}).find("empty"), std::string::npos);
+}
+
+// Computer traders' results are ranked in a list of their own, as long as
+// the people's: however good, they never take a person's place, and a
+// table of an earlier version, the kinds mixed, reads as the two lists.
+TEST(ScoreTableTest, ComputersAreRankedApartFromPeople) {
+    std::vector<ScoreEntry> table;
+    for (int i = 0; i < 20; ++i) table.push_back(Result(1000 * (20 - i), "PERSON " + std::to_string(i)));
+    for (int game = 0; game < 8; ++game) {
+        std::vector<ScoreEntry> computers;
+        for (int c = 1; c <= 3; ++c) computers.push_back(Result(100000 + 10 * game + c, "COMPUTER " + std::to_string(c)));
+        table = WithResults(table, computers);
+    }
+    const std::vector<ScoreEntry> people = OfKind(table, false);
+    ASSERT_EQ(people.size(), kScoreTableSize) << "no person pushed out";
+    EXPECT_EQ(people.back().name, "PERSON 19");
+    const std::vector<ScoreEntry> computers = OfKind(table, true);
+    ASSERT_EQ(computers.size(), kScoreTableSize) << "24 results, the best 20 kept";
+    EXPECT_EQ(computers.front().dollars, 100073);
+    EXPECT_EQ(computers.back().dollars, 100012);
+    EXPECT_EQ(PlaceOf(table, Result(100073, "COMPUTER 3")), 1);
+    EXPECT_EQ(PlaceOf(table, Result(100011, "COMPUTER 1")), 0) << "cut from its list";
+    EXPECT_EQ(PlaceOf(table, Result(20000, "PERSON 0")), 1) << "first among people, below every computer";
+    EXPECT_EQ(PlaceOf(table, Result(1000, "PERSON 19")), 20);
+
+    // A person better than all of them is first among people, and pushes
+    // out a person, not a computer.
+    table = WithResults(table, {Result(500000, "ALICE")});
+    EXPECT_EQ(OfKind(table, false).front().name, "ALICE");
+    EXPECT_EQ(OfKind(table, false).back().name, "PERSON 18");
+    EXPECT_EQ(OfKind(table, true).size(), kScoreTableSize);
+
+    std::string problem;
+    const auto back = ParseScores(FormatScores(table), problem);
+    ASSERT_TRUE(back) << problem;
+    EXPECT_EQ(*back, table) << "both lists, 40 lines, read back";
+
+    // An earlier table: 20 lines, the kinds mixed, the computers ahead.
+    std::string old = "quandril scores 1\n";
+    for (int i = 0; i < 20; ++i) old += std::to_string(50000 - i) + (i < 6 ? "|3|C|2024-01-02|C1|COMPUTER 1\n" : "|1|P|2024-01-02|AL|ALICE\n");
+    const auto mixed = ParseScores(old, problem);
+    ASSERT_TRUE(mixed) << problem;
+    EXPECT_EQ(OfKind(*mixed, true).size(), 6u);
+    EXPECT_EQ(PlaceOf(*mixed, {49994, "ALICE", "AL", false, "2024-01-02", 1}), 1);
 }
 
 class ScoreFileTest : public ::testing::Test {

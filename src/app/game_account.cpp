@@ -60,7 +60,7 @@ std::string GameAccount(const GameState& st, const std::map<int, std::vector<flo
                Right(Dollars(st.TotalAssets(t)), 14) + "\n";
     }
 
-    out += "\nTotal assets at the end of each year\n" + Right("Year", 6);
+    out += "\nTotal assets at the end of each year, after tax\n" + Right("Year", 6);
     for (const std::string& name : names) out += Right(name, width);
     out += "\n";
     for (const auto& [year, assets] : yearEnds) {
@@ -88,8 +88,10 @@ std::string GameAccount(const GameState& st, const std::map<int, std::vector<flo
     std::vector<std::string> places;
     for (std::size_t t = 0; t < names.size(); ++t) {
         const int p = fame.place[t];
-        const std::string where = p > 0 ? Ordinal(p) + " of the " + std::to_string(kScoreTableSize) + " best"
-                                        : "not among the " + std::to_string(kScoreTableSize) + " best";
+        // A computer trader's place is among computer traders only.
+        const std::string best = std::to_string(kScoreTableSize) + " best" +
+                                 (IsComputerTrader(st, static_cast<int>(t) + 1) ? " computer traders" : "");
+        const std::string where = p > 0 ? Ordinal(p) + " of the " + best : "not among the " + best;
         places.push_back(traders == 1 ? where : names[t] + " " + where);
     }
     out += Listed(places) + ".\n";

@@ -2,7 +2,8 @@
 # Two games that the computer plays alone, as fast as the screens draw, end
 # at about the same moment: both reach GAME OVER unattended and both get
 # into the hall of fame, whose damaged file is set aside with a message
-# once the terminal is restored. --scores prints the table. Both continue a
+# once the terminal is restored. --scores prints the table, the computers'
+# results in a list of their own. Both continue a
 # saved game of two computer traders in the last quarter of the last year:
 # the computers leave the price news on, so a whole game would take minutes.
 # A third game, with neither HOME nor XDG_DATA_HOME, says that its results
@@ -64,8 +65,12 @@ said=$(cat "$WORK/err1" "$WORK/err2")
 [[ $(cat "$scores.bad") == "not a table" ]] || fail "the damaged table was not kept"
 
 table=$(XDG_DATA_HOME="$WORK/data" "$BIN" --scores) || fail "--scores failed"
-[[ $(grep -c "COMPUTER [12] .*(computer)" <<<"$table") == 4 ]] || fail "not four results:
+# Computers only: their results in their own list, none among people's.
+[[ $(sed -n 1,3p <<<"$table") == $'No game of people has ended yet.\n\nComputer traders, ranked apart from people:' ]] ||
+    fail "not the computers' own list:
 $table"
-[[ $(sed -n 2p <<<"$table") =~ ^"   1 "" "+\$[0-9]{1,3}(,[0-9]{3})+"  COMPUTER "[12]" "+[0-9]{4}-[0-9]{2}-[0-9]{2}"  (computer)"$ ]] ||
-    fail "the first rank: $(sed -n 2p <<<"$table")"
+[[ $(grep -c "COMPUTER [12] " <<<"$table") == 4 ]] || fail "not four results:
+$table"
+[[ $(sed -n 5p <<<"$table") =~ ^"   1 "" "+\$[0-9]{1,3}(,[0-9]{3})+"  COMPUTER "[12]" "+[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
+    fail "the first rank: $(sed -n 5p <<<"$table")"
 finish

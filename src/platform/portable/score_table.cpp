@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 #include "core/visible_text.h"
 
@@ -85,8 +86,13 @@ std::optional<std::vector<ScoreEntry>> ParseScores(const std::string& text, std:
         e.date = f[3];
         e.initials = f[4];
         e.name = f[5];
+        const bool computer = e.computer;
         table.push_back(std::move(e));
-        if (table.size() > kScoreTableSize) return fail("more than " + std::to_string(kScoreTableSize) + " results");
+        const auto ofKind = static_cast<std::size_t>(
+            std::count_if(table.begin(), table.end(), [computer](const ScoreEntry& t) { return t.computer == computer; }));
+        if (ofKind > kScoreTableSize)
+            return fail("more than " + std::to_string(kScoreTableSize) + (computer ? " computer traders'" : " people's") +
+                        " results");
     }
     if (line == 0) return fail("the file is empty");
     // Best first whatever order the file kept, of equal results the one
@@ -112,8 +118,25 @@ std::vector<ScoreEntry> WithResults(std::vector<ScoreEntry> table, const std::ve
         while (at != table.end() && at->dollars >= r.dollars) ++at;
         table.insert(at, r);
     }
-    if (table.size() > kScoreTableSize) table.resize(kScoreTableSize);
+    // Each kind cut to its best, apart from the other.
+    std::size_t people = 0, computers = 0;
+    std::erase_if(table, [&](const ScoreEntry& e) { return ++(e.computer ? computers : people) > kScoreTableSize; });
     return table;
+}
+
+std::vector<ScoreEntry> OfKind(const std::vector<ScoreEntry>& table, bool computer) {
+    std::vector<ScoreEntry> list;
+    std::copy_if(table.begin(), table.end(), std::back_inserter(list),
+                 [computer](const ScoreEntry& e) { return e.computer == computer; });
+    return list;
+}
+
+int PlaceOf(const std::vector<ScoreEntry>& table, const ScoreEntry& result) {
+    const std::vector<ScoreEntry> list = OfKind(table, result.computer);
+    int place = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == result) place = static_cast<int>(i) + 1;
+    return place;
 }
 
 std::string DollarsText(std::int64_t dollars) {
@@ -127,16 +150,28 @@ std::string DollarsText(std::int64_t dollars) {
     return (negative ? "-$" : "$") + out;
 }
 
-std::string PrintedScores(const std::vector<ScoreEntry>& table) {
-    if (table.empty()) return "The hall of fame is empty: no game has ended yet.\n";
+namespace {
+
+std::string PrintedList(const std::vector<ScoreEntry>& list) {
     std::string out = "Rank          Assets  Name                  Date\n";
     int rank = 0;
-    for (const ScoreEntry& e : table) {
+    for (const ScoreEntry& e : list) {
         char line[160];
-        std::snprintf(line, sizeof line, "%4d  %14s  %-20s  %s%s\n", ++rank, DollarsText(e.dollars).c_str(),
-                      Printable(e.name).c_str(), Printable(e.date).c_str(), e.computer ? "  (computer)" : "");
+        std::snprintf(line, sizeof line, "%4d  %14s  %-20s  %s\n", ++rank, DollarsText(e.dollars).c_str(),
+                      Printable(e.name).c_str(), Printable(e.date).c_str());
         out += line;
     }
+    return out;
+}
+
+}  // namespace
+
+std::string PrintedScores(const std::vector<ScoreEntry>& table) {
+    if (table.empty()) return "The hall of fame is empty: no game has ended yet.\n";
+    const std::vector<ScoreEntry> people = OfKind(table, false);
+    const std::vector<ScoreEntry> computers = OfKind(table, true);
+    std::string out = people.empty() ? "No game of people has ended yet.\n" : PrintedList(people);
+    if (!computers.empty()) out += "\nComputer traders, ranked apart from people:\n" + PrintedList(computers);
     return out;
 }
 

@@ -110,7 +110,9 @@ constexpr OptionEntry kOptions[] = {
      "the screens draw), then go on at the game's pace; without\n"
      "--replay the same as --speed",
      ApplyReplaySpeed},
-    {"--scores", "", "", "print the hall of fame, the 20 best results, and exit",
+    {"--scores", "", "",
+     "print the hall of fame, the 20 best results of people,\n"
+     "then the 20 best of computer traders, and exit",
      [](Options& o, std::string_view) { o.scores = true; return std::string(); }},
     {"--help", "-h", "", "show this text and exit",
      [](Options& o, std::string_view) { o.help = true; return std::string(); }},

@@ -31,13 +31,7 @@ FamePlaces PlacesInScores(const std::string& path, const std::vector<ScoreEntry>
         fame.notEntered = "the table cannot be read (" + problem + ")";
         return fame;
     }
-    for (const ScoreEntry& result : results) {
-        int place = 0;
-        for (std::size_t i = 0; i < table->size(); ++i) {
-            if ((*table)[i] == result) place = static_cast<int>(i) + 1;
-        }
-        fame.place.push_back(place);
-    }
+    for (const ScoreEntry& result : results) fame.place.push_back(PlaceOf(*table, result));
     return fame;
 }
 

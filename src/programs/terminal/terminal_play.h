@@ -34,7 +34,7 @@ private:
 };
 
 // Where the results of a game just entered stand in the hall of fame at
-// path (each result's last equal entry: of equals the older rank first).
+// path, each in its own kind's list (PlaceOf).
 FamePlaces PlacesInScores(const std::string& path, const std::vector<ScoreEntry>& results);
 
 // A recording read and checked against the reference data the game will
