@@ -5,6 +5,7 @@
 
 #include "app/play.h"
 #include "computer/screen.h"
+#include "core/trading_terms.h"
 #include "platform/headless/headless.h"
 #include "platform/portable/seeded_random.h"
 #include "sim/balance.h"
@@ -123,6 +124,41 @@ TEST(SimulatorTest, EveryLevelTypesOnlyWhatTheCommandLineTakes) {
             for (const char* word : {"F/A", "R/O", "SPE", "IRA", "MMF"}) EXPECT_GT(used["hard"][word], 0) << word;
         }
     }
+}
+
+// A computer trader's sale is of at most what the statement shows it holds:
+// where it wants more it types what it holds. The one sale of more is of
+// real estate held below its lot, which the command line sells only that way
+// (a sale of exactly the holding would be turned down as below the lot).
+TEST(SimulatorTest, EveryLevelSellsAtMostWhatItHolds) {
+    long sales = 0, whole = 0;
+    for (const auto& lineup : {std::vector<std::string>{"hard", "easy", "normal"}, std::vector<std::string>{"trend"},
+                               std::vector<std::string>{"hard"}}) {
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            GameSetup setup;
+            setup.data = ShippedData();
+            setup.bots = lineup;
+            setup.seed = seed;
+            setup.onAnswer = [&](const ScreenText& screen, const std::string& typed) {
+                const std::size_t at = typed.find("/S/");
+                if (at != 3 || Classify(screen).prompt != Prompt::Transaction) return;
+                ++sales;
+                if (typed.substr(at + 3) == "A") return;
+                const Statement st = ReadStatement(screen);
+                const int k = st.Find(typed.substr(0, 3));
+                ASSERT_GT(k, 0) << typed;
+                const float held = st.inv(k).shares;
+                const float sold = std::stof(typed.substr(at + 3));
+                if (sold == held) ++whole;
+                if (held < MinimumLot(k)) return;
+                EXPECT_LE(sold, held) << lineup.front() << ", seed " << seed << ", year " << st.year << " quarter "
+                                      << st.quarter << ": " << typed;
+            };
+            PlayGame(setup);
+        }
+    }
+    EXPECT_GT(sales, 100);
+    EXPECT_GT(whole, 0) << "sales of what is held, typed as its number";
 }
 
 // The referee reads the final totals off the final summary screen; they

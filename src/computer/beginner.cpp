@@ -39,7 +39,7 @@ private:
                 if (s.inv(k).shares > 0 && (largest == 0 || s.inv(k).value > s.inv(largest).value)) largest = k;
             if (largest > 0) {
                 const auto& h = s.inv(largest);
-                return Sell(h, std::max(SharesToRaise(-s.cash, h.price), MinimumLot(largest)));
+                return Sell(h, largest, std::max(SharesToRaise(-s.cash, h.price), MinimumLot(largest)));
             }
         }
         for (int k = 1; k <= kInvestments; ++k) {

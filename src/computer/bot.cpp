@@ -12,7 +12,10 @@ constexpr int kMaxCommands = 40;  // a turn that goes on longer ends
 std::string Whole(float x) { return std::to_string(static_cast<long long>(x)); }
 
 std::string Buy(const Statement::Holding& h, float qty) { return h.code + "/B/" + Whole(std::min(qty, kMaxQuantity)); }
-std::string Sell(const Statement::Holding& h, float qty) { return h.code + "/S/" + Whole(std::min(qty, kMaxQuantity)); }
+std::string Sell(const Statement::Holding& h, int k, float qty) {
+    if (qty > h.shares && h.shares > 0 && h.shares >= MinimumLot(k)) qty = h.shares;
+    return h.code + "/S/" + Whole(std::min(qty, kMaxQuantity));
+}
 std::string SellAll(const Statement::Holding& h) { return h.code + "/S/A"; }
 
 float Affordable(float cash, float price) {

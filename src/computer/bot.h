@@ -57,7 +57,11 @@ inline constexpr float kMaxQuantity = 999999.0f;  // six digits fill the command
 // Command texts as a player types them.
 std::string Whole(float x);
 std::string Buy(const Statement::Holding& h, float qty);
-std::string Sell(const Statement::Holding& h, float qty);
+// A sale of investment k (the holding h): of more than is held, it is typed
+// as what is held, the sale the command line makes of it. Real estate held
+// below its lot is the one exception: the command line sells it only when
+// asked for a whole lot or more, so the larger figure stays.
+std::string Sell(const Statement::Holding& h, int k, float qty);
 std::string SellAll(const Statement::Holding& h);
 
 // Shares that cash (thousands) buys at a price, commission included.

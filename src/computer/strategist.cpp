@@ -134,7 +134,7 @@ private:
         const auto& h = s.inv(k);
         const float slice = std::max(SharesToRaise(kSaleSlice * s.total, h.price), MinimumLot(k));
         if (slice >= h.shares) return SellAll(h);
-        return Sell(h, slice);
+        return Sell(h, k, slice);
     }
 
     // Debt beyond a tenth of the total is paid down from the holding
@@ -155,7 +155,7 @@ private:
         if (worst == 0) return std::nullopt;
         const auto& h = s.inv(worst);
         turn_.sold(worst) = true;
-        return Sell(h, std::max(SharesToRaise(-s.cash - kDebtTarget * s.total, h.price), MinimumLot(worst)));
+        return Sell(h, worst, std::max(SharesToRaise(-s.cash - kDebtTarget * s.total, h.price), MinimumLot(worst)));
     }
 
     // A holding goes when what it is expected to earn is below what a sale
@@ -250,7 +250,7 @@ private:
         const auto& mm = s.inv(kMoneyMarket);
         if (turn_.repaid || s.cash >= 0 || mm.shares <= 0 || BestExpected(s) > kInterestPct) return std::nullopt;
         turn_.repaid = true;
-        return Sell(mm, SharesToRaise(-s.cash, mm.price));
+        return Sell(mm, kMoneyMarket, SharesToRaise(-s.cash, mm.price));
     }
 
     std::optional<std::string> Park(const Statement& s) {

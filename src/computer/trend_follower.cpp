@@ -92,7 +92,7 @@ private:
         const int k = CheapestToSell(s);
         if (k == 0) return std::nullopt;
         const auto& h = s.inv(k);
-        return Sell(h, std::max(SharesToRaise(-s.cash, h.price), MinimumLot(k)));
+        return Sell(h, k, std::max(SharesToRaise(-s.cash, h.price), MinimumLot(k)));
     }
 
     std::optional<std::string> Unpark(const Statement& s) {

@@ -29,7 +29,7 @@ private:
         const auto& mm = s.inv(kMoneyMarket);
         if (traded_) return "";
         traded_ = true;
-        if (s.cash < 0 && mm.shares > 0) return Sell(mm, SharesToRaise(-s.cash, mm.price));
+        if (s.cash < 0 && mm.shares > 0) return Sell(mm, kMoneyMarket, SharesToRaise(-s.cash, mm.price));
         const float qty = Affordable(s.cash, mm.price);
         if (qty >= 1) return Buy(mm, qty);
         return "";
@@ -64,9 +64,10 @@ private:
             for (int k = 1; k <= kInvestments; ++k)
                 if (s.inv(k).shares > 0) held.push_back(k);
             if (held.empty()) return "";
-            const auto& h = s.inv(held[static_cast<std::size_t>(Pick(static_cast<int>(held.size())) - 1)]);
+            const int k = held[static_cast<std::size_t>(Pick(static_cast<int>(held.size())) - 1)];
+            const auto& h = s.inv(k);
             if (rng_.draw() < 0.3f) return SellAll(h);
-            return Sell(h, std::floor(rng_.draw() * h.shares) + 1.0f);
+            return Sell(h, k, std::floor(rng_.draw() * h.shares) + 1.0f);
         }
         if (r < 0.92f) return "F/A";
         if (r < 0.97f) {
