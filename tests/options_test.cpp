@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
 #include "programs/terminal/options.h"
 
 namespace quandril {
@@ -133,6 +138,39 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
         EXPECT_FALSE(p.options) << c.mentions;
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }
+}
+
+// The man page documents every option the usage names, and points to the
+// server's page.
+TEST(Options, TheManualPageHasEveryOptionOfTheUsage) {
+    std::ifstream in(std::string(QUANDRIL_SOURCE_DIR) + "/docs/quandril.6.in");
+    const std::string page((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(page.empty());
+    const std::size_t options = page.find("\n.SH OPTIONS\n"), after = page.find("\n.SH ", options + 1);
+    ASSERT_NE(options, std::string::npos);
+    const std::string optionsSection = page.substr(options, after - options);
+    const std::string usage = UsageText("QUANDAT1.DAT", "guide.md");
+    int named = 0;
+    for (std::size_t at = 0; (at = usage.find("\n  ", at)) != std::string::npos;) {
+        at += 3;
+        // "  -h, --help", "  --seed N": the long name of each option's line.
+        const std::size_t dashes = usage.find("--", at);
+        if (usage.compare(at, 1, "-") != 0 || dashes == std::string::npos || dashes > usage.find('\n', at)) continue;
+        std::size_t end = dashes;
+        while (end < usage.size() && (usage[end] == '-' || (usage[end] >= 'a' && usage[end] <= 'z'))) ++end;
+        std::string roff;
+        for (std::size_t i = dashes; i < end; ++i) roff += usage[i] == '-' ? std::string("\\-") : std::string(1, usage[i]);
+        ++named;
+        // The name whole: "\-\-replay" is not found in "\-\-replay\-speed".
+        bool found = false;
+        for (std::size_t m = 0; !found && (m = optionsSection.find(roff, m)) != std::string::npos; m += roff.size())
+            found = std::string_view(" \"\n").find(optionsSection[m + roff.size()]) != std::string_view::npos;
+        EXPECT_TRUE(found) << usage.substr(dashes, end - dashes);
+    }
+    EXPECT_GE(named, 14);
+    const std::size_t seeAlso = page.find("\n.SH SEE ALSO\n");
+    ASSERT_NE(seeAlso, std::string::npos);
+    EXPECT_NE(page.find("\n.BR quandril\\-server (6)", seeAlso), std::string::npos);
 }
 
 TEST(Options, UsageNamesTheFilesAndTheDocuments) {

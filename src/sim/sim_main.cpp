@@ -14,6 +14,10 @@
 #include "sim/bots.h"
 #include "sim/game_runner.h"
 
+#ifndef QUANDRIL_VERSION
+#define QUANDRIL_VERSION "unknown"
+#endif
+
 #ifndef QUANDRIL_SIM_DATA
 #define QUANDRIL_SIM_DATA "QUANDAT1.DAT"
 #endif
@@ -22,6 +26,7 @@ namespace {
 
 const char* kUsage =
     "Usage: quandril-sim [--lineup BOTS]... [--games N] [--seed S] [--jobs J] [--data FILE]\n"
+    "       quandril-sim --help | --version\n"
     "\n"
     "Plays N seeded games of Quandril for each line-up of bots and prints the\n"
     "distribution of the traders' final assets. A line-up is one to four bot\n"
@@ -80,6 +85,9 @@ int main(int argc, char** argv) {
         };
         if (arg == "--help") {
             quandril::WriteVisible(quandril::Stream::Output, kUsage);
+            return 0;
+        } else if (arg == "--version") {
+            quandril::WriteVisible(quandril::Stream::Output, "quandril-sim " QUANDRIL_VERSION "\n");
             return 0;
         } else if (arg == "--lineup") {
             lineups.push_back(Split(value()));
