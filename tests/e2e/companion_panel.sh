@@ -44,13 +44,14 @@ wait_for 5 "the panel gone" eval '! screen | grep -q "PRICES, THE LAST"'
 tm send-keys -t "$SESSION" C-c
 wait_for 5 "the game to end" test -s "$WORK/status"
 expect_terminal_restored
-account=$(tm capture-pane -p -S - -t "$SESSION")
+# Lines the narrow window wrapped joined again.
+account=$(tm capture-pane -pJ -S - -t "$SESSION" | sed 's/ *$//')
 [[ $account == *"Quandril: the game is over."* ]] || fail "no account after the game"
 grep -Eq '^  1  COMPUTER [12] +\$[0-9,]+$' <<<"$account" || fail "no ranking: $account"
 grep -Eq '^    15 +\$[0-9,]+ +\$[0-9,]+$' <<<"$account" || fail "no assets at the end of year 15: $account"
 grep -Eq '^ final +\$[0-9,]+ +\$[0-9,]+$' <<<"$account" || fail "no final assets: $account"
 grep -q '^The objective, more than \$10,000,000: ' <<<"$account" || fail "no word on the objective: $account"
-grep -Eq '^Hall of fame: COMPUTER [12] 1st of the 20 best and COMPUTER [12] 2nd of the 20 best\.$' <<<"$account" ||
+grep -Eq '^Hall of fame: COMPUTER [12] 1st of the 20 best computer traders and COMPUTER [12] 2nd of the 20 best computer traders\.$' <<<"$account" ||
     fail "no places in the hall of fame: $account"
 [[ ! -s $WORK/err ]] || fail "said on standard error: $(cat "$WORK/err")"
 tm kill-session -t "$SESSION"
