@@ -57,6 +57,36 @@ TEST_F(KeyboardTest, ReadLineDiscardsTypeAhead) {
     EXPECT_EQ(ReadLine(con, 12), "ok");
 }
 
+TEST_F(KeyboardTest, KeysThatArriveTogetherAtAnEntryAreAllTaken) {
+    struct Case {
+        const char* keys;
+        int limit;
+        const char* line;
+    };
+    for (const Case& c : {Case{"ZEN/B/100\r", 12, "ZEN/B/100"}, Case{"ALX\bICE\r", 21, "ALICE"},
+                          Case{"abcd\r", 3, "abc"}, Case{"\r", 12, "e"}}) {
+        h.keys.Together(c.keys);
+        EXPECT_EQ(ReadLine(con, c.limit), c.line) << c.keys;
+        EXPECT_EQ(Row24(), "?           ") << c.keys;
+        EXPECT_EQ(h.keys.reads, static_cast<long>(std::string(c.keys).size())) << c.keys;
+        h.keys.reads = 0;
+    }
+}
+
+TEST_F(KeyboardTest, OnlyKeysTypedWhileTheGameWasBusyAreDiscarded) {
+    // Typed while the screen was written: gone at the entry's first key.
+    h.keys.TypeAhead("zz");
+    h.keys.Together("ok\rn");
+    EXPECT_EQ(ReadLine(con, 12), "ok");
+    // The key that came with the line waits for the next question, past
+    // its flush, and what was typed meanwhile is not taken before it.
+    h.keys.TypeAhead("q");
+    EXPECT_EQ(PressAnyKey(con), 'n');
+    h.keys.Press("k");
+    EXPECT_EQ(PressAnyKey(con), 'k');
+    EXPECT_TRUE(h.keys.script.empty());
+}
+
 TEST_F(KeyboardTest, APasteAtTheEntryIsTakenAsTypedKeyByKey) {
     h.keys.Paste("ZEN/B/100");
     h.keys.Press(13);

@@ -8,8 +8,10 @@ std::string ReadLine(Console& con, int limit) {
     std::string text;
     con.Locate(layout::kEntryRow, 1, true);
     con.Print("? ");
-    // Type-ahead is discarded before every key, but a paste is taken whole,
-    // as if typed key by key. A paste begun before the entry is dropped.
+    // Before every key, what was typed while the screen was being written is
+    // discarded; keys that arrived together while the entry waited stay, in
+    // order. A paste is taken whole, as if typed key by key; one begun
+    // before the entry is dropped.
     for (bool flush = true;;) {
         if (flush) con.FlushKeys();
         const int c = con.ReadEntryKey();

@@ -15,7 +15,8 @@ std::string ReadLine(Console& con, int limit);
 // Waits for one of y, Y, n, N, echoed after "? " on row 24, and returns it.
 char AskYesNo(Console& con);
 
-// Discards type-ahead, then waits for one key and returns it.
+// Discards what was typed while the game was busy, then waits for one key
+// and returns it.
 int PressAnyKey(Console& con);
 
 // Returns after two changes of the keyboard reading (two key presses when

@@ -52,13 +52,21 @@ constexpr int kNonCharKey = 256;
 constexpr int kPasteStart = 257;
 constexpr int kPasteEnd = 258;
 
+// Type-ahead is of two kinds. Keys that arrive while a read waits, up to
+// the moment it returns (a burst typed at once, a line pasted without paste
+// markers, keys bunched in one packet), were pressed for the game's question:
+// they are kept for the reads that follow. Keys that arrive at any other
+// time came while the game was busy (writing a screen, the ticker, an echo):
+// flush discards those. A poll never waits, so what it finds is of the
+// second kind.
 class Keys {
 public:
     virtual ~Keys() = default;
     virtual int read() = 0;   // blocks until a key is there
     virtual int poll() = 0;   // never waits; kNoKey when nothing is waiting
-    // Discards all type-ahead. A paste it cuts short is dropped whole, its
-    // end marker too, also where the rest of it is still to come.
+    // Discards the type-ahead that came while the game was busy; keys kept
+    // by a read that waited stay, in order. A paste it cuts short is dropped
+    // whole, its end marker too, also where the rest of it is still to come.
     virtual void flush() = 0;
 };
 

@@ -25,6 +25,11 @@ void ScriptedKeys::Press(const std::string& keys) {
     for (const char c : keys) script.push_back(static_cast<unsigned char>(c));
 }
 
+void ScriptedKeys::Together(const std::string& keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        script.push_back(static_cast<unsigned char>(keys[i]) | (i == 0 ? 0 : kWithPrevious));
+}
+
 void ScriptedKeys::TypeAhead(const std::string& keys) {
     for (const char c : keys) typeAhead.push_back(static_cast<unsigned char>(c));
 }
@@ -35,17 +40,22 @@ void ScriptedKeys::Paste(const std::string& text) {
     Press(kPasteEnd);
 }
 
+namespace {
+int TakeFront(std::deque<int>& keys) {
+    const int k = keys.front();
+    keys.pop_front();
+    return k;
+}
+}  // namespace
+
 int ScriptedKeys::read() {
     ++reads;
-    if (!typeAhead.empty()) {
-        const int k = typeAhead.front();
-        typeAhead.pop_front();
-        return k;
-    }
+    if (!kept.empty()) return TakeFront(kept);
+    if (!typeAhead.empty()) return TakeFront(typeAhead);
     if (onRead) onRead();
     if (script.empty()) throw ScriptEnded();
-    const int k = script.front();
-    script.pop_front();
+    const int k = TakeFront(script) & ~kWithPrevious;
+    while (!script.empty() && (script.front() & kWithPrevious) != 0) kept.push_back(TakeFront(script) & ~kWithPrevious);
     if (k == kPasteStart) {
         // The rest of the paste is there at once.
         auto end = script.begin();
@@ -58,10 +68,9 @@ int ScriptedKeys::read() {
 }
 
 int ScriptedKeys::poll() {
-    if (typeAhead.empty()) return kNoKey;
-    const int k = typeAhead.front();
-    typeAhead.pop_front();
-    return k;
+    if (!kept.empty()) return TakeFront(kept);
+    if (!typeAhead.empty()) return TakeFront(typeAhead);
+    return kNoKey;
 }
 
 int RecordingSpeaker::Tones(float hertz) const {

@@ -53,7 +53,12 @@ public:
     void Press(int key) { script.push_back(key); }
     // A line typed and ended with Enter.
     void Line(const std::string& text) { Press(text); Press(13); }
-    // Keys typed ahead: waiting already, seen by poll, discarded by flush.
+    // Keys that arrive together while the game waits (typed in a burst or
+    // bunched in one packet): the read that waits takes the first, and the
+    // rest are kept for the reads that follow, which flush does not change.
+    void Together(const std::string& keys);
+    // Keys typed ahead while the game was busy: waiting already, seen by
+    // poll, discarded by flush.
     void TypeAhead(const std::string& keys);
     // A text pasted while the game waits: it arrives whole, between the
     // paste markers, as type-ahead once its start marker is read.
@@ -63,10 +68,14 @@ public:
     int poll() override;
     void flush() override { typeAhead.clear(); }
 
+    // Marks a script key that arrives together with the one before it.
+    static constexpr int kWithPrevious = 1 << 16;
+
     // Called before each blocking read, e.g. to answer from the screen.
     std::function<void()> onRead;
 
     std::deque<int> script;
+    std::deque<int> kept;  // arrived while a read waited
     std::deque<int> typeAhead;
     long reads = 0;
 };

@@ -1,6 +1,6 @@
 #include "platform/terminal/terminal_keys.h"
 
-#include <optional>
+#include <algorithm>
 #include <string_view>
 
 #include "platform/terminal/posix_clock.h"
@@ -30,16 +30,35 @@ void TerminalKeys::timeOut() {
     }
 }
 
+void TerminalKeys::takeDecoded(bool duringWait) {
+    for (int key = decoder_.next(); key != kNoKey; key = decoder_.next()) queue_.push_back(key);
+    if (duringWait) kept_ = queue_.size();
+}
+
+int TerminalKeys::handOut() {
+    const int key = queue_.front();
+    queue_.pop_front();
+    if (kept_ > 0) --kept_;
+    if (key == kPasteStart) readingPaste_ = true;
+    if (key == kPasteEnd) readingPaste_ = false;
+    return key;
+}
+
 int TerminalKeys::read() {
-    for (;;) {
-        const int key = decoder_.next();
-        if (key != kNoKey) return key;
+    if (!queue_.empty()) return handOut();
+    while (queue_.empty()) {
         if (terminal_.wait(true, deadline()) == PosixTerminal::Wake::Input) {
             readAvailable();
         } else {
             timeOut();
         }
+        takeDecoded(true);
     }
+    // Everything that came with the first key, or while the game was waking
+    // to it, was typed for this question as well.
+    readWaiting();
+    takeDecoded(true);
+    return handOut();
 }
 
 // Takes in what the kernel holds (bounded, in case input streams in).
@@ -51,23 +70,41 @@ void TerminalKeys::readWaiting() {
 
 int TerminalKeys::poll() {
     readWaiting();
-    int key = decoder_.next();
+    takeDecoded(false);
     const auto due = deadline();
-    if (key == kNoKey && due && MonotonicMs() >= *due) {
+    if (queue_.empty() && due && MonotonicMs() >= *due) {
         timeOut();
-        key = decoder_.next();
+        takeDecoded(false);
     }
-    return key;
+    return queue_.empty() ? kNoKey : handOut();
 }
 
 void TerminalKeys::flush() {
+    if (readingPaste_) {
+        // The rest of the paste the game began to read is at the front.
+        const auto end = std::find(queue_.begin(), queue_.end(), kPasteEnd);
+        const auto n = end == queue_.end() ? queue_.size() : static_cast<std::size_t>(end - queue_.begin()) + 1;
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+        kept_ -= std::min(kept_, n);
+        readingPaste_ = false;
+    }
     if (decoder_.pasting()) {
+        // A paste still coming in goes from its start marker on.
+        const auto start = std::find(queue_.rbegin(), queue_.rend(), kPasteStart);
+        const auto from = start == queue_.rend() ? queue_.size() : static_cast<std::size_t>(queue_.rend() - start) - 1;
+        queue_.resize(from);
+        kept_ = std::min(kept_, from);
         // The kernel's queue holds the rest of the paste and its end marker:
         // read it through the decoder, which drops it, rather than lose the marker.
         decoder_.reset();
         readWaiting();
-        if (decoder_.pasting()) return;  // more is on its way; it is dropped as it comes
+        takeDecoded(false);
+        if (decoder_.pasting()) {
+            queue_.resize(kept_);
+            return;  // more is on its way; it is dropped as it comes
+        }
     }
+    queue_.resize(kept_);
     terminal_.discardInput();
     decoder_.reset();
 }
