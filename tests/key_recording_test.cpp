@@ -165,7 +165,8 @@ struct GameRun {
 };
 
 // A game with a person and a computer trader, keys typed ahead that the
-// game throws away and keys a pause takes in: the replay at speed 0 draws
+// game throws away, keys a pause takes in and a line whose keys arrive
+// together, kept past the entry's flushes: the replay at speed 0 draws
 // the very frames of the recorded run, every one of them.
 TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
     // The colour question asked (and first passed over), or answered in advance.
@@ -183,7 +184,7 @@ TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
         k.Line("ALICE");
         k.Press("cc");
         k.Line("MMF/B/100");
-        k.Line("F/A");
+        k.Together("F/A\r");  // a line that arrives in one burst
         k.Press(13);
         k.Press("c");
         const long offset = asked ? 0 : 2;

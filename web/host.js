@@ -417,6 +417,13 @@
       this.pendingRead = null;
       this.waiting = false;
       this.keyReads = 0;
+      // Keys that arrive while a read waits, up to the moment the game
+      // takes its key, were typed for that question: the first keptKeys of
+      // this.keys are those, and a flush keeps them. Keys that come while
+      // the game runs (a screen, the ticker) go at a flush.
+      this.readWaits = false;
+      this.keptKeys = 0;
+      this.readingPaste = false;
 
       this.storage = 'storage' in options ? options.storage : QuandrilHost.pageStorage();
 
@@ -554,6 +561,7 @@
         resolve(key);
       } else if (this.keys.length < KEY_BUFFER || evenWhenFull) {
         this.keys.push(key);
+        if (this.readWaits) this.keptKeys = this.keys.length;
       }
     }
 
@@ -578,20 +586,46 @@
     readKey() {
       if (this.keys.length > 0) {
         this.keyReads++;
-        return Promise.resolve(this.keys.shift());
+        return Promise.resolve(this.takeKey());
       }
       this.waiting = true;
-      return new Promise((resolve) => { this.pendingRead = resolve; });
+      this.readWaits = true;
+      // The game runs again only after this, so what a key's handler
+      // pressed after the first key still counts as typed while it waited.
+      return new Promise((resolve) => { this.pendingRead = resolve; }).then((key) => {
+        this.readWaits = false;
+        return this.noteKey(key);
+      });
     }
 
     pollKey() {
       if (this.keys.length === 0) return NO_KEY;
       this.keyReads++;
-      return this.keys.shift();
+      return this.takeKey();
     }
 
+    // Discards what came while the game ran. The rest of a paste the game
+    // has begun to read goes whole, its end mark too.
     flushKeys() {
-      this.keys.length = 0;
+      if (this.readingPaste) {
+        const end = this.keys.indexOf(PASTE_END);
+        const n = end < 0 ? this.keys.length : end + 1;
+        this.keys.splice(0, n);
+        this.keptKeys = Math.max(0, this.keptKeys - n);
+        this.readingPaste = false;
+      }
+      this.keys.length = this.keptKeys;
+    }
+
+    takeKey() {
+      if (this.keptKeys > 0) this.keptKeys--;
+      return this.noteKey(this.keys.shift());
+    }
+
+    noteKey(key) {
+      if (key === PASTE_START) this.readingPaste = true;
+      if (key === PASTE_END) this.readingPaste = false;
+      return key;
     }
 
     // Sound.

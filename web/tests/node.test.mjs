@@ -99,6 +99,31 @@ describe('typing on a touch screen', () => {
   });
 });
 
+test('keys pressed before the game takes its key are kept; keys pressed while it runs go at a flush', async () => {
+  const host = new QuandrilHost({ storage: null, audioContext: null });
+  const read = host.readKey();
+  for (const key of [65, 66, 67]) host.pressKey(key);  // one handler's keys
+  assert.equal(await read, 65);
+  host.pressKey(68);  // while the game runs
+  host.flushKeys();
+  assert.deepEqual(host.keys, [66, 67]);
+  assert.equal(host.pollKey(), 66);
+  host.flushKeys();
+  assert.deepEqual(host.keys, [67], 'a kept key stays until it is read');
+
+  // A paste the game began to read goes whole at a flush; what came after
+  // it while the game waited stays.
+  assert.equal(host.pollKey(), 67);
+  const next = host.readKey();
+  host.pressKey(69);
+  host.typeText('FG');
+  host.pressKey(72);
+  assert.equal(await next, 69);
+  assert.equal(host.pollKey(), PASTE_START);
+  host.flushKeys();
+  assert.deepEqual(host.keys, [72]);
+});
+
 test('storage text keeps every byte', () => {
   const bytes = Uint8Array.from({ length: 256 }, (_, i) => i);
   assert.deepEqual(textToBytes(bytesToText(bytes)), bytes);
@@ -358,6 +383,29 @@ describe('the web build', { concurrency: true }, () => {
     assert.equal(game.row(24).slice(0, 5), '? AB ');
     await typed('C\b');
     assert.equal(game.row(24).slice(0, 5), '? AB ', 'a Backspace inside the word');
+  });
+
+  test('keys pressed at once while the game waits buy: ZEN/B/100 and Enter in one go', async () => {
+    const game = await startGame({ speed: 0 });
+    // Every key of a text in one task, as a burst of key events comes.
+    const together = async (text) => {
+      await game.waitForKey();
+      const reads = game.host.keyReads;
+      for (const c of Array.from(text)) game.host.pressKey(c === '\n' ? 13 : c.codePointAt(0));
+      while (game.host.keyReads === reads) await new Promise((resolve) => setTimeout(resolve, 1));
+    };
+    await game.press('n', 'n');
+    await together('1\n');
+    await game.waitForScreen((rows) => /initials for trader  1/.test(rows[21]));
+    await together('AB\n');
+    await game.waitForScreen((rows) => /name for trader  1/.test(rows[21]));
+    await together('ALICE\n');
+    await game.waitForScreen((rows) => /^PRESS -C- TO CONTINUE/.test(rows[23]));
+    await game.press('c');
+    await game.waitForScreen((rows) => /^ENTER TRANSACTION/.test(rows[22]));
+    assert.match(game.row(1), /^ALICE\(AB\)/);
+    await together('ZEN/B/100\n');
+    await game.waitForScreen((rows) => /^ ZEN .* 100 +\$/.test(rows[3]));
   });
 
   test('a damaged reference data file in the storage is reported on the page', async () => {

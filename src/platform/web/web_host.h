@@ -18,6 +18,8 @@ void quandril_host_present(const std::uint8_t* cells, int cellCount, int border,
 int quandril_host_read_key();
 // The next waiting key, or -1.
 int quandril_host_poll_key();
+// Discards the keys that came while the game ran; those that came while a
+// read waited, up to its return, stay for the reads that follow.
 void quandril_host_flush_keys();
 
 // The companion panel beside the screen: rows x cols cells, 3 bytes a
