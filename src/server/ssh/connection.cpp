@@ -357,6 +357,12 @@ bool Connection::Send() {
 }
 
 void Connection::Play() {
+    if (!fullRefusal_.empty()) {
+        Say("quandril: " + fullRefusal_);
+        Log("refused: " + fullRefusal_);
+        Close(1);
+        return;
+    }
     if (!pty_) {
         Say("quandril: the game needs a terminal: leave out -T (and any command).");
         Log("refused: no pty");

@@ -43,6 +43,8 @@ public:
     // From the server's main thread: a client still not in its game by its
     // deadline is cut off.
     void Watch(std::int64_t nowMs);
+    // Before Run: the server is full; the client is told why at its shell.
+    void RefuseAtShell(std::string why) { fullRefusal_ = std::move(why); }
 
     void outputReady() override;
     void hangUp() override;
@@ -76,6 +78,7 @@ private:
     std::atomic<int>& open_;
     LogSink log_;
     std::string peer_;
+    std::string fullRefusal_;
     std::int64_t deadlineMs_;
 
     std::mutex socketMutex_;  // guards the socket against the watcher

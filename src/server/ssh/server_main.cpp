@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,6 +27,7 @@
 
 #include "core/visible_text.h"
 #include "platform/posix/score_file.h"
+#include "server/room/descriptor_budget.h"
 #include "server/room/hub.h"
 #include "server/room/admission.h"
 #include "server/room/steady_clock.h"
@@ -140,6 +142,14 @@ void StartConnection(std::shared_ptr<Connection> connection) {
 }
 
 int Serve(const ServerOptions& o) {
+    // The hard limit is the server's to use: the budget is made from it.
+    const FileLimit files = RaiseFileLimit();
+    LogLine(FileLimitLine(files));
+    const DescriptorBudget budget = BudgetFor(files.soft, o.maxConnections, o.maxGames);
+    if (budget.connections == 0)
+        return Fail("a descriptor limit of " + std::to_string(files.soft) + " leaves no room for a game: it needs " +
+                    std::to_string(LeastDescriptorLimit()) + " at least (ulimit -n)");
+    LogLine(BudgetLine(budget, o.maxConnections, o.maxGames));
     const std::string base = ServerDirectory();
     if (base.empty()) return Fail("no place for the server's files: neither XDG_DATA_HOME nor HOME is set");
     if (!MakeDirs(base + "/games")) return Fail(base + "/games: cannot be made: " + std::strerror(errno));
@@ -182,7 +192,7 @@ int Serve(const ServerOptions& o) {
         for (const std::string& line : store.RecordPending(scores, table)) LogLine(line);
     }
     HubSettings hs;
-    hs.maxGames = o.maxGames;
+    hs.maxGames = budget.games;
     hs.idleMs = static_cast<std::int64_t>(o.idleMinutes) * 60 * 1000;
     hs.joinLines = SshJoinLines(o.host, shown.port);
     hs.seed = o.seed;
@@ -190,7 +200,9 @@ int Serve(const ServerOptions& o) {
     hs.keepDays = o.keepDays;
     hs.log = LogLine;
     Hub hub(hs, store, &scores);
-    Admission admission(o.maxConnections, o.perAddressPerMinute);
+    Admission admission(budget.connections, o.perAddressPerMinute);
+    AcceptBackoff backoff;
+    NearLimitNote near;
     Running running;
     // After the hub: its connections leave their games before the hub goes.
     SessionLoop loop;
@@ -205,26 +217,49 @@ int Serve(const ServerOptions& o) {
     ::signal(SIGPIPE, SIG_IGN);
 
     std::int64_t lastHousekeeping = SteadyMs();
+    std::int64_t listenerRestsUntil = 0;  // after a failed accept
+    std::int64_t closedLoggedMs = 0;
+    int closedUnlogged = 0;
     for (;;) {
-        pollfd fds[2] = {{ssh_bind_get_fd(bind), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
-        const int n = ::poll(fds, 2, kHousekeepingMs);
+        const std::int64_t before = SteadyMs();
+        const bool resting = before < listenerRestsUntil;
+        pollfd fds[2] = {{resting ? -1 : ssh_bind_get_fd(bind), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+        const int n = ::poll(fds, 2, resting ? static_cast<int>(std::min<std::int64_t>(listenerRestsUntil - before, kHousekeepingMs)) : kHousekeepingMs);
         if (n < 0 && errno != EINTR) break;
         if (fds[1].revents) break;
         const std::int64_t now = SteadyMs();
         if (n > 0 && (fds[0].revents & POLLIN)) {
             ssh_session session = ssh_new();
             if (ssh_bind_accept(bind, session) != SSH_OK) {
+                const auto step = backoff.Failed(now, ssh_get_error(bind));
                 ssh_free(session);
+                if (!step.line.empty()) LogLine(step.line);
+                listenerRestsUntil = now + step.restMs;
             } else {
+                backoff.Succeeded();
                 const std::string peer = PeerOf(ssh_get_fd(session));
-                const std::string refusal = admission.Admit(peer, now, running.open);
-                if (!refusal.empty()) {
-                    LogLine(peer + ": refused: " + refusal);
+                const Placement place = Place(budget, running.open);
+                const std::string refusal = place == Placement::Admit ? admission.Admit(peer, now, running.open) : "";
+                if (place == Placement::Close || !refusal.empty()) {
+                    // Closed at once: logged once a second at most, for a
+                    // flood of them would flood the log.
+                    if (refusal.empty() && now - closedLoggedMs < 1000) {
+                        ++closedUnlogged;
+                    } else {
+                        LogLine(peer + ": refused: " + (refusal.empty() ? FullText(budget) + " Closed at once" : refusal) +
+                                (closedUnlogged > 0 ? " (and " + std::to_string(closedUnlogged) + " more closed since the last line)" : ""));
+                        if (refusal.empty()) {
+                            closedLoggedMs = now;
+                            closedUnlogged = 0;
+                        }
+                    }
                     ssh_disconnect(session);
                     ssh_free(session);
                 } else {
                     auto connection = std::make_shared<Connection>(
                         session, hub, loop, LogLine, peer, now + static_cast<std::int64_t>(o.loginSeconds) * 1000, running.open);
+                    if (place == Placement::Refuse) connection->RefuseAtShell(FullText(budget));
+                    else if (const std::string line = near.Note(budget, running.open); !line.empty()) LogLine(line);
                     {
                         std::lock_guard lock(running.m);
                         running.connections.push_back(connection);

@@ -10,6 +10,10 @@ namespace quandril::server {
 
 namespace {
 
+// The descriptor limit bounds both far below these (see descriptor_budget.h).
+constexpr int kMostConnections = 1000000;
+constexpr int kMostGames = 100000;
+
 template <typename T>
 bool Whole(const std::string& text, T low, T high, T& out) {
     T value{};
@@ -48,6 +52,11 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         };
         std::string v;
         bool ok = true;
+        std::string range;  // for the error: the whole numbers the option takes
+        auto whole = [&](int low, int high, int& out) {
+            range = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+            return value(v) && Whole(v, low, high, out);
+        };
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--allow-root") o.allowRoot = true;
@@ -60,14 +69,14 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
             ok = value(v) && Whole<std::uint64_t>(v, 0, UINT64_MAX, seed);
             if (ok) o.seed = seed;
         } else if (a == "--speed") ok = value(v) && Speed(v, o.speed);
-        else if (a == "--max-connections") ok = value(v) && Whole(v, 1, 4096, o.maxConnections);
-        else if (a == "--max-games") ok = value(v) && Whole(v, 1, 1024, o.maxGames);
-        else if (a == "--per-address") ok = value(v) && Whole(v, 1, 100000, o.perAddressPerMinute);
-        else if (a == "--login-seconds") ok = value(v) && Whole(v, 1, 600, o.loginSeconds);
-        else if (a == "--idle-minutes") ok = value(v) && Whole(v, 1, 10080, o.idleMinutes);
-        else if (a == "--keep-days") ok = value(v) && Whole(v, 1, 36500, o.keepDays);
+        else if (a == "--max-connections") ok = whole(1, kMostConnections, o.maxConnections);
+        else if (a == "--max-games") ok = whole(1, kMostGames, o.maxGames);
+        else if (a == "--per-address") ok = whole(1, 100000, o.perAddressPerMinute);
+        else if (a == "--login-seconds") ok = whole(1, 600, o.loginSeconds);
+        else if (a == "--idle-minutes") ok = whole(1, 10080, o.idleMinutes);
+        else if (a == "--keep-days") ok = whole(1, 36500, o.keepDays);
         else return {std::nullopt, "unknown option: " + a};
-        if (!ok) return {std::nullopt, "option " + a + " needs a fitting value"};
+        if (!ok) return {std::nullopt, "option " + a + " needs " + (range.empty() ? "a fitting value" : range)};
     }
     if (o.host.empty()) o.host = o.address == "0.0.0.0" || o.address == "::" ? "HOST" : o.address;
     return {o, ""};
