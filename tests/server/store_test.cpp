@@ -258,6 +258,30 @@ TEST_F(StoreTest, AJoinerOfADamagedGameIsToldSo) {
     EXPECT_EQ(hub.Enter(ParseLogin(kOther), member).refusal, "No game has that code.");
 }
 
+TEST_F(StoreTest, WrongCodesFromAnAddressAreLimitedButATraderWhoseKeyHasASeatComesBack) {
+    Kept(kCode, 2);  // its first seat bound to SHA256:abc
+    HubSettings s;
+    s.speed = 0;
+    Hub hub(s, *store, nullptr);
+    struct : ClientLink {
+        void outputReady() override {}
+        void hangUp() override {}
+    } link;
+    auto stranger = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "SHA256:xyz");
+    for (const char* wrong : {"AAAAAA", "AAAAAB", "AAAAAC", "AAAAAD", "AAAAAE"})
+        ASSERT_EQ(hub.Enter(ParseLogin(wrong), stranger, "192.0.2.9").refusal, "No game has that code.") << wrong;
+    const std::string limited = "Too many wrong codes came from your address: try again in 15 minutes.";
+    EXPECT_EQ(hub.Enter(ParseLogin("AAAAAF"), stranger, "192.0.2.9").refusal, limited);
+    EXPECT_EQ(hub.Enter(ParseLogin(kCode), stranger, "192.0.2.9").refusal, limited)
+        << "a right code gets the same answer, so that the limit tells nothing";
+    EXPECT_EQ(hub.Enter(ParseLogin("watch-AAAAAG"), stranger, "192.0.2.9").refusal, limited);
+
+    auto trader = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "SHA256:abc");
+    const Entry back = hub.Enter(ParseLogin(kCode), trader, "192.0.2.9");
+    EXPECT_TRUE(back.room) << back.refusal;
+    hub.CloseAll("");
+}
+
 TEST_F(StoreTest, TheListingNamesGamesByNumberWithTheirQuarterAndNeverTheirCode) {
     Kept(kCode, 12);
     Kept(kOther, 5);

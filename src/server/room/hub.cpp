@@ -1,5 +1,8 @@
 #include "server/room/hub.h"
 
+#include "server/room/steady_clock.h"
+
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -37,7 +40,7 @@ RoomSettings Hub::SettingsFor(const std::string& code, int number) {
     return r;
 }
 
-Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member) {
+Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member, std::string_view address) {
     std::shared_ptr<Room> room;
     {
         std::lock_guard lock(m_);
@@ -54,6 +57,22 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member) {
             live_.emplace(code, room);
             if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": opened");
         } else if (login.ask == Ask::Join || login.ask == Ask::Watch) {
+            // Every code looked up is a guess, unless this client's key is
+            // bound to a seat of that very game: a trader coming back is
+            // never held up by someone else's guessing.
+            const auto liveIt = live_.find(login.code);
+            const auto waitingIt = waiting_.find(login.code);
+            const bool bound = !member->key.empty() &&
+                               ((liveIt != live_.end() && liveIt->second->SeatBoundTo(member->key)) ||
+                                (waitingIt != waiting_.end() && std::find(waitingIt->second.keys.begin(), waitingIt->second.keys.end(),
+                                                                          member->key) != waitingIt->second.keys.end()));
+            if (!bound) {
+                const std::int64_t now = SteadyMs();
+                std::string refusal = guesses_.Check(address, now);
+                if (!refusal.empty()) return {nullptr, refusal};
+                if (liveIt == live_.end() && waitingIt == waiting_.end() && !store_.SetAside(login.code))
+                    guesses_.Wrong(address, now);
+            }
             if (auto it = live_.find(login.code); it != live_.end()) {
                 room = it->second;
             } else if (auto w = waiting_.find(login.code); w != waiting_.end() && login.ask == Ask::Join) {

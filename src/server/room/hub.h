@@ -11,6 +11,7 @@
 #include <string>
 
 #include "server/room/game_code.h"
+#include "server/room/guess_limit.h"
 #include "server/room/room.h"
 #include "server/room/store.h"
 
@@ -46,7 +47,8 @@ public:
 
     // The client asking what its login asks; when it is in, member is in
     // the room and the room draws for it.
-    Entry Enter(const Login& login, const std::shared_ptr<Member>& member);
+    // address is the client's, which the limits on wrong codes count by.
+    Entry Enter(const Login& login, const std::shared_ptr<Member>& member, std::string_view address = {});
     // Drops ended games and closes idle ones; now is the steady clock in ms.
     void Housekeeping(std::int64_t nowMs);
     void CloseAll(const std::string& why);
@@ -64,6 +66,7 @@ private:
     std::map<std::string, SeatRecord> waiting_;  // unfinished games of the store
     std::uint64_t created_ = 0;  // new games opened: the i-th plays seed + i
     std::int64_t lastExpiryMs_ = 0;
+    GuessLimit guesses_;  // its own lock
 };
 
 }  // namespace quandril::server

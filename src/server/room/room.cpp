@@ -292,6 +292,13 @@ bool Room::Ended() const {
     return ended_;
 }
 
+bool Room::SeatBoundTo(const std::string& key) const {
+    std::lock_guard lock(m_);
+    for (const Seat& s : seats_)
+        if (!key.empty() && s.key == key) return true;
+    return false;
+}
+
 bool Room::Finished() const {
     std::lock_guard lock(m_);
     return phase_ == Phase::Over;

@@ -98,6 +98,8 @@ public:
     // Ends the game's thread and every connection; the store keeps the
     // game at its last save.
     void Close(const std::string& why);
+    // A seat of this game is bound to this key (never "").
+    bool SeatBoundTo(const std::string& key) const;
     const std::string& code() const { return s_.code; }
     int serial() const { return s_.serial; }
 

@@ -371,7 +371,7 @@ void Connection::Play() {
     }
     terminal_ = std::make_shared<ClientTerminal>(spec_);
     member_ = std::make_shared<Member>(terminal_, *this, key_);
-    const Entry entry = hub_.Enter(login_, member_);
+    const Entry entry = hub_.Enter(login_, member_, peer_);
     if (!entry.room) {
         Say("quandril: " + entry.refusal);
         Log("refused: " + entry.refusal);
