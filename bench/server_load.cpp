@@ -153,6 +153,9 @@ private:
         if (s_.sshd()) ssh_options_set(session_, SSH_OPTIONS_USER, nullptr);
         else ssh_options_set(session_, SSH_OPTIONS_USER, user.c_str());
         ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no);
+        // As OpenSSH's client does for a session with a terminal.
+        int nodelay = 1;
+        ssh_options_set(session_, SSH_OPTIONS_NODELAY, &nodelay);
         ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, "/dev/null");
         ssh_options_set(session_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
         connectStartUs_ = NowUs();

@@ -6,6 +6,7 @@
 #include <libssh/server.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -237,6 +238,11 @@ int Serve(const ServerOptions& o) {
                 listenerRestsUntil = now + step.restMs;
             } else {
                 backoff.Succeeded();
+                // Keys and frames are small and want to go at once, as
+                // sshd does for a session with a terminal: without this the
+                // login and the first screen each wait out a delayed ACK.
+                const int one = 1;
+                ::setsockopt(ssh_get_fd(session), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                 const std::string peer = PeerOf(ssh_get_fd(session));
                 const Placement place = Place(budget, running.open);
                 const std::string refusal = place == Placement::Admit ? admission.Admit(peer, now, running.open) : "";
