@@ -27,9 +27,9 @@ void ClientTerminal::show(const Frame& frame, const std::string& status, const C
     // The panel as the terminal program draws it for this size; the status
     // line, black on white, in the row below the game where there is one
     // (the renderer leaves out what does not fit).
+    MutexLock lock(m_);
     Surround surround = panel ? panel->Around(rows_, cols_, true) : Surround{};
     if (!status.empty()) surround.below = {TextRow(status, kCols, kStatusFore, kStatusBack)};
-    std::lock_guard lock(m_);
     if (surround != surround_) {
         surround_ = surround;
         renderer_.setSurround(std::move(surround));
@@ -41,26 +41,26 @@ void ClientTerminal::show(const Frame& frame, const std::string& status, const C
 }
 
 void ClientTerminal::resize(int rows, int cols) {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     rows_ = TerminalSide(rows);
     cols_ = TerminalSide(cols);
     renderer_.resize(rows_, cols_);
 }
 
 void ClientTerminal::bell() {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     out_ += '\a';
 }
 
 void ClientTerminal::farewell(std::string_view line) {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     giveBackLocked();
     out_ += line;
     out_ += "\r\n";
 }
 
 void ClientTerminal::giveBack() {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     giveBackLocked();
 }
 
@@ -71,7 +71,7 @@ void ClientTerminal::giveBackLocked() {
 }
 
 std::string ClientTerminal::takeOutput() {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     std::string taken;
     taken.swap(out_);
     return taken;

@@ -4,13 +4,13 @@
 // its own, into bytes that wait for the door to send them. Knows nothing
 // of how the bytes travel.
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "core/ports.h"
 #include "platform/portable/surround.h"
 #include "platform/terminal/terminal_renderer.h"
+#include "server/room/thread_safety.h"
 #include "server/room/view.h"
 
 namespace quandril::server {
@@ -37,29 +37,31 @@ class ClientTerminal final : public View {
 public:
     explicit ClientTerminal(const TerminalSpec& spec);
 
-    void show(const Frame& frame, const std::string& status, const CompanionPanel* panel) override;
-    void resize(int rows, int cols) override;
-    void bell() override;
-    void farewell(std::string_view line) override;
+    void show(const Frame& frame, const std::string& status, const CompanionPanel* panel) override EXCLUDES(m_);
+    void resize(int rows, int cols) override EXCLUDES(m_);
+    void bell() override EXCLUDES(m_);
+    void farewell(std::string_view line) override EXCLUDES(m_);
 
     // The door's side. The bytes to send now; empty when nothing waits.
-    std::string takeOutput();
+    std::string takeOutput() EXCLUDES(m_);
     // The terminal out of the game's mode, once: before a farewell, or at
     // an end that had none.
-    void giveBack();
+    void giveBack() EXCLUDES(m_);
 
 private:
-    void trimLocked();
-    void giveBackLocked();
+    void trimLocked() REQUIRES(m_);
+    void giveBackLocked() REQUIRES(m_);
 
-    std::mutex m_;
-    TerminalRenderer renderer_;
-    int rows_, cols_;
-    std::string out_;
-    Surround surround_;  // the status line and the panel the renderer has
-    bool haveFrame_ = false;
-    bool givenBack_ = false;
-    Frame frame_{};
+    // The room's calls and the door's meet here.
+    Mutex m_;
+    TerminalRenderer renderer_ GUARDED_BY(m_);
+    int rows_ GUARDED_BY(m_);
+    int cols_ GUARDED_BY(m_);
+    std::string out_ GUARDED_BY(m_);
+    Surround surround_ GUARDED_BY(m_);  // the status line and the panel the renderer has
+    bool haveFrame_ GUARDED_BY(m_) = false;
+    bool givenBack_ GUARDED_BY(m_) = false;
+    Frame frame_ GUARDED_BY(m_){};
 };
 
 inline constexpr std::uint8_t kStatusFore = 0;

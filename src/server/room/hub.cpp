@@ -43,7 +43,7 @@ RoomSettings Hub::SettingsFor(const std::string& code, int number) {
 Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member, std::string_view address) {
     std::shared_ptr<Room> room;
     {
-        std::lock_guard lock(m_);
+        MutexLock lock(m_);
         const std::string busy = "The server runs as many games as it may (" + std::to_string(s_.maxGames) + "): try again later.";
         if (login.ask == Ask::Open) {
             if (static_cast<int>(live_.size()) >= s_.maxGames) return {nullptr, busy};
@@ -95,7 +95,7 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member, std:
 void Hub::Housekeeping(std::int64_t nowMs) {
     std::vector<std::shared_ptr<Room>> toClose;
     {
-        std::lock_guard lock(m_);
+        MutexLock lock(m_);
         // Stored games expire as they age, not only at a start.
         if (nowMs - lastExpiryMs_ >= kExpiryCheckMs) {
             lastExpiryMs_ = nowMs;
@@ -125,7 +125,7 @@ void Hub::Housekeeping(std::int64_t nowMs) {
         room->Close("the game was idle and is closed; the same line takes you back to it.");
         if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": closed");
         if (room->Finished()) continue;
-        std::lock_guard lock(m_);
+        MutexLock lock(m_);
         for (auto& [code, seats] : store_.Unfinished())
             if (code == room->code()) waiting_.emplace(code, seats);
     }
@@ -134,14 +134,14 @@ void Hub::Housekeeping(std::int64_t nowMs) {
 void Hub::CloseAll(const std::string& why) {
     std::map<std::string, std::shared_ptr<Room>> rooms;
     {
-        std::lock_guard lock(m_);
+        MutexLock lock(m_);
         rooms.swap(live_);
     }
     for (auto& [code, room] : rooms) room->Close(why);
 }
 
 int Hub::LiveGames() const {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     return static_cast<int>(live_.size());
 }
 

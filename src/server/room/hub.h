@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "server/room/guess_limit.h"
 #include "server/room/room.h"
 #include "server/room/store.h"
+#include "server/room/thread_safety.h"
 
 namespace quandril::server {
 
@@ -48,24 +48,24 @@ public:
     // The client asking what its login asks; when it is in, member is in
     // the room and the room draws for it.
     // address is the client's, which the limits on wrong codes count by.
-    Entry Enter(const Login& login, const std::shared_ptr<Member>& member, std::string_view address = {});
+    Entry Enter(const Login& login, const std::shared_ptr<Member>& member, std::string_view address = {}) EXCLUDES(m_);
     // Drops ended games and closes idle ones; now is the steady clock in ms.
-    void Housekeeping(std::int64_t nowMs);
-    void CloseAll(const std::string& why);
-    int LiveGames() const;
+    void Housekeeping(std::int64_t nowMs) EXCLUDES(m_);
+    void CloseAll(const std::string& why) EXCLUDES(m_);
+    int LiveGames() const EXCLUDES(m_);
 
 private:
     // number 0: a new number from the store.
     RoomSettings SettingsFor(const std::string& code, int number);
 
-    HubSettings s_;
+    const HubSettings s_;
     const Store& store_;
-    ScoreKeeper* scores_;
-    mutable std::mutex m_;
-    std::map<std::string, std::shared_ptr<Room>> live_;
-    std::map<std::string, SeatRecord> waiting_;  // unfinished games of the store
-    std::uint64_t created_ = 0;  // new games opened: the i-th plays seed + i
-    std::int64_t lastExpiryMs_ = 0;
+    ScoreKeeper* const scores_;
+    mutable Mutex m_;
+    std::map<std::string, std::shared_ptr<Room>> live_ GUARDED_BY(m_);
+    std::map<std::string, SeatRecord> waiting_ GUARDED_BY(m_);  // unfinished games of the store
+    std::uint64_t created_ GUARDED_BY(m_) = 0;  // new games opened: the i-th plays seed + i
+    std::int64_t lastExpiryMs_ GUARDED_BY(m_) = 0;
     GuessLimit guesses_;  // its own lock
 };
 

@@ -65,7 +65,7 @@ Room::Room(RoomSettings settings) : s_(std::move(settings)), quietSince_(SteadyM
 Room::Room(RoomSettings settings, const SeatRecord& seats) : s_(std::move(settings)), quietSince_(SteadyMs()) {
     phase_ = Phase::Playing;
     saved_ = true;
-    for (const std::string& key : seats.keys) seats_.push_back({key, nullptr});
+    for (const std::string& key : seats.keys) seats_.push_back({key, {}});
     // The save knows their levels; the room needs only their number.
     computers_.assign(static_cast<std::size_t>(seats.computers), ComputerLevel::Normal);
 }
@@ -78,56 +78,66 @@ void Room::Log(const std::string& line) const {
     if (s_.log) s_.log("game " + std::to_string(s_.serial) + ": " + line);
 }
 
+Room::Place* Room::PlaceLocked(const Member& member, int& seat) {
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        if (seats_[i].at.member.get() == &member) {
+            seat = static_cast<int>(i) + 1;
+            return &seats_[i].at;
+        }
+    seat = 0;
+    for (Place& w : watchers_)
+        if (w.member.get() == &member) return &w;
+    return nullptr;
+}
+
 std::string Room::Enter(const std::shared_ptr<Member>& member, bool watching, int* seat) {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     if (closing_ || ended_) return "That game has just closed.";
     quietSince_ = SteadyMs();
-    std::string refusal = phase_ == Phase::Lobby ? EnterLobby(member, watching) : EnterGame(member, watching);
-    if (seat) *seat = member->seat;
+    int taken = 0;
+    std::string refusal =
+        phase_ == Phase::Lobby ? EnterLobby(member, watching, taken) : EnterGame(member, watching, taken);
+    if (seat) *seat = taken;
     return refusal;
 }
 
-std::string Room::EnterLobby(const std::shared_ptr<Member>& member, bool watching) {
+std::string Room::EnterLobby(const std::shared_ptr<Member>& member, bool watching, int& seat) {
     if (watching) {
-        watchers_.push_back(member);
+        watchers_.push_back({member});
         Log("a watcher joined");
     } else {
         if (seats_.size() + computers_.size() >= static_cast<std::size_t>(kTraders)) return "That game has no seat left.";
-        seats_.push_back({member->key, member});
-        member->seat = static_cast<int>(seats_.size());
-        Log("trader " + std::to_string(member->seat) + (member->key.empty() ? " joined (bound by the code)" : " joined"));
+        seats_.push_back({member->key, {member}});
+        seat = static_cast<int>(seats_.size());
+        Log("trader " + std::to_string(seat) + (member->key.empty() ? " joined (bound by the code)" : " joined"));
     }
     ShowLobbyLocked();
     return "";
 }
 
-std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching) {
+std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching, int& seat) {
     if (watching) {
         if (!started_) return "That game waits for its traders to come back first.";
-        watchers_.push_back(member);
+        watchers_.push_back({member});
         Log("a watcher joined");
     } else {
         // The seat bound to this client's key, else one bound by the code alone.
-        Seat* seat = nullptr;
+        Seat* bound = nullptr;
         if (!member->key.empty())
             for (Seat& s : seats_)
-                if (s.key == member->key) seat = &s;
-        if (!seat)
+                if (s.key == member->key) bound = &s;
+        if (!bound)
             for (Seat& s : seats_)
-                if (s.key.empty() && !s.member) {
-                    seat = &s;
+                if (s.key.empty() && !s.at.member) {
+                    bound = &s;
                     break;
                 }
-        if (!seat) return "Every seat of that game is taken.";
-        if (seat->member) {
-            // The same trader again: the old line has dropped, or is left behind.
-            seat->member->gone = true;
-            seat->member->view->farewell("quandril: you joined this game again from another connection.");
-            seat->member->link.hangUp();
-        }
-        seat->member = member;
-        member->seat = static_cast<int>(seat - seats_.data()) + 1;
-        Log("trader " + std::to_string(member->seat) + " rejoined");
+        if (!bound) return "Every seat of that game is taken.";
+        // The same trader again: the old line has dropped, or is left behind.
+        if (bound->at.member) FarewellLocked(bound->at, "quandril: you joined this game again from another connection.");
+        bound->at = {member};
+        seat = static_cast<int>(bound - seats_.data()) + 1;
+        Log("trader " + std::to_string(seat) + " rejoined");
     }
     if (!started_) {
         started_ = true;
@@ -139,32 +149,35 @@ std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching
     return "";
 }
 
+void Room::FarewellLocked(Place& place, const std::string& line) {
+    if (!place.member || place.gone) return;
+    place.gone = true;
+    if (!line.empty()) place.member->view->farewell(line);
+    place.member->link.hangUp();
+}
+
 void Room::SayFarewellLocked(const std::string& line) {
-    auto bye = [&](const std::shared_ptr<Member>& m) {
-        if (!m || m->gone) return;
-        m->gone = true;
-        if (!line.empty()) m->view->farewell(line);
-        m->link.hangUp();
-    };
-    for (Seat& s : seats_) bye(s.member);
-    for (auto& w : watchers_) bye(w);
+    for (Seat& s : seats_) FarewellLocked(s.at, line);
+    for (Place& w : watchers_) FarewellLocked(w, line);
 }
 
 void Room::Leave(const std::shared_ptr<Member>& member) {
-    std::lock_guard lock(m_);
-    member->gone = true;
-    if (member->seat == 0) {
-        std::erase(watchers_, member);
+    MutexLock lock(m_);
+    int seat = 0;
+    Place* place = PlaceLocked(*member, seat);
+    if (!place) return;  // its seat was taken again meanwhile, or it had left
+    place->gone = true;
+    if (seat == 0) {
+        std::erase_if(watchers_, [&](const Place& w) { return w.member == member; });
         Log("a watcher left");
         if (phase_ == Phase::Lobby) ShowLobbyLocked();
         return;
     }
-    const std::size_t i = static_cast<std::size_t>(member->seat - 1);
-    if (i >= seats_.size() || seats_[i].member != member) return;  // its seat was taken again meanwhile
     quietSince_ = SteadyMs();
-    Log("trader " + std::to_string(member->seat) + " left");
+    Log("trader " + std::to_string(seat) + " left");
+    const std::size_t i = static_cast<std::size_t>(seat - 1);
     if (phase_ != Phase::Lobby) {
-        seats_[i].member = nullptr;  // the seat waits for its trader
+        seats_[i].at = {};  // the seat waits for its trader
         ShowAllLocked();
         return;
     }
@@ -176,35 +189,37 @@ void Room::Leave(const std::shared_ptr<Member>& member) {
         return;
     }
     seats_.erase(seats_.begin() + static_cast<std::ptrdiff_t>(i));
-    for (std::size_t k = 0; k < seats_.size(); ++k) seats_[k].member->seat = static_cast<int>(k) + 1;
     ShowLobbyLocked();
 }
 
-void Room::Typed(Member& member, const std::vector<int>& keys) {
-    std::lock_guard lock(m_);
+void Room::Typed(const Member& member, const std::vector<int>& keys) {
+    MutexLock lock(m_);
+    int seat = 0;
+    Place* place = PlaceLocked(member, seat);
     for (const int key : keys) {
-        if (member.gone) return;
+        if (!place || place->gone) return;
         if (key == kCtrlC || key == kCtrlD) {
-            member.view->farewell("quandril: you left the game; the same line takes you back to your seat.");
-            member.link.hangUp();
+            FarewellLocked(*place, "quandril: you left the game; the same line takes you back to your seat.");
             return;
         }
-        if (phase_ == Phase::Lobby) LobbyKey(member, key);
-        else GameKeyLocked(member, key);
+        if (phase_ == Phase::Lobby) LobbyKeyLocked(seat, key);
+        else GameKeyLocked(seat, key);
+        // A key of the lobby may have started the game or given up a seat.
+        place = PlaceLocked(member, seat);
     }
 }
 
-void Room::GameKeyLocked(Member& member, int key) {
+void Room::GameKeyLocked(int seat, int key) {
     // Only the seat the game waits for types; every other key is lost,
     // not kept for later.
-    if (member.seat == 0 || member.seat != waiting_ || queue_.size() >= kMostQueuedKeys) return;
+    if (seat == 0 || seat != waiting_ || queue_.size() >= kMostQueuedKeys) return;
     queue_.push_back(key);
     quietSince_ = SteadyMs();
     cv_.notify_all();
 }
 
-void Room::LobbyKey(Member& member, int key) {
-    if (member.seat != 1) return;  // only the opener settles the game
+void Room::LobbyKeyLocked(int seat, int key) {
+    if (seat != 1) return;  // only the opener settles the game
     const bool room = seats_.size() + computers_.size() < static_cast<std::size_t>(kTraders);
     const std::optional<ComputerLevel> added = LobbyComputerKey(key);
     if (added && room) computers_.push_back(*added);
@@ -252,94 +267,98 @@ void Room::ShowLobbyLocked() {
     ShowAllLocked();
 }
 
-void Room::ShowLocked(Member& member) {
-    if (member.gone || !haveFrame_) return;
-    if (phase_ == Phase::Lobby) member.view->show(frame_, "", nullptr);
-    else member.view->show(frame_, StatusLocked(), &panel_);
-    member.link.outputReady();
+void Room::ShowLocked(const Place& place) {
+    if (!place.member || place.gone || !haveFrame_) return;
+    if (phase_ == Phase::Lobby) place.member->view->show(frame_, "", nullptr);
+    else place.member->view->show(frame_, StatusLocked(), &panel_);
+    place.member->link.outputReady();
 }
 
 void Room::ShowAllLocked() {
-    for (const Seat& s : seats_)
-        if (s.member) ShowLocked(*s.member);
-    for (const auto& w : watchers_) ShowLocked(*w);
+    for (const Seat& s : seats_) ShowLocked(s.at);
+    for (const Place& w : watchers_) ShowLocked(w);
+}
+
+std::string Room::NameLocked(std::size_t i) const {
+    return i < names_.size() && !names_[i].empty() ? names_[i] : "TRADER " + std::to_string(i + 1);
 }
 
 std::string Room::StatusLocked() const {
-    auto name = [&](std::size_t i) {
-        return i < names_.size() && !names_[i].empty() ? names_[i] : "TRADER " + std::to_string(i + 1);
-    };
     std::string status;
     if (phase_ == Phase::Over) status = "THE GAME IS OVER";
     else if (waiting_ == kNobody) status = computerTurn_.empty() ? "A COMPUTER TRADER PLAYS" : computerTurn_ + " PLAYS";
-    else status = "WAITING FOR " + name(static_cast<std::size_t>(waiting_ - 1));
+    else status = "WAITING FOR " + NameLocked(static_cast<std::size_t>(waiting_ - 1));
     std::string away;
     for (std::size_t i = 0; i < seats_.size(); ++i)
-        if (!seats_[i].member) away += (away.empty() ? "" : ", ") + name(i);
+        if (!seats_[i].at.member) away += (away.empty() ? "" : ", ") + NameLocked(i);
     if (!away.empty()) status += "  AWAY: " + away;
     return status;
 }
 
-void Room::Resized(Member& member, int rows, int cols) {
-    std::lock_guard lock(m_);
-    if (member.gone) return;
+void Room::Resized(const Member& member, int rows, int cols) {
+    MutexLock lock(m_);
+    int seat = 0;
+    const Place* place = PlaceLocked(member, seat);
+    if (!place || place->gone) return;
     member.view->resize(rows, cols);
-    ShowLocked(member);
+    ShowLocked(*place);
 }
 
 bool Room::Ended() const {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     return ended_;
 }
 
 bool Room::SeatBoundTo(const std::string& key) const {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     for (const Seat& s : seats_)
         if (!key.empty() && s.key == key) return true;
     return false;
 }
 
 bool Room::Finished() const {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     return phase_ == Phase::Over;
 }
 
 bool Room::Started() const {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     return started_;
 }
 
 bool Room::Saved() const {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     return saved_;
 }
 
 bool Room::Empty() const {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     for (const Seat& s : seats_)
-        if (s.member) return false;
+        if (s.at.member) return false;
     return watchers_.empty();
 }
 
 std::int64_t Room::QuietSinceMs() const {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     return quietSince_;
 }
 
 void Room::Close(const std::string& why) {
+    std::thread game;
     {
-        std::lock_guard lock(m_);
+        MutexLock lock(m_);
         closing_ = true;
         SayFarewellLocked(why.empty() ? "" : "quandril: " + why);
         cv_.notify_all();
+        game = std::move(thread_);
     }
-    if (thread_.joinable()) thread_.join();
-    std::lock_guard lock(m_);
+    if (game.joinable()) game.join();
+    MutexLock lock(m_);
     ended_ = true;
 }
 
 void Room::Observe(const GameState& st, const Frame& frame) {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     panel_.Observe(st, frame);
     names_.resize(seats_.size());
     for (std::size_t i = 0; i < seats_.size(); ++i)
@@ -349,7 +368,7 @@ void Room::Observe(const GameState& st, const Frame& frame) {
 }
 
 void Room::Present(const Frame& frame, const GameState& st) {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     frame_ = frame;
     haveFrame_ = true;
     SwitchSeatLocked(phase_ == Phase::Over ? 1 : SeatFor(st));
@@ -357,10 +376,10 @@ void Room::Present(const Frame& frame, const GameState& st) {
 }
 
 int Room::ReadKey(const GameState& st, bool wait) {
-    std::unique_lock lock(m_);
+    MutexLock lock(m_);
     if (closing_) throw GameClosed{};
     if (SwitchSeatLocked(SeatFor(st))) ShowAllLocked();
-    if (wait) cv_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+    while (wait && !closing_ && queue_.empty()) lock.wait(cv_);
     if (closing_) throw GameClosed{};
     if (queue_.empty()) return kNoKey;
     const int key = queue_.front();
@@ -377,14 +396,14 @@ bool Room::SwitchSeatLocked(int seat) {
 }
 
 void Room::FlushKeys() {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     queue_.clear();
 }
 
 void Room::SleepUntil(std::int64_t steadyMs) {
-    std::unique_lock lock(m_);
-    while (!closing_ && SteadyMs() < steadyMs)
-        cv_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(steadyMs)));
+    MutexLock lock(m_);
+    const auto when = std::chrono::steady_clock::time_point(std::chrono::milliseconds(steadyMs));
+    while (!closing_ && SteadyMs() < steadyMs) lock.waitUntil(cv_, when);
     if (closing_) throw GameClosed{};
 }
 
@@ -395,7 +414,7 @@ void Room::SavePoint(const std::string& bytes, const GameState& st) {
     try {
         StoreFiles(*s_.store, s_.code).writeReplacing(kSaveFileName, bytes);
         {
-            std::lock_guard lock(m_);
+            MutexLock lock(m_);
             saved_ = true;
         }
         Log("saved at year " + std::to_string(static_cast<int>(st.Year)) + " quarter " +
@@ -407,7 +426,7 @@ void Room::SavePoint(const std::string& bytes, const GameState& st) {
 
 void Room::GameOver(bool recorded) {
     {
-        std::lock_guard lock(m_);
+        MutexLock lock(m_);
         phase_ = Phase::Over;
         ShowAllLocked();
     }
@@ -418,24 +437,25 @@ void Room::GameOver(bool recorded) {
 }
 
 [[noreturn]] void Room::HoldFinished() {
-    std::unique_lock lock(m_);
+    MutexLock lock(m_);
     if (phase_ != Phase::Over) {
         phase_ = Phase::Over;
         ShowAllLocked();
     }
-    cv_.wait(lock, [&] { return closing_; });
+    while (!closing_) lock.wait(cv_);
     throw GameClosed{};
 }
 
 void Room::Bell() {
-    std::lock_guard lock(m_);
-    auto ring = [](const std::shared_ptr<Member>& m) {
-        if (!m || m->gone) return;
-        m->view->bell();
-        m->link.outputReady();
-    };
-    for (const Seat& s : seats_) ring(s.member);
-    for (const auto& w : watchers_) ring(w);
+    MutexLock lock(m_);
+    for (const Seat& s : seats_) RingLocked(s.at);
+    for (const Place& w : watchers_) RingLocked(w);
+}
+
+void Room::RingLocked(const Place& place) {
+    if (!place.member || place.gone) return;
+    place.member->view->bell();
+    place.member->link.outputReady();
 }
 
 void Room::RunGame(const Start& start) {
@@ -469,7 +489,7 @@ void Room::RunGame(const Start& start) {
     } catch (const std::exception& e) {
         why = VisibleText(e.what());
     }
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     if (!why.empty()) {
         Log("stopped: " + why);
         SayFarewellLocked("quandril: the game stopped: " + why);

@@ -9,7 +9,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "rules/game_state.h"
 #include "server/room/lobby_screen.h"
 #include "server/room/store.h"
+#include "server/room/thread_safety.h"
 #include "server/room/view.h"
 
 namespace quandril::server {
@@ -40,14 +40,13 @@ public:
     virtual void hangUp() = 0;
 };
 
+// A client in a room, as its door made it. Nothing of it changes once it
+// is shared: where it sits, and whether it is gone, the room keeps.
 struct Member {
     Member(std::shared_ptr<View> v, ClientLink& l, std::string k) : view(std::move(v)), link(l), key(std::move(k)) {}
     const std::shared_ptr<View> view;
     ClientLink& link;
     const std::string key;  // the public key's fingerprint, "" without one
-    // The room's, under its lock.
-    int seat = 0;     // the trader's seat (1-4); 0 watching
-    bool gone = false;
 };
 
 // Keys of the waiting seat that may wait for the game; more are dropped.
@@ -69,6 +68,9 @@ struct RoomSettings {
     LogSink log;
 };
 
+// Every field below the settings is guarded by the room's one mutex; the
+// game's thread alone holds the game (in RunGame). The room calls views
+// and links with its mutex held: they never call back.
 class Room {
 public:
     // A new game in its lobby.
@@ -82,42 +84,48 @@ public:
     // A client comes in: as a trader (the opener is the first) or watching.
     // "" when it is in, else the one line that tells it why not; seat, when
     // given, is the seat it took (0 watching).
-    std::string Enter(const std::shared_ptr<Member>& member, bool watching, int* seat = nullptr);
-    void Leave(const std::shared_ptr<Member>& member);
+    std::string Enter(const std::shared_ptr<Member>& member, bool watching, int* seat = nullptr) EXCLUDES(m_);
+    void Leave(const std::shared_ptr<Member>& member) EXCLUDES(m_);
     // Keys a client typed, as its door decoded them.
-    void Typed(Member& member, const std::vector<int>& keys);
-    void Resized(Member& member, int rows, int cols);
+    void Typed(const Member& member, const std::vector<int>& keys) EXCLUDES(m_);
+    void Resized(const Member& member, int rows, int cols) EXCLUDES(m_);
 
     // Housekeeping, from the server's main thread.
-    bool Ended() const;        // the game's thread is over, or the lobby was given up
-    bool Finished() const;     // the game reached its end
-    bool Started() const;
-    bool Saved() const;        // the store holds a save of this game
-    bool Empty() const;        // nobody connected
-    std::int64_t QuietSinceMs() const;  // the last key or arrival (steady clock)
+    bool Ended() const EXCLUDES(m_);     // the game's thread is over, or the lobby was given up
+    bool Finished() const EXCLUDES(m_);  // the game reached its end
+    bool Started() const EXCLUDES(m_);
+    bool Saved() const EXCLUDES(m_);     // the store holds a save of this game
+    bool Empty() const EXCLUDES(m_);     // nobody connected
+    std::int64_t QuietSinceMs() const EXCLUDES(m_);  // the last key or arrival (steady clock)
     // Ends the game's thread and every connection; the store keeps the
     // game at its last save.
-    void Close(const std::string& why);
+    void Close(const std::string& why) EXCLUDES(m_);
     // A seat of this game is bound to this key (never "").
-    bool SeatBoundTo(const std::string& key) const;
+    bool SeatBoundTo(const std::string& key) const EXCLUDES(m_);
     const std::string& code() const { return s_.code; }
     int serial() const { return s_.serial; }
 
     // The game's side (its thread only).
-    void Observe(const GameState& st, const Frame& frame);
-    void Present(const Frame& frame, const GameState& st);
-    int ReadKey(const GameState& st, bool wait);
-    void FlushKeys();
+    void Observe(const GameState& st, const Frame& frame) EXCLUDES(m_);
+    void Present(const Frame& frame, const GameState& st) EXCLUDES(m_);
+    int ReadKey(const GameState& st, bool wait) EXCLUDES(m_);
+    void FlushKeys() EXCLUDES(m_);
     // Waits until the game clock's deadline (steady ms); throws GameClosed.
-    void SleepUntil(std::int64_t steadyMs);
-    [[noreturn]] void HoldFinished();
-    void Bell();
+    void SleepUntil(std::int64_t steadyMs) EXCLUDES(m_);
+    [[noreturn]] void HoldFinished() EXCLUDES(m_);
+    void Bell() EXCLUDES(m_);
 
 private:
     enum class Phase { Lobby, Playing, Over };
+    // A member where it is in the room; gone once it was bid farewell or
+    // hung up, until its door says it has left.
+    struct Place {
+        std::shared_ptr<Member> member;
+        bool gone = false;
+    };
     struct Seat {
         std::string key;
-        std::shared_ptr<Member> member;
+        Place at;  // no member: the seat waits for its trader
     };
     // What the lobby settled, for the game's thread.
     struct Start {
@@ -126,43 +134,48 @@ private:
         std::vector<ComputerLevel> computers;
     };
 
-    std::string EnterLobby(const std::shared_ptr<Member>& member, bool watching);
-    std::string EnterGame(const std::shared_ptr<Member>& member, bool watching);
-    void LobbyKey(Member& member, int key);
-    void GameKeyLocked(Member& member, int key);
-    void StartLocked(Start start);
-    void ShowLobbyLocked();
-    void ShowAllLocked();
-    void ShowLocked(Member& member);
-    std::string StatusLocked() const;
-    // Every client still here: the line, marked gone, hung up.
-    void SayFarewellLocked(const std::string& line);
-    void SavePoint(const std::string& bytes, const GameState& st);
-    void GameOver(bool recorded);
-    bool SwitchSeatLocked(int seat);
-    void RunGame(const Start& start);
+    // The member's place and its seat (0 watching); null when it is not here.
+    Place* PlaceLocked(const Member& member, int& seat) REQUIRES(m_);
+    std::string EnterLobby(const std::shared_ptr<Member>& member, bool watching, int& seat) REQUIRES(m_);
+    std::string EnterGame(const std::shared_ptr<Member>& member, bool watching, int& seat) REQUIRES(m_);
+    void LobbyKeyLocked(int seat, int key) REQUIRES(m_);
+    void GameKeyLocked(int seat, int key) REQUIRES(m_);
+    void StartLocked(Start start) REQUIRES(m_);
+    void ShowLobbyLocked() REQUIRES(m_);
+    void ShowAllLocked() REQUIRES(m_);
+    void ShowLocked(const Place& place) REQUIRES(m_);
+    void RingLocked(const Place& place) REQUIRES(m_);
+    std::string StatusLocked() const REQUIRES(m_);
+    std::string NameLocked(std::size_t seat) const REQUIRES(m_);
+    // The line, then the hang-up, for one member or every one still here.
+    void FarewellLocked(Place& place, const std::string& line) REQUIRES(m_);
+    void SayFarewellLocked(const std::string& line) REQUIRES(m_);
+    bool SwitchSeatLocked(int seat) REQUIRES(m_);
+    void SavePoint(const std::string& bytes, const GameState& st) EXCLUDES(m_);
+    void GameOver(bool recorded) EXCLUDES(m_);
+    void RunGame(const Start& start) EXCLUDES(m_);
     void Log(const std::string& line) const;
 
     const RoomSettings s_;
-    mutable std::mutex m_;
-    std::condition_variable cv_;
-    Phase phase_ = Phase::Lobby;
-    bool closing_ = false;
-    bool ended_ = false;
-    bool started_ = false;
-    bool saved_ = false;       // the store has its save, from before this run or of it
-    std::vector<Seat> seats_;  // index 0 is trader 1, the opener
-    std::vector<ComputerLevel> computers_;  // the lobby's computer traders, by level
-    std::vector<std::shared_ptr<Member>> watchers_;
-    std::deque<int> queue_;    // keys of the waiting seat
-    int waiting_ = 1;
-    std::vector<std::string> names_;  // the traders' names as the game knows them
-    std::string computerTurn_;        // the computer trader whose turn it is, "" between turns
-    Frame frame_{};
-    bool haveFrame_ = false;
-    CompanionPanel panel_;
-    std::int64_t quietSince_;
-    std::thread thread_;
+    mutable Mutex m_;
+    std::condition_variable cv_;  // keys came, or the room closes
+    Phase phase_ GUARDED_BY(m_) = Phase::Lobby;
+    bool closing_ GUARDED_BY(m_) = false;
+    bool ended_ GUARDED_BY(m_) = false;
+    bool started_ GUARDED_BY(m_) = false;
+    bool saved_ GUARDED_BY(m_) = false;  // the store has its save, from before this run or of it
+    std::vector<Seat> seats_ GUARDED_BY(m_);  // index 0 is trader 1, the opener
+    std::vector<ComputerLevel> computers_ GUARDED_BY(m_);  // the lobby's computer traders, by level
+    std::vector<Place> watchers_ GUARDED_BY(m_);
+    std::deque<int> queue_ GUARDED_BY(m_);  // keys of the waiting seat
+    int waiting_ GUARDED_BY(m_) = 1;
+    std::vector<std::string> names_ GUARDED_BY(m_);  // the traders' names as the game knows them
+    std::string computerTurn_ GUARDED_BY(m_);        // the computer trader whose turn it is, "" between turns
+    Frame frame_ GUARDED_BY(m_){};
+    bool haveFrame_ GUARDED_BY(m_) = false;
+    CompanionPanel panel_ GUARDED_BY(m_);
+    std::int64_t quietSince_ GUARDED_BY(m_);
+    std::thread thread_ GUARDED_BY(m_);  // the game's; taken out to be joined
 };
 
 }  // namespace quandril::server

@@ -74,15 +74,16 @@ Connection::Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink
       open_(open),
       log_(std::move(log)),
       peer_(std::move(peer)),
-      deadlineMs_(loginDeadlineMs) {
+      deadlineMs_(loginDeadlineMs),
+      wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     ++open_;
+    MutexLock lock(socketMutex_);
     socket_ = ssh_get_fd(session_);
-    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 Connection::~Connection() {
     {
-        std::lock_guard lock(socketMutex_);
+        MutexLock lock(socketMutex_);
         socket_ = -1;
     }
     if (channel_) ssh_channel_free(channel_);
@@ -98,7 +99,7 @@ void Connection::Log(const std::string& line) const {
 
 void Connection::Watch(std::int64_t nowMs) {
     if (inGame_ || nowMs < deadlineMs_) return;
-    std::lock_guard lock(socketMutex_);
+    MutexLock lock(socketMutex_);
     CloseSocketLocked();
 }
 
@@ -327,10 +328,15 @@ void Connection::Close(int status) {
     // The client hangs up once it has read the end; cutting the line before
     // that would read to it as a dropped connection. What it still sends
     // (its own close) is read and let go.
+    int fd = -1;
+    {
+        MutexLock lock(socketMutex_);
+        fd = socket_;
+    }
     char discard[512];
     for (int waited = 0; waited < kLingerMs; waited += kLingerStepMs) {
-        pollfd hangup{socket_, POLLIN, 0};
-        if (::poll(&hangup, 1, kLingerStepMs) > 0 && ::read(socket_, discard, sizeof discard) <= 0) break;
+        pollfd hangup{fd, POLLIN, 0};
+        if (::poll(&hangup, 1, kLingerStepMs) > 0 && ::read(fd, discard, sizeof discard) <= 0) break;
     }
 }
 

@@ -10,12 +10,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "server/room/client_keys.h"
 #include "server/room/client_terminal.h"
 #include "server/room/hub.h"
+#include "server/room/thread_safety.h"
 #include "server/ssh/session_loop.h"
 
 namespace quandril::server {
@@ -70,23 +70,27 @@ private:
     void LeaveGame(std::int64_t nowMs);
     bool Connected() const;
     void Log(const std::string& line) const;
-    void CloseSocketLocked();
+    void CloseSocketLocked() REQUIRES(socketMutex_);
 
     ssh_session session_;
     Hub& hub_;
     SessionLoop& loop_;
     std::atomic<int>& open_;
-    LogSink log_;
-    std::string peer_;
+    const LogSink log_;
+    const std::string peer_;
     std::string fullRefusal_;
-    std::int64_t deadlineMs_;
+    const std::int64_t deadlineMs_;
 
-    std::mutex socketMutex_;  // guards the socket against the watcher
-    int socket_ = -1;
-    int wake_ = -1;            // an eventfd: output waits, or the end
+    // The watcher (the main thread) may cut the socket off while libssh
+    // uses it; the number is given up under this lock before libssh closes it.
+    Mutex socketMutex_;
+    int socket_ GUARDED_BY(socketMutex_) = -1;
+    const int wake_;           // an eventfd: output waits, or the end
     std::atomic<bool> ended_{false};
     std::atomic<bool> inGame_{false};
 
+    // Everything below is the connection's own thread's until Play hands
+    // it to the loop, and the loop's thread's from then on: one at a time.
     ssh_channel channel_ = nullptr;
     ssh_channel_callbacks_struct callbacks_{};
     bool authenticated_ = false;

@@ -93,15 +93,18 @@ std::string ServerDirectory() {
 class ServerScores final : public ScoreKeeper {
 public:
     explicit ServerScores(std::string path) : file_(std::move(path)) {}
-    std::string Record(const std::vector<ScoreEntry>& results) override {
-        std::lock_guard lock(m_);
+    std::string Record(const std::vector<ScoreEntry>& results) override EXCLUDES(m_) {
+        MutexLock lock(m_);
         return file_.Record(results);
     }
-    ScoreFile& file() { return file_; }
+    std::optional<std::vector<ScoreEntry>> Read(std::string& problem) EXCLUDES(m_) {
+        MutexLock lock(m_);
+        return file_.Read(problem);
+    }
 
 private:
-    std::mutex m_;
-    ScoreFile file_;
+    Mutex m_;
+    ScoreFile file_ GUARDED_BY(m_);
 };
 
 std::string PeerOf(int fd) {
@@ -117,8 +120,8 @@ std::string PeerOf(int fd) {
 }
 
 struct Running {
-    std::mutex m;
-    std::vector<std::weak_ptr<Connection>> connections;
+    Mutex m;
+    std::vector<std::weak_ptr<Connection>> connections GUARDED_BY(m);
     std::atomic<int> open{0};  // connections alive, on their own thread or in the loop
 };
 
@@ -189,7 +192,7 @@ int Serve(const ServerOptions& o) {
     for (const std::string& line : store.Tidy(std::time(nullptr), o.keepDays)) LogLine(line);
     {
         std::string problem;
-        const auto table = scores.file().Read(problem);
+        const auto table = scores.Read(problem);
         for (const std::string& line : store.RecordPending(scores, table)) LogLine(line);
     }
     HubSettings hs;
@@ -267,7 +270,7 @@ int Serve(const ServerOptions& o) {
                     if (place == Placement::Refuse) connection->RefuseAtShell(FullText(budget));
                     else if (const std::string line = near.Note(budget, running.open); !line.empty()) LogLine(line);
                     {
-                        std::lock_guard lock(running.m);
+                        MutexLock lock(running.m);
                         running.connections.push_back(connection);
                     }
                     StartConnection(std::move(connection));
@@ -277,7 +280,7 @@ int Serve(const ServerOptions& o) {
         if (now - lastHousekeeping >= kHousekeepingMs) {
             lastHousekeeping = now;
             hub.Housekeeping(now);
-            std::lock_guard lock(running.m);
+            MutexLock lock(running.m);
             std::erase_if(running.connections, [&](const std::weak_ptr<Connection>& w) {
                 auto c = w.lock();
                 if (c) c->Watch(now);

@@ -32,7 +32,7 @@ SessionLoop::SessionLoop() {
 
 SessionLoop::~SessionLoop() {
     {
-        std::lock_guard lock(m_);
+        MutexLock lock(m_);
         stopping_ = true;
     }
     const std::uint64_t one = 1;
@@ -45,15 +45,14 @@ SessionLoop::~SessionLoop() {
 
 void SessionLoop::Adopt(std::shared_ptr<Connection> connection) {
     {
-        std::unique_lock lock(m_);
-        if (stopping_) {
-            // Too late for the loop: the connection leaves its game here, so
-            // that no room keeps a member whose connection is gone.
-            lock.unlock();
-            connection->Abandon();
-            return;
-        }
-        incoming_.push_back(std::move(connection));
+        MutexLock lock(m_);
+        if (!stopping_) incoming_.push_back(std::move(connection));
+    }
+    if (connection) {
+        // Too late for the loop: the connection leaves its game here, so
+        // that no room keeps a member whose connection is gone.
+        connection->Abandon();
+        return;
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
@@ -70,7 +69,7 @@ void SessionLoop::Run() {
         std::vector<std::shared_ptr<Connection>> arrived;
         bool stopping = false;
         {
-            std::lock_guard lock(m_);
+            MutexLock lock(m_);
             arrived.swap(incoming_);
             stopping = stopping_;
         }

@@ -6,9 +6,10 @@
 #include <libssh/libssh.h>
 
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "server/room/thread_safety.h"
 
 namespace quandril::server {
 
@@ -24,19 +25,21 @@ public:
 
     // From a connection's own thread, once it is in its game; the session
     // is polled from the loop's thread only from here on.
-    void Adopt(std::shared_ptr<Connection> connection);
+    void Adopt(std::shared_ptr<Connection> connection) EXCLUDES(m_);
 
 private:
     void Run();
     int OnWake();
     friend int SessionLoopWake(socket_t, int, void*);
 
-    std::mutex m_;
-    std::vector<std::shared_ptr<Connection>> incoming_;
-    bool stopping_ = false;
+    Mutex m_;
+    std::vector<std::shared_ptr<Connection>> incoming_ GUARDED_BY(m_);
+    bool stopping_ GUARDED_BY(m_) = false;
+    // Made before the loop's thread starts, freed after it ends.
     int wake_ = -1;  // an eventfd: a connection came in, or the end
     ssh_event event_ = nullptr;
-    std::vector<std::shared_ptr<Connection>> live_;  // the loop's thread only
+    // The loop's thread only.
+    std::vector<std::shared_ptr<Connection>> live_;
     std::thread thread_;
 };
 
