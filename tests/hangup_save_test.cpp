@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -348,6 +350,113 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
     fs::remove_all(root);
     EXPECT_GT(saved, kRuns / 2) << "few hangups came during a game";
     EXPECT_FALSE(fs::exists(root)) << "left behind";
+}
+
+// The program on a terminal of its own, playing the computer's game alone
+// at full speed from the saved-game question on, in its own directory.
+struct GameOnTerminal {
+    explicit GameOnTerminal(const fs::path& where) : dir(where) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        struct winsize size {};
+        size.ws_row = 25;
+        size.ws_col = 40;
+        pid = ::forkpty(&master, nullptr, nullptr, &size);
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            ::setenv("TERM", "xterm", 1);
+            ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+            ::execl(QUANDRIL_BINARY, QUANDRIL_BINARY, "--mute", "--mono", "--speed", "0", "--computer", "1",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~GameOnTerminal() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) ::close(master);
+        fs::remove_all(dir);
+    }
+    // Reads what it draws and answers its questions (a new game, no people)
+    // until that many continue/save prompts have been drawn; false when
+    // they never come.
+    bool PlayUntilPrompts(int count) {
+        Appearances prompts("S TO SAVE GAME");
+        std::string seen;
+        int answered = 0, typed = 0;
+        for (int waits = 0; prompts.seen < count; ++waits) {
+            if (waits == 60'000) return false;  // a minute: only a game that stopped
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0) {
+                char buf[4096];
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n <= 0) return false;
+                const std::string_view piece(buf, static_cast<std::size_t>(n));
+                prompts.Feed(piece);
+                seen.append(piece);
+                static const char* const kNext[] = {"saved game", "people", "BIG BOARD"};
+                if (answered < 3 && seen.find(kNext[answered]) != std::string::npos) {
+                    ++answered;
+                    seen.clear();
+                }
+                if (seen.size() > 4096) seen.erase(0, seen.size() - 64);
+            } else if (answered == 1 || answered == 2) {
+                // What comes before a question waits is dropped: typed again and again.
+                const char key = answered == 1 ? 'n' : typed++ % 2 == 0 ? '0' : '\r';
+                [[maybe_unused]] const ssize_t w = ::write(master, &key, 1);
+            }
+        }
+        return true;
+    }
+    // Fills what the terminal holds for its reader, as a window that stops
+    // reading would leave it: the program's next write waits.
+    void StopReading() {
+        const int slave = ::open(::ptsname(master), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(slave, 0);
+        const std::string junk(4096, 'x');
+        while (::write(slave, junk.data(), junk.size()) > 0) {
+        }
+        ::close(slave);
+    }
+    // The status it ended with; nullopt when it is still running after
+    // the limit (far above the second or so it may take).
+    std::optional<int> Ended(int limitMs = 20'000) {
+        int status = 0;
+        for (int waited = 0; waited < limitMs; waited += 10) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+    fs::path dir;
+    pid_t pid = -1;
+    int master = -1;
+};
+
+fs::path RunDirectory(const char* what) {
+    return fs::temp_directory_path() / ("quandril-" + std::string(what) + "-" + std::to_string(::getpid()));
+}
+
+// Told to end while nobody reads its terminal any more: the game is kept and
+// the program ends, whatever it still had to write there.
+TEST(HangupSaveProgram, EndedWhileNobodyReadsTheTerminalItEndsAndKeepsTheGame) {
+    GameOnTerminal game(RunDirectory("unread"));
+    ASSERT_GT(game.pid, 0);
+    ASSERT_TRUE(game.PlayUntilPrompts(2));
+    game.StopReading();
+    ASSERT_EQ(::kill(game.pid, SIGTERM), 0);
+    const std::optional<int> status = game.Ended();
+    ASSERT_TRUE(status.has_value()) << "still running, blocked on the terminal";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    GameState st;
+    std::string problem;
+    EXPECT_TRUE(ReadSaveFile(Get(game.dir / "QUANSAVE.DAT"), st, problem)) << problem;
+    EXPECT_GE((st.Year - 1) * 4 + st.Quarter, 2.0f);
 }
 
 }  // namespace

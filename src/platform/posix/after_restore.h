@@ -19,7 +19,8 @@ void SayAfterRestore(std::string_view line);
 void PrintAfterRestore(std::string_view text);
 
 // The terminal's side. While held, the two above keep what they are given;
-// WriteHeldMessages ends the hold and writes what was kept, text first.
+// WriteHeldMessages ends the hold and writes what was kept, text first,
+// unless stalled.
 // Both are async-signal-safe, for the signal and crash handlers.
 void HoldMessages();
 void WriteHeldMessages();
@@ -27,5 +28,13 @@ void WriteHeldMessages();
 // Writes all of s to fd, waiting while it is full; gives up when fd is gone.
 // Async-signal-safe.
 void WriteAllTo(int fd, std::string_view s);
+
+// For the way out: writes s to fd as WriteAllTo does, but gives up once fd
+// has taken nothing for 0.8 s, and then waits on no fd
+// again until ExpectReader: a terminal that nobody reads any more never
+// holds up the end of the program. Async-signal-safe.
+void WriteUnlessStalled(int fd, std::string_view s);
+// Someone reads the terminal again (the program took it back).
+void ExpectReader();
 
 }  // namespace quandril

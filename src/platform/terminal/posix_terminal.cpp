@@ -57,12 +57,14 @@ void Poke() {
 }
 
 void PhysicalEnter() {
+    ExpectReader();
     ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
     WriteRaw(kEnter);
 }
 
+// On every way out: a terminal nobody reads does not keep the program.
 void PhysicalLeave() {
-    WriteRaw(kLeave);
+    WriteUnlessStalled(g_out, kLeave);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
 }
 
