@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "data/save_file_format.h"
 #include "platform/headless/headless.h"
 #include "platform/portable/seeded_random.h"
+#include "support/full_disk.h"
 #include "support/shipped_data.h"
 
 namespace quandril {
@@ -179,6 +182,87 @@ TEST_F(HangupSaveFile, AnotherGamesFileIsKeptUnderAFreeNumber) {
     EXPECT_TRUE(fs::is_symlink(dir / "QUANSAVE.DAT.1"));
     EXPECT_EQ(Get(dir / "real.sav"), "linked\r\n");
     EXPECT_EQ(Get(target), "this game\r\n");
+}
+
+// What f writes on standard error.
+template <typename F>
+std::string StandardErrorOf(F&& f) {
+    const fs::path file = fs::temp_directory_path() / ("quandril-stderr-" + std::to_string(::getpid()));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+    f();
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    const std::string said = Get(file);
+    fs::remove(file);
+    return said;
+}
+
+// A save that cannot be written is said as a failed save is, and what was
+// there stays, with no temporary file.
+TEST_F(HangupSaveFile, AFailedSaveIsSaidAndLeavesWhatWasThere) {
+    test::FullDisk full("quandril-hangup-full");
+    const std::string pid = std::to_string(::getpid());
+    const struct {
+        const char* what;
+        fs::path target;
+        const char* said;  // after the path of the file it failed on
+    } cases[] = {
+        {"the temporary name taken", dir / "QUANSAVE.DAT", ".tmp-PID: cannot create: Is a directory"},
+        {"no directory", dir / "gone" / "QUANSAVE.DAT", ".tmp-PID: cannot create: No such file or directory"},
+        {"a full disk", full.dir() / "QUANSAVE.DAT", ".tmp-PID: cannot write: No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.target.parent_path() == full.dir()) {
+            if (!full.mounted()) {
+                std::cout << "[  SKIPPED ] the full disk: no tmpfs may be mounted here\n";
+                continue;
+            }
+            std::ofstream(c.target, std::ios::binary) << "the game there\r\n";
+            full.Fill();
+        }
+        if (c.target.parent_path() == dir) fs::create_directory(dir / ("QUANSAVE.DAT.tmp-" + pid));
+        SetHangupSaveTarget(c.target.string());
+        NoteOwnFile(c.target.string());
+        KeepOnHangup(std::string(8192, 'g') + "\r\n");
+        std::string said = StandardErrorOf(WriteHangupSave);
+        const std::string start = "quandril: " + c.target.string();
+        ASSERT_EQ(said.rfind(start, 0), 0u) << said;
+        said.erase(0, start.size());
+        std::string expected = c.said;
+        expected.replace(expected.find("PID"), 3, pid);
+        EXPECT_EQ(said, expected + "; the game was not kept\n");
+        if (fs::exists(c.target.parent_path())) {
+            for (const auto& e : fs::directory_iterator(c.target.parent_path())) {
+                if (e.is_regular_file()) {
+                    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos);
+                }
+            }
+        }
+        if (c.target.parent_path() == full.dir()) {
+            EXPECT_EQ(Get(c.target), "the game there\r\n");
+        }
+        fs::remove_all(dir / ("QUANSAVE.DAT.tmp-" + pid));
+    }
+}
+
+// A new game clears the temporary files that killed hangup saves left
+// beside its saved game, and only those.
+TEST_F(HangupSaveFile, ANewGameClearsWhatKilledSavesLeft) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = "QUANSAVE.DAT.tmp-" + std::to_string(gone);
+    const std::string alive = "QUANSAVE.DAT.tmp-" + std::to_string(::getppid());
+    const std::string other = "OTHER.DAT.tmp-" + std::to_string(gone);
+    for (const std::string& name : {stale, alive, other}) std::ofstream(dir / name) << "half\r\n";
+    SetHangupSaveTarget(target.string());
+    EXPECT_EQ(Names(), (std::vector<std::string>{other, alive}));
 }
 
 // Counts a text's appearances in a stream read in pieces, also across the
@@ -457,6 +541,30 @@ TEST(HangupSaveProgram, EndedWhileNobodyReadsTheTerminalItEndsAndKeepsTheGame) {
     std::string problem;
     EXPECT_TRUE(ReadSaveFile(Get(game.dir / "QUANSAVE.DAT"), st, problem)) << problem;
     EXPECT_GE((st.Year - 1) * 4 + st.Quarter, 2.0f);
+}
+
+// A hangup save that fails is said once the terminal is restored.
+TEST(HangupSaveProgram, AFailedSaveIsSaidAfterTheTerminalIsRestored) {
+    GameOnTerminal game(RunDirectory("unsaved"));
+    ASSERT_GT(game.pid, 0);
+    const std::string temp = "QUANSAVE.DAT.tmp-" + std::to_string(game.pid);
+    fs::create_directory(game.dir / temp);  // where the save would be written
+    ASSERT_TRUE(game.PlayUntilPrompts(1));
+    ASSERT_EQ(::kill(game.pid, SIGTERM), 0);
+    std::string rest;
+    char buf[4096];
+    // Up to its end (a read error once no one has the terminal open).
+    for (pollfd p{game.master, POLLIN, 0}; ::poll(&p, 1, 20'000) > 0;) {
+        const ssize_t n = ::read(game.master, buf, sizeof buf);
+        if (n <= 0) break;
+        rest.append(buf, static_cast<std::size_t>(n));
+    }
+    const std::optional<int> status = game.Ended();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    const auto restored = rest.rfind("\x1b[?1049l");
+    ASSERT_NE(restored, std::string::npos);
+    EXPECT_EQ(rest.substr(restored + 8), "quandril: " + temp + ": cannot create: Is a directory; the game was not kept\r\n");
 }
 
 }  // namespace

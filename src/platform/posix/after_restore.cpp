@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "core/visible_text.h"
+#include "platform/posix/posix_files.h"
 
 namespace quandril {
 
@@ -19,9 +21,9 @@ namespace {
 
 // Kept ready for the signal handlers, which only write them out.
 volatile std::sig_atomic_t g_holding = 0;
-char g_note[1024];
-std::size_t g_noteLength = 0;
-volatile std::sig_atomic_t g_noteReady = 0;
+// The lines for standard error, one after another.
+char g_note[4096];
+volatile std::sig_atomic_t g_noteLength = 0;
 char g_print[8192];
 std::size_t g_printLength = 0;
 volatile std::sig_atomic_t g_printReady = 0;
@@ -90,18 +92,66 @@ void WriteUnlessStalled(int fd, std::string_view s) {
 
 void ExpectReader() { g_stalled = 0; }
 
+HandlerLine& HandlerLine::operator<<(std::string_view text) {
+    const std::size_t n = std::min(text.size(), sizeof text_ - size_);
+    std::memcpy(text_ + size_, text.data(), n);
+    size_ += n;
+    return *this;
+}
+
+HandlerLine& HandlerLine::Error(int err) {
+    // A table look-up, unlike strerror, which may translate.
+    if (const char* text = ::strerrordesc_np(err)) return *this << text;
+    char digits[12];
+    std::size_t d = sizeof digits;
+    auto n = static_cast<unsigned>(err);
+    do {
+        digits[--d] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && d > 0);
+    return *this << "error " << std::string_view(digits + d, sizeof digits - d);
+}
+
+void HandlerLine::Say() const { SayVisibleAfterRestore(std::string_view(text_, size_)); }
+
+namespace {
+void (*volatile g_atRestore)() = nullptr;
+}  // namespace
+
+void AtRestore(void (*finish)()) { g_atRestore = finish; }
+
 void HoldMessages() { g_holding = 1; }
 
 void WriteHeldMessages() {
+    if (void (*finish)() = g_atRestore) {
+        g_atRestore = nullptr;
+        finish();
+    }
     g_holding = 0;
     if (g_printReady) {
         g_printReady = 0;
         WriteUnlessStalled(STDOUT_FILENO, std::string_view(g_print, g_printLength));
     }
-    if (g_noteReady) {
-        g_noteReady = 0;
-        WriteUnlessStalled(STDERR_FILENO, std::string_view(g_note, g_noteLength));
+    if (g_noteLength > 0) {
+        const auto n = static_cast<std::size_t>(g_noteLength);
+        g_noteLength = 0;
+        WriteUnlessStalled(STDERR_FILENO, std::string_view(g_note, n));
     }
+}
+
+void SayVisibleAfterRestore(std::string_view line) {
+    if (!g_holding) {
+        WriteAllTo(STDERR_FILENO, line);
+        WriteAllTo(STDERR_FILENO, "\n");
+        return;
+    }
+    // A line that does not fit whole is cut; the lines before it stay.
+    const auto at = static_cast<std::size_t>(g_noteLength);
+    if (at + 1 >= sizeof g_note) return;
+    const std::size_t n = std::min(line.size(), sizeof g_note - 1 - at);
+    std::memcpy(g_note + at, line.data(), n);
+    g_note[at + n] = '\n';
+    g_noteLength = static_cast<std::sig_atomic_t>(at + n + 1);
 }
 
 void SayAfterRestore(std::string_view said) {
@@ -111,12 +161,9 @@ void SayAfterRestore(std::string_view said) {
         WriteVisible(Stream::Error, line + '\n');
         return;
     }
-    g_noteReady = 0;
-    const std::size_t n = std::min(line.size(), sizeof g_note - 1);
-    std::memcpy(g_note, line.data(), n);
-    g_note[n] = '\n';
-    g_noteLength = n + 1;
-    g_noteReady = 1;
+    // A handler that adds its own line meanwhile would write over this one.
+    const TerminationDeferred held;
+    SayVisibleAfterRestore(line);
 }
 
 void PrintAfterRestore(std::string_view text) {

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <string_view>
 
+#include "core/visible_text.h"
+#include "platform/posix/after_restore.h"
 #include "platform/posix/posix_files.h"
 
 namespace quandril {
@@ -18,6 +21,9 @@ namespace {
 // program held back (TerminationDeferred), so never half changed.
 std::string g_target;
 std::string g_temp;  // beside it, named as the saves' temporary files
+// Both as a message shows them, made ready for the handlers.
+std::string g_visibleTarget;
+std::string g_visibleTemp;
 std::string g_bytes;
 volatile std::sig_atomic_t g_armed = 0;
 struct Identity {
@@ -71,11 +77,19 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// As a failed save says it, and then that the game is lost.
+void SayNotKept(const std::string& visiblePath, std::string_view what, int err) {
+    HandlerLine line;
+    (line << "quandril: " << visiblePath << ": " << what << ": ").Error(err) << "; the game was not kept";
+    line.Say();
 }
 
 }  // namespace
@@ -84,6 +98,10 @@ void SetHangupSaveTarget(const std::string& path) {
     const TerminationDeferred held;
     g_target = path;
     g_temp = path + ".tmp-" + std::to_string(::getpid());
+    g_visibleTarget = VisibleText(g_target);
+    g_visibleTemp = VisibleText(g_temp);
+    // What earlier hangups left half written, as a save clears them.
+    if (!path.empty()) RemoveStaleTemps(path);
 }
 
 void KeepOnHangup(const std::string& bytes) {
@@ -106,13 +124,36 @@ void WriteHangupSave() {
     const int saved = errno;
     struct stat st {};
     if (::lstat(g_target.c_str(), &st) == 0 && !Same(g_own, st) && !KeepAside()) {
+        // Another game's file that cannot be kept aside: nothing is written.
+        SayNotKept(g_visibleTarget, "another game's saved file cannot be kept aside", errno);
         errno = saved;
-        return;  // another game's file that cannot be kept: nothing is written
+        return;
     }
     const int fd = ::open(g_temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        const bool whole = WriteAll(fd, g_bytes.data(), g_bytes.size()) && ::fsync(fd) == 0;
-        if (::close(fd) != 0 || !whole || ::rename(g_temp.c_str(), g_target.c_str()) != 0) ::unlink(g_temp.c_str());
+    if (fd < 0) {
+        SayNotKept(g_visibleTemp, "cannot create", errno);
+        errno = saved;
+        return;
+    }
+    const char* failed = nullptr;
+    int err = 0;
+    if (!WriteAll(fd, g_bytes.data(), g_bytes.size())) {
+        failed = "cannot write";
+    } else if (::fsync(fd) != 0) {
+        failed = "cannot flush";
+    }
+    if (failed) err = errno;
+    if (::close(fd) != 0 && !failed) {
+        failed = "cannot close";
+        err = errno;
+    }
+    if (failed) {
+        ::unlink(g_temp.c_str());
+        SayNotKept(g_visibleTemp, failed, err);
+    } else if (::rename(g_temp.c_str(), g_target.c_str()) != 0) {
+        err = errno;
+        ::unlink(g_temp.c_str());
+        SayNotKept(g_visibleTarget, "cannot replace", err);
     }
     errno = saved;
 }

@@ -76,10 +76,8 @@ pid_t PidOfTempName(std::string_view tail) {
     return pid;
 }
 
-// A save killed between creating its temporary file and the rename leaves
-// the file behind. The next save in the directory removes such files of
-// processes that no longer exist; a process that is alive (or that this one
-// may not signal) keeps its file.
+}  // namespace
+
 void RemoveStaleTemps(const std::string& target) {
     const auto slash = target.rfind('/');
     const std::string dirPath = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
@@ -99,9 +97,6 @@ void RemoveStaleTemps(const std::string& target) {
     }
     ::closedir(dir);
 }
-
-
-}  // namespace
 
 TerminationDeferred::TerminationDeferred() {
     sigset_t set;

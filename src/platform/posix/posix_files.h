@@ -28,6 +28,12 @@ private:
     sigset_t old_;
 };
 
+// A save killed between creating its temporary file and the rename leaves
+// the file behind. This removes the ones beside target of processes that no
+// longer exist; a process that is alive (or that this one may not signal)
+// keeps its file. Each save does it first, and a new game's hangup save.
+void RemoveStaleTemps(const std::string& target);
+
 // The directory of the running executable, empty when it cannot be told.
 std::string ProgramDirectory();
 
