@@ -65,11 +65,14 @@ TEST(CastFile, TakesThePlaceOfNothingButACast) {
     std::ifstream in(dir / "old.cast");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind("{\"version\": 2, \"width\": 80, \"height\": 25, \"timestamp\": ", 0), 0u) << lines[0];
     // Autowrap off first: the screen's bytes write into the last column.
     EXPECT_NE(lines[1].find(", \"o\", \"\\u001b[?7l\\u001b[HQ\"]"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(", \"r\", \"100x30\"]"), std::string::npos) << lines[2];
+    // Last, the viewer's terminal put back as the game's exit puts it.
+    EXPECT_NE(lines[3].find(", \"o\", " + JsonString("\x1b[0m\x1b[?7h\x1b[?25h") + "]"), std::string::npos) << lines[3];
+    EXPECT_LE(std::stod(lines[2].substr(1)), std::stod(lines[3].substr(1))) << "out of order";
     std::ifstream rec(dir / "game.rec");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rec), {}), RecordingHeader(1, 2, {}, 0));
     EXPECT_TRUE(fs::is_symlink(dir / "link.cast"));

@@ -3,6 +3,7 @@
 #include "platform/posix/recording_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include "platform/portable/key_recording.h"
+#include "support/full_disk.h"
 
 namespace quandril {
 namespace {
@@ -128,6 +130,74 @@ TEST_F(RecordingFileTest, ANewNameTakesThePlaceOfNoFileMadeMeanwhile) {
     EXPECT_EQ(Get(dir / "new.rec"), "meanwhile\n");
     const fs::path temp = dir / ("new.rec.tmp-" + std::to_string(::getpid()));
     EXPECT_EQ(Get(temp), header + "r 1 110\n");
+}
+
+// What f writes on standard error.
+template <typename F>
+std::string StandardErrorOf(F&& f) {
+    const fs::path file = fs::temp_directory_path() / ("quandril-recfile-stderr-" + std::to_string(::getpid()));
+    const int saved = ::dup(STDERR_FILENO);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+    f();
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::ifstream in(file, std::ios::binary);
+    std::string said(std::istreambuf_iterator<char>(in), {});
+    fs::remove(file);
+    return said;
+}
+
+// A full disk ends the recording, said, and never leaves a cut file in the
+// recording's place: full from the start, an earlier recording stays as it
+// was; filled during the game, the file ends with the last whole line.
+TEST_F(RecordingFileTest, AFullDiskLeavesNoCutFileInPlace) {
+    test::FullDisk full("quandril-recfile-full");
+    if (!full.mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    const fs::path path = full.dir() / "game.rec";
+    const std::string earlier = header + "r 5 110\n";
+    const std::string temp = path.string() + ".tmp-" + std::to_string(::getpid());
+    const std::string big(64 * 1024, 'k');  // a line no nearly full disk takes
+    {
+        SCOPED_TRACE("full at the start");
+        std::ofstream(path) << earlier;
+        full.Fill();
+        std::string error;
+        auto file = RecordingFile::Open(path.string(), error);
+        ASSERT_TRUE(file) << error;
+        const std::string said = StandardErrorOf([&] {
+            file->Write(header + big + "\n");
+            file->Write("r 1 110\n");
+            file->Write("r 2 13\n");
+        });
+        EXPECT_FALSE(file->placed());
+        EXPECT_EQ(said, "quandril: " + temp + ": cannot write: No space left on device; " + path.string() +
+                            " is left as it was\n");
+        EXPECT_EQ(Get(path), earlier);
+        EXPECT_FALSE(fs::exists(temp));
+        full.Free();
+        fs::remove(path);
+    }
+    {
+        SCOPED_TRACE("filled during the game");
+        std::string error;
+        auto file = RecordingFile::Open(path.string(), error);
+        ASSERT_TRUE(file) << error;
+        file->Write(header);
+        file->Write("r 1 110\n");
+        ASSERT_TRUE(file->placed());
+        full.Fill();
+        const std::string said = StandardErrorOf([&] {
+            file->Write("r 2 " + big + "\n");
+            file->Write("r 3 13\n");
+        });
+        EXPECT_EQ(said, "quandril: " + path.string() +
+                            ": cannot write: No space left on device; the recording ends where the disk was full\n");
+        full.Free();
+        file->Write("r 4 13\n");  // room again, but the recording has ended
+        EXPECT_EQ(Get(path), header + "r 1 110\n");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "platform/posix/cast_file.h"
 
+#include <time.h>
+
 #include <cstdio>
 #include <ctime>
+
+#include "platform/posix/after_restore.h"
+#include "platform/posix/posix_files.h"
 
 namespace quandril {
 
@@ -10,6 +15,23 @@ namespace {
 constexpr std::string_view kHeaderStart = "{\"version\": 2,";
 // The screen's bytes rely on writing into the last column moving no further.
 constexpr std::string_view kNoAutowrap = "\x1b[?7l";
+
+// How the game's exit leaves a terminal (the colours, autowrap and the
+// cursor as they were), as a JSON string, for the viewer's terminal.
+constexpr std::string_view kPutBackJson = "\"\\u001b[0m\\u001b[?7h\\u001b[?25h\"";
+
+// The cast the terminal's restore ends, on every way out.
+CastRecorder* volatile g_open = nullptr;
+
+void EndOpenCast() {
+    if (CastRecorder* cast = g_open) cast->End();
+}
+
+timespec Now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
 
 bool StartsAsCast(std::string_view start) { return start.substr(0, kHeaderStart.size()) == kHeaderStart; }
 // The header alone puts nothing on the disk: the first screen does.
@@ -73,15 +95,62 @@ std::unique_ptr<CastRecorder> CastRecorder::Open(const std::string& path, int co
     cast->cols_ = cols;
     cast->rows_ = rows;
     cast->file_->Write(CastHeader(cols, rows, static_cast<std::int64_t>(std::time(nullptr))));
+    const TerminationDeferred held;
+    g_open = cast.get();
+    AtRestore(EndOpenCast);
     return cast;
 }
 
+CastRecorder::CastRecorder(std::unique_ptr<RecordingFile> file) : file_(std::move(file)), start_(Now()) {}
+
+CastRecorder::~CastRecorder() {
+    const TerminationDeferred held;
+    End();
+    if (g_open == this) {
+        g_open = nullptr;
+        AtRestore(nullptr);
+    }
+}
+
+CastRecorder::Elapsed CastRecorder::Since() const {
+    const timespec now = Now();
+    long long ns = (static_cast<long long>(now.tv_sec) - start_.tv_sec) * 1'000'000'000LL + (now.tv_nsec - start_.tv_nsec);
+    if (ns < 0) ns = 0;
+    return {ns / 1'000'000'000LL, static_cast<long>(ns % 1'000'000'000LL / 1000)};
+}
+
 double CastRecorder::Seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const Elapsed e = Since();
+    return static_cast<double>(e.seconds) + static_cast<double>(e.micros) / 1e6;
+}
+
+void CastRecorder::End() {
+    if (ended_) return;
+    ended_ = true;
+    if (!begun_) return;  // nothing shown, nothing to put back
+    // Formatted by hand, as CastEvent would: "%.6f" is not for a handler.
+    const Elapsed e = Since();
+    char digits[32];
+    std::size_t at = sizeof digits;
+    long micros = e.micros;
+    for (int i = 0; i < 6; ++i, micros /= 10) digits[--at] = static_cast<char>('0' + micros % 10);
+    digits[--at] = '.';
+    long long whole = e.seconds;
+    do {
+        digits[--at] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0 && at > 0);
+    char line[96];
+    std::size_t n = 0;
+    for (std::string_view part : {std::string_view("["), std::string_view(digits + at, sizeof digits - at),
+                                  std::string_view(", \"o\", "), kPutBackJson, std::string_view("]\n")}) {
+        for (const char c : part) line[n++] = c;
+    }
+    file_->WriteFromHandler(std::string_view(line, n));
 }
 
 void CastRecorder::Output(std::string_view bytes) {
-    if (bytes.empty()) return;
+    if (bytes.empty() || ended_) return;
     if (!begun_) {
         begun_ = true;
         file_->Write(CastEvent(Seconds(), 'o', std::string(kNoAutowrap) + std::string(bytes)));

@@ -8,9 +8,10 @@
 
 #include <cstring>
 
+#include "core/visible_text.h"
 #include "platform/portable/key_recording.h"
-#include "platform/posix/posix_files.h"
 #include "platform/posix/after_restore.h"
+#include "platform/posix/posix_files.h"
 
 namespace quandril {
 
@@ -83,33 +84,52 @@ std::unique_ptr<RecordingFile> RecordingFile::Open(const std::string& path, std:
     return std::unique_ptr<RecordingFile>(new RecordingFile(path, true, kind));
 }
 
+RecordingFile::RecordingFile(std::string path, bool replaces, const RecordedKind& kind)
+    : path_(std::move(path)), replaces_(replaces), kind_(kind), writtenTo_(VisibleText(path_)) {}
+
 RecordingFile::~RecordingFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
 void RecordingFile::Write(const std::string& line) {
+    // A signal that ends the program meets no half-written line (the cast's
+    // last event is added then).
+    const TerminationDeferred held;
     if (failed_) return;
     if (fd_ >= 0) {
-        Append(line);
+        AppendLine(line);
         return;
     }
     waiting_ += line;
     if (kind_.placeAt(line)) Place();
 }
 
+void RecordingFile::WriteFromHandler(std::string_view line) {
+    if (!failed_ && fd_ >= 0) AppendLine(line);
+}
+
 // Under the signals held back: the file is either where it belongs, whole
-// up to here, or not made at all.
+// up to here, or not made at all, and an earlier recording stays.
 void RecordingFile::Place() {
     const TerminationDeferred held;
     const std::string temp = path_ + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    const char* failed = fd < 0 ? "cannot create" : nullptr;
+    int err = errno;
+    if (!failed && !WriteAll(fd, waiting_)) {
+        failed = "cannot write";
+        err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+    }
+    if (failed) {
         failed_ = true;
-        SayAfterRestore("quandril: " + temp + ": the recording cannot be written: " + std::strerror(errno));
+        SayAfterRestore("quandril: " + temp + ": " + failed + ": " + std::strerror(err) + "; " + path_ +
+                        (replaces_ ? " is left as it was" : " is not written"));
         return;
     }
     fd_ = fd;
-    Append(waiting_);
+    whole_ = static_cast<off_t>(waiting_.size());
     waiting_.clear();
     // A new name may not take the place of a file that came meanwhile.
     int placed = replaces_ ? ::rename(temp.c_str(), path_.c_str())
@@ -121,17 +141,35 @@ void RecordingFile::Place() {
     }
     if (placed != 0) {
         SayAfterRestore("quandril: " + path_ + ": " + std::strerror(errno) + ": the recording is in " + temp);
+        writtenTo_ = VisibleText(temp);
     }
 }
 
-void RecordingFile::Append(const std::string& bytes) {
-    std::size_t done = 0;
-    while (!failed_ && done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+bool RecordingFile::WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) failed_ = true;
-        else done += static_cast<std::size_t>(n);
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
+}
+
+// A line the disk cannot take whole is taken back: the file ends with the
+// last whole line, a recording still, and the rest of the game is not in it.
+void RecordingFile::AppendLine(std::string_view line) {
+    if (WriteAll(fd_, line)) {
+        whole_ += static_cast<off_t>(line.size());
+        return;
+    }
+    const int err = errno;
+    failed_ = true;
+    const bool cut = ::ftruncate(fd_, whole_) != 0;
+    HandlerLine said;
+    (said << "quandril: " << writtenTo_ << ": cannot write: ").Error(err)
+        << (cut ? "; its last line is cut" : "; the recording ends where the disk was full");
+    said.Say();
 }
 
 }  // namespace quandril

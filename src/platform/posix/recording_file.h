@@ -5,7 +5,11 @@
 // read its first key: until then the lines wait in memory, so that a game
 // that never starts leaves an earlier recording as it was. At the first key
 // they go into a temporary file beside it, renamed into place; the rest is
-// appended a line at a time.
+// appended a line at a time. A disk too full for the first lines leaves the
+// earlier recording as it was; one that fills later cuts no line: the file
+// ends with the last whole one. Either is said after the game.
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,20 +39,25 @@ public:
 
     // One line with its end. A full disk ends the recording, not the game.
     void Write(const std::string& line);
+    // The same from a signal handler, once the file is placed: nothing
+    // before. Async-signal-safe.
+    void WriteFromHandler(std::string_view line);
     // Whether the file is on the disk yet.
     bool placed() const { return fd_ >= 0; }
 
 private:
-    RecordingFile(std::string path, bool replaces, const RecordedKind& kind)
-        : path_(std::move(path)), replaces_(replaces), kind_(kind) {}
+    RecordingFile(std::string path, bool replaces, const RecordedKind& kind);
     void Place();
-    void Append(const std::string& bytes);
+    static bool WriteAll(int fd, std::string_view bytes);
+    void AppendLine(std::string_view line);
 
     std::string path_;
     bool replaces_;         // an earlier recording is there
     const RecordedKind& kind_;
     std::string waiting_;   // the lines before the first key
+    std::string writtenTo_;  // the file's name as a message shows it
     int fd_ = -1;
+    off_t whole_ = 0;       // the bytes of the whole lines written
     bool failed_ = false;
 };
 
