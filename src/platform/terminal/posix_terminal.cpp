@@ -266,6 +266,12 @@ std::size_t PosixTerminal::readInput(char* buffer, std::size_t size) {
 void PosixTerminal::discardInput() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
 
 void PosixTerminal::lost() {
+    // The hangup's own signal comes too, now or in a moment: it must not
+    // end the program halfway through the save.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+    ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     WriteHangupSave();
     RestoreTerminalNow();
     RaiseDefault(SIGHUP);
