@@ -243,6 +243,26 @@ TEST_F(StoreTest, AStartRemovesNeverSavedGamesSetsAsideDamagedOnesAndExpiresOldO
     EXPECT_TRUE(Has("DAMAGE.sav.bad.1"));
 }
 
+TEST_F(StoreTest, AGameClosedBeforeItsFirstSaveLeavesNoSeatsBehind) {
+    constexpr std::int64_t kIdleMs = 60 * 1000;
+    HubSettings s;
+    s.speed = 0;
+    s.idleMs = kIdleMs;
+    Hub hub(s, *store, nullptr);
+    struct : ClientLink {
+        void outputReady() override {}
+        void hangUp() override {}
+    } link;
+    auto opener = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
+    const Entry entry = hub.Enter(ParseLogin("new"), opener);
+    ASSERT_TRUE(entry.room);
+    entry.room->Typed(*opener, std::vector<int>{'S'});  // started: its seats are kept; it waits for its opener's initials
+    ASSERT_TRUE(Has(entry.room->code() + ".seats"));
+    hub.Housekeeping(entry.room->QuietSinceMs() + kIdleMs + 1);
+    EXPECT_EQ(hub.LiveGames(), 0);
+    EXPECT_FALSE(Has(entry.room->code() + ".seats"));
+}
+
 TEST_F(StoreTest, AJoinerOfADamagedGameIsToldSo) {
     Kept(kCode, 2);
     Put(std::string(kCode) + ".sav", "3\r\n");

@@ -128,6 +128,8 @@ void Hub::Housekeeping(std::int64_t nowMs) {
         MutexLock lock(m_);
         for (auto& [code, seats] : store_.Unfinished())
             if (code == room->code()) waiting_.emplace(code, seats);
+        // Closed before its first save: nothing to come back to.
+        if (!waiting_.count(room->code())) store_.ForgetNeverSaved(room->code());
     }
 }
 

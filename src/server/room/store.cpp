@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -208,6 +209,11 @@ void Store::Forget(const std::string& code) const {
     SyncDir();
 }
 
+void Store::ForgetNeverSaved(const std::string& code) const {
+    if (Exists(Path(SaveName(code))) || Exists(Path(ResultsName(code)))) return;
+    if (::unlink(Path(SeatsName(code)).c_str()) == 0) SyncDir();
+}
+
 StoreProblem Store::Finish(const std::string& code, const std::vector<ScoreEntry>& results, ScoreKeeper& table) const {
     try {
         PosixFiles(dir_, "").writeReplacing(ResultsName(code), FormatScores(results));
@@ -289,12 +295,18 @@ std::vector<std::string> Store::Tidy(std::time_t now, int keepDays) const {
         if (!problem.empty()) {
             const std::string name = seats && seats->number > 0 ? "game " + std::to_string(seats->number) : "a game";
             std::string aside;
+            int err = 0;
             for (const std::string& file : {SaveName(code), SeatsName(code)}) {
                 const std::string to = SetAsideName(Path(file));
                 if (::rename(Path(file).c_str(), to.c_str()) == 0) aside += (aside.empty() ? "" : ", ") + WithoutCode(to, code);
+                else err = errno;
             }
-            lines.push_back(name + ": " + WithoutCode(problem, code) + "; set aside as " + aside +
-                            ", and its traders are told so when they join");
+            if (aside.empty())
+                lines.push_back(name + ": " + WithoutCode(problem, code) + "; it cannot be set aside either: " +
+                                std::strerror(err));
+            else
+                lines.push_back(name + ": " + WithoutCode(problem, code) + "; set aside as " + aside +
+                                ", and its traders are told so when they join");
             continue;
         }
         std::string line;
