@@ -343,11 +343,11 @@ private:
             case Prompt::TraderCount:
                 return seat_ == 1 && FriendIn() ? line("2") : "";
             case Prompt::Initials:
-                return at.trader == seat_ ? line("T" + std::to_string(seat_)) : "";
+                return at.trader == seat_ ? line(std::string("T").append(std::to_string(seat_))) : "";
             case Prompt::Name:
                 return at.trader == seat_ ? line(std::string(kBot) + " " + std::to_string(seat_)) : "";
             case Prompt::Transaction: {
-                if (StatementInitials(screen) != "T" + std::to_string(seat_)) return "";
+                if (StatementInitials(screen) != std::string("T").append(std::to_string(seat_))) return "";
                 const auto answer = player_.AnswerTo(screen, at.prompt);
                 if (!answer) return "";
                 pair_.turnSeat = seat_;

@@ -161,7 +161,7 @@ protected:
 // read best first, and of equal results in the file's order.
 TEST(ScoreTableTest, AShuffledTableIsReadBestFirst) {
     std::vector<ScoreEntry> shuffled;
-    for (int i = 0; i < 20; ++i) shuffled.push_back(Result(1000 * (20 - i / 2), "R" + std::to_string(i)));
+    for (int i = 0; i < 20; ++i) shuffled.push_back(Result(1000 * (20 - i / 2), std::string("R").append(std::to_string(i))));
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     ASSERT_NE(shuffled.front().dollars, 20000);
     const auto fileOrder = [&](const ScoreEntry& e) { return std::find(shuffled.begin(), shuffled.end(), e) - shuffled.begin(); };

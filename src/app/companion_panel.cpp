@@ -95,7 +95,7 @@ std::vector<std::string> CompanionPanel::PriceTable(int width) const {
     lines.push_back(header);
     for (const auto& row : prices_) {
         std::string line;
-        for (float price : row) line += " " + PriceField(price, column - 1);
+        for (float price : row) line.append(" ").append(PriceField(price, column - 1));
         lines.push_back(line);
     }
     return lines;

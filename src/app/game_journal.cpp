@@ -24,7 +24,11 @@ std::string RowText(const Frame& frame, int row) {
 }
 
 // Thousands of dollars as the game writes dollars: "$12000", "$-500".
-std::string Dollars(float thousands) { return "$" + NumberText(thousands * 1000.0f).substr(thousands < 0 ? 0 : 1); }
+std::string Dollars(float thousands) {
+    // Appended rather than "$" + text: GCC 12 sees a false overlap in the
+    // insert at the front that operator+ makes (-Wrestrict, optimised builds).
+    return std::string("$").append(NumberText(thousands * 1000.0f).substr(thousands < 0 ? 0 : 1));
+}
 
 std::string Whole(float x) {
     const std::string text = NumberText(x);

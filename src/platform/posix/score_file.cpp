@@ -85,7 +85,8 @@ std::string Resolved(const std::string& path, int& err) {
 std::string SetAside(const std::string& path, int& err) {
     constexpr int kMostCopies = 10000;  // a bound, not a limit anyone reaches
     for (int n = 0; n < kMostCopies; ++n) {
-        const std::string bad = path + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+        std::string bad = path + ".bad";
+        if (n > 0) bad.append(".").append(std::to_string(n));
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, bad.c_str(), RENAME_NOREPLACE) == 0) return bad;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) {

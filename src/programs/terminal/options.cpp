@@ -191,7 +191,7 @@ std::string OptionsHelp() {
         std::string line = "  ";
         if (!e.shortName.empty()) line += std::string(e.shortName) + ", ";
         line += e.name;
-        if (!e.value.empty()) line += " " + std::string(e.value);
+        if (!e.value.empty()) line.append(" ").append(e.value);
         line += line.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "  ";
         std::string_view help = e.help;
         for (std::size_t cut; (cut = help.find('\n')) != std::string_view::npos; help.remove_prefix(cut + 1))

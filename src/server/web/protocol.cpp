@@ -77,7 +77,7 @@ std::string EncodeCells(const Frame* before, const Frame& now) {
 }
 
 std::string EncodeStatus(std::string_view codes) {
-    return Start(ServerKind::Status) + std::string(codes.substr(0, kMostStatus));
+    return Start(ServerKind::Status).append(codes.substr(0, kMostStatus));
 }
 
 std::string EncodePanel(const std::vector<std::vector<Cell>>& rows, int cols) {
