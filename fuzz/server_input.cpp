@@ -23,7 +23,7 @@ namespace {
 
 struct Link final : ClientLink {
     void outputReady() override {}
-    void hangUp() override { hung = true; }
+    void hangUp(const std::string&) override { hung = true; }
     bool hung = false;
 };
 
@@ -101,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto& t : terminals) Expect(t->takeOutput().size() <= kMostWaiting, "a client's bytes past their bound");
     }
     Expect(!room.Started() || openerAskedToStart, "the game started without the opener's S");
-    room.Close("");
+    room.Close("", "");
     return 0;
 }

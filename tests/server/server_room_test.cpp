@@ -131,7 +131,7 @@ std::string OutputOf(const Member& m) { return static_cast<ClientTerminal&>(*m.v
 
 struct Link final : ClientLink {
     void outputReady() override {}
-    void hangUp() override { hung = true; }
+    void hangUp(const std::string&) override { hung = true; }
     bool hung = false;
 };
 
@@ -259,7 +259,7 @@ TEST_F(Lobby, AViewOfItsOwnShowsTheLevelsChosenAndTheGameStartsWithTheLobbysAnsw
     ASSERT_TRUE(view->WaitFor("Input initials for trader")) << view->Text();
     EXPECT_EQ(view->Status(), "WAITING FOR TRADER 1");
     EXPECT_NE(view->PanelTop().find("A NEW GAME"), std::string::npos) << view->PanelTop();
-    room_->Close("");
+    room_->Close("", "");
 }
 
 std::int64_t SteadyMs() {

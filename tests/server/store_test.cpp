@@ -131,7 +131,7 @@ TEST_F(StoreTest, AGameRestoredFromTheStoreKeepsItsNumber) {
     Hub hub(s, *store, nullptr);
     struct : ClientLink {
         void outputReady() override {}
-        void hangUp() override {}
+        void hangUp(const std::string&) override {}
     } link;
     auto member = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
     const Entry entry = hub.Enter(ParseLogin(kCode), member);
@@ -139,7 +139,7 @@ TEST_F(StoreTest, AGameRestoredFromTheStoreKeepsItsNumber) {
     EXPECT_EQ(entry.room->serial(), 7);
     StoreProblem problem;
     EXPECT_GT(store->NewNumber(problem), 7);
-    hub.CloseAll("");
+    hub.CloseAll();
 }
 
 TEST_F(StoreTest, AFinishedGameIsMarkedFinishedBeforeItsResultsAreRecordedAndThenForgotten) {
@@ -271,7 +271,7 @@ TEST_F(StoreTest, AJoinerOfADamagedGameIsToldSo) {
     Hub hub(s, *store, nullptr);
     struct : ClientLink {
         void outputReady() override {}
-        void hangUp() override {}
+        void hangUp(const std::string&) override {}
     } link;
     auto member = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
     EXPECT_EQ(hub.Enter(ParseLogin(kCode), member).refusal, kSetAsideLine);
@@ -285,7 +285,7 @@ TEST_F(StoreTest, WrongCodesFromAnAddressAreLimitedButATraderWhoseKeyHasASeatCom
     Hub hub(s, *store, nullptr);
     struct : ClientLink {
         void outputReady() override {}
-        void hangUp() override {}
+        void hangUp(const std::string&) override {}
     } link;
     auto stranger = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "SHA256:xyz");
     for (const char* wrong : {"AAAAAA", "AAAAAB", "AAAAAC", "AAAAAD", "AAAAAE"})
@@ -299,7 +299,7 @@ TEST_F(StoreTest, WrongCodesFromAnAddressAreLimitedButATraderWhoseKeyHasASeatCom
     auto trader = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "SHA256:abc");
     const Entry back = hub.Enter(ParseLogin(kCode), trader, "192.0.2.9");
     EXPECT_TRUE(back.room) << back.refusal;
-    hub.CloseAll("");
+    hub.CloseAll();
 }
 
 TEST_F(StoreTest, TheListingNamesGamesByNumberWithTheirQuarterAndNeverTheirCode) {

@@ -17,7 +17,19 @@ Hub::Hub(HubSettings settings, const Store& store, ScoreKeeper* scores)
     if (s_.log && !waiting_.empty()) s_.log(std::to_string(waiting_.size()) + " unfinished games wait for their traders");
 }
 
-Hub::~Hub() { CloseAll(""); }
+Hub::~Hub() { CloseAll(); }
+
+namespace {
+
+// "game 3", "games 3, 5 and 8".
+std::string Games(const std::vector<int>& serials) {
+    std::string text = serials.size() == 1 ? "game " : "games ";
+    for (std::size_t i = 0; i < serials.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == serials.size() ? " and " : ", ") + std::to_string(serials[i]);
+    return text;
+}
+
+}  // namespace
 
 RoomSettings Hub::SettingsFor(const std::string& code, int number) {
     RoomSettings r;
@@ -122,9 +134,17 @@ void Hub::Housekeeping(std::int64_t nowMs) {
     }
     // Closed outside the lock: a game's thread may take a moment to unwind.
     for (const auto& room : toClose) {
-        room->Close("the game was idle and is closed; the same line takes you back to it.");
-        if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": closed");
-        if (room->Finished()) continue;
+        const bool ended = room->Ended();
+        room->Close("the game was idle and is closed; the same line takes you back to it.", "the game was idle");
+        const bool finished = room->Finished();
+        if (s_.log) {
+            std::string line = "game " + std::to_string(room->serial()) + ": closed";
+            if (!ended) line += ", idle";
+            if (!finished && room->Saved()) line += "; it waits in the store at its last save";
+            else if (!finished && room->Started()) line += "; it was never saved and is lost";
+            s_.log(line);
+        }
+        if (finished) continue;
         MutexLock lock(m_);
         for (auto& [code, seats] : store_.Unfinished())
             if (code == room->code()) waiting_.emplace(code, seats);
@@ -133,13 +153,38 @@ void Hub::Housekeeping(std::int64_t nowMs) {
     }
 }
 
-void Hub::CloseAll(const std::string& why) {
+std::string Hub::CloseAll() {
     std::map<std::string, std::shared_ptr<Room>> rooms;
     {
         MutexLock lock(m_);
         rooms.swap(live_);
     }
-    for (auto& [code, room] : rooms) room->Close(why);
+    std::vector<int> kept, lost;
+    int lobbies = 0;
+    for (auto& [code, room] : rooms) {
+        const bool finished = room->Finished();
+        const bool saved = room->Saved();
+        const bool started = room->Started();
+        std::string farewell = "the server stops.";
+        if (!finished && saved) {
+            farewell = "the server stops; your game waits at its last save.";
+            kept.push_back(room->serial());
+        } else if (!finished && started) {
+            farewell = "the server stops; this game was never saved and is lost.";
+            lost.push_back(room->serial());
+        } else if (!started) {
+            ++lobbies;
+        }
+        room->Close(farewell, "the server stops");
+    }
+    std::vector<std::string> parts;
+    if (!kept.empty()) parts.push_back(Games(kept) + (kept.size() == 1 ? " waits" : " wait") + " in the store at its last save");
+    if (!lost.empty()) parts.push_back(Games(lost) + (lost.size() == 1 ? " was" : " were") + " never saved and " + (lost.size() == 1 ? "is" : "are") + " lost");
+    if (lobbies > 0) parts.push_back(std::to_string(lobbies) + (lobbies == 1 ? " lobby is" : " lobbies are") + " called off");
+    std::string line = "stopping: ";
+    if (parts.empty()) return line + "no game was running";
+    for (std::size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "" : "; ") + parts[i];
+    return line;
 }
 
 int Hub::LiveGames() const {

@@ -51,7 +51,10 @@ public:
     Entry Enter(const Login& login, const std::shared_ptr<Member>& member, std::string_view address = {}) EXCLUDES(m_);
     // Drops ended games and closes idle ones; now is the steady clock in ms.
     void Housekeeping(std::int64_t nowMs) EXCLUDES(m_);
-    void CloseAll(const std::string& why) EXCLUDES(m_);
+    // Closes every game as the server stops. Returns the log's last line,
+    // true to the games: which wait in the store and which, never saved,
+    // are lost.
+    std::string CloseAll() EXCLUDES(m_);
     int LiveGames() const EXCLUDES(m_);
 
 private:

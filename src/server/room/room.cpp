@@ -1,6 +1,7 @@
 #include "server/room/room.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "app/play.h"
 #include "console/sounds.h"
@@ -71,7 +72,7 @@ Room::Room(RoomSettings settings, const SeatRecord& seats) : s_(std::move(settin
 }
 
 Room::~Room() {
-    Close("");
+    Close("", "the game is closed");
 }
 
 void Room::Log(const std::string& line) const {
@@ -134,31 +135,32 @@ std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching
                 }
         if (!bound) return "Every seat of that game is taken.";
         // The same trader again: the old line has dropped, or is left behind.
-        if (bound->at.member) FarewellLocked(bound->at, "quandril: you joined this game again from another connection.");
+        if (bound->at.member)
+            FarewellLocked(bound->at, "quandril: you joined this game again from another connection.",
+                           "its trader joined again from another connection");
         bound->at = {member};
         seat = static_cast<int>(bound - seats_.data()) + 1;
         Log("trader " + std::to_string(seat) + " rejoined");
     }
     if (!started_) {
-        started_ = true;
         Start start;
         start.saved = true;
-        thread_ = std::thread([this, start] { RunGame(start); });
+        if (!StartThreadLocked(std::move(start))) return "The game cannot start now: try again later.";
     }
     ShowAllLocked();
     return "";
 }
 
-void Room::FarewellLocked(Place& place, const std::string& line) {
+void Room::FarewellLocked(Place& place, const std::string& line, const std::string& why) {
     if (!place.member || place.gone) return;
     place.gone = true;
     if (!line.empty()) place.member->view->farewell(line);
-    place.member->link.hangUp();
+    place.member->link.hangUp(why);
 }
 
-void Room::SayFarewellLocked(const std::string& line) {
-    for (Seat& s : seats_) FarewellLocked(s.at, line);
-    for (Place& w : watchers_) FarewellLocked(w, line);
+void Room::SayFarewellLocked(const std::string& line, const std::string& why) {
+    for (Seat& s : seats_) FarewellLocked(s.at, line, why);
+    for (Place& w : watchers_) FarewellLocked(w, line, why);
 }
 
 void Room::Leave(const std::shared_ptr<Member>& member) {
@@ -183,7 +185,7 @@ void Room::Leave(const std::shared_ptr<Member>& member) {
     }
     if (i == 0) {
         // Without its opener a lobby cannot start: it is given up.
-        SayFarewellLocked("quandril: the one who opened the game has left; it is called off.");
+        SayFarewellLocked("quandril: the one who opened the game has left; it is called off.", "the lobby was called off");
         Log("called off in the lobby");
         ended_ = true;
         return;
@@ -199,7 +201,8 @@ void Room::Typed(const Member& member, const std::vector<int>& keys) {
     for (const int key : keys) {
         if (!place || place->gone) return;
         if (key == kCtrlC || key == kCtrlD) {
-            FarewellLocked(*place, "quandril: you left the game; the same line takes you back to your seat.");
+            FarewellLocked(*place, "quandril: you left the game; the same line takes you back to your seat.",
+                           key == kCtrlC ? "left with Ctrl-C" : "left with Ctrl-D");
             return;
         }
         if (phase_ == Phase::Lobby) LobbyKeyLocked(seat, key);
@@ -245,13 +248,26 @@ void Room::StartLocked(Start start) {
         Log("its seats cannot be kept: " + VisibleText(e.what()));
     }
     phase_ = Phase::Playing;
-    started_ = true;
     std::string levels;
     for (const ComputerLevel level : computers_) levels += (levels.empty() ? " (" : ", ") + std::string(LevelWord(level));
     if (!levels.empty()) levels += ")";
     Log("started with " + std::to_string(seats_.size()) + " people and " + std::to_string(computers_.size()) +
         " computers" + levels);
-    thread_ = std::thread([this, start = std::move(start)] { RunGame(start); });
+    StartThreadLocked(std::move(start));
+}
+
+bool Room::StartThreadLocked(Start start) {
+    try {
+        thread_ = std::thread([this, start = std::move(start)] { RunGame(start); });
+        started_ = true;
+        return true;
+    } catch (const std::system_error& e) {
+        // Without its thread the game cannot be played: it ends here.
+        Log("its thread cannot start: " + VisibleText(e.what()));
+        SayFarewellLocked("quandril: the game cannot start now: try again later.", "the game's thread cannot start");
+        ended_ = true;
+        return false;
+    }
 }
 
 void Room::ShowLobbyLocked() {
@@ -343,12 +359,12 @@ std::int64_t Room::QuietSinceMs() const {
     return quietSince_;
 }
 
-void Room::Close(const std::string& why) {
+void Room::Close(const std::string& farewell, const std::string& why) {
     std::thread game;
     {
         MutexLock lock(m_);
         closing_ = true;
-        SayFarewellLocked(why.empty() ? "" : "quandril: " + why);
+        SayFarewellLocked(farewell.empty() ? "" : "quandril: " + farewell, why);
         cv_.notify_all();
         game = std::move(thread_);
     }
@@ -492,7 +508,7 @@ void Room::RunGame(const Start& start) {
     MutexLock lock(m_);
     if (!why.empty()) {
         Log("stopped: " + why);
-        SayFarewellLocked("quandril: the game stopped: " + why);
+        SayFarewellLocked("quandril: the game stopped: " + why, "the game stopped: " + why);
     }
     closing_ = true;
     ended_ = true;

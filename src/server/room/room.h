@@ -36,8 +36,9 @@ public:
     virtual ~ClientLink() = default;
     // Something waits in the client's view to be sent.
     virtual void outputReady() = 0;
-    // End the connection once what waits has been sent.
-    virtual void hangUp() = 0;
+    // End the connection once what waits has been sent; why is the end's
+    // reason, for the door's log ("left with Ctrl-C", "the server stops").
+    virtual void hangUp(const std::string& why) = 0;
 };
 
 // A client in a room, as its door made it. Nothing of it changes once it
@@ -97,9 +98,10 @@ public:
     bool Saved() const EXCLUDES(m_);     // the store holds a save of this game
     bool Empty() const EXCLUDES(m_);     // nobody connected
     std::int64_t QuietSinceMs() const EXCLUDES(m_);  // the last key or arrival (steady clock)
-    // Ends the game's thread and every connection; the store keeps the
+    // Ends the game's thread and every connection, each told the farewell
+    // line (none for ""), each door's log given why; the store keeps the
     // game at its last save.
-    void Close(const std::string& why) EXCLUDES(m_);
+    void Close(const std::string& farewell, const std::string& why) EXCLUDES(m_);
     // A seat of this game is bound to this key (never "").
     bool SeatBoundTo(const std::string& key) const EXCLUDES(m_);
     const std::string& code() const { return s_.code; }
@@ -141,6 +143,8 @@ private:
     void LobbyKeyLocked(int seat, int key) REQUIRES(m_);
     void GameKeyLocked(int seat, int key) REQUIRES(m_);
     void StartLocked(Start start) REQUIRES(m_);
+    // The game's thread; false (the room ended, everyone told) when it cannot start.
+    bool StartThreadLocked(Start start) REQUIRES(m_);
     void ShowLobbyLocked() REQUIRES(m_);
     void ShowAllLocked() REQUIRES(m_);
     void ShowLocked(const Place& place) REQUIRES(m_);
@@ -148,8 +152,8 @@ private:
     std::string StatusLocked() const REQUIRES(m_);
     std::string NameLocked(std::size_t seat) const REQUIRES(m_);
     // The line, then the hang-up, for one member or every one still here.
-    void FarewellLocked(Place& place, const std::string& line) REQUIRES(m_);
-    void SayFarewellLocked(const std::string& line) REQUIRES(m_);
+    void FarewellLocked(Place& place, const std::string& line, const std::string& why) REQUIRES(m_);
+    void SayFarewellLocked(const std::string& line, const std::string& why) REQUIRES(m_);
     bool SwitchSeatLocked(int seat) REQUIRES(m_);
     void SavePoint(const std::string& bytes, const GameState& st) EXCLUDES(m_);
     void GameOver(bool recorded) EXCLUDES(m_);

@@ -64,16 +64,38 @@ int MessageCallback(ssh_session, ssh_message message, void* self) {
 void AgentCallback(ssh_session, ssh_channel, void* self) { static_cast<Connection*>(self)->OnAgentRequest(); }
 int WakeCallback(socket_t, int, void* self) { return static_cast<Connection*>(self)->OnWake(); }
 
+// What a refused request asked for, in the log's words: one text for a
+// request before the shell and after it.
+std::string Refused(ssh_message m, ssh_channel own) {
+    switch (ssh_message_type(m)) {
+        case SSH_REQUEST_CHANNEL_OPEN:
+            return ssh_message_subtype(m) == SSH_CHANNEL_SESSION ? "a channel (a second session)" : "a channel (forwarding)";
+        case SSH_REQUEST_CHANNEL:
+            if (!own || ssh_message_channel_request_channel(m) != own) return "a request on no channel of its own";
+            switch (ssh_message_subtype(m)) {
+                case SSH_CHANNEL_REQUEST_EXEC: return "exec of a command";
+                case SSH_CHANNEL_REQUEST_SUBSYSTEM: return "subsystem " + Short(ssh_message_channel_request_subsystem(m));
+                case SSH_CHANNEL_REQUEST_X11: return "X11 forwarding";
+                case SSH_CHANNEL_REQUEST_ENV: return "environment variable " + Short(ssh_message_channel_request_env_name(m));
+                default: return "a channel request";
+            }
+        default:
+            return "a global request (forwarding)";
+    }
+}
+
 }  // namespace
 
-Connection::Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink log, std::string peer,
-                       std::int64_t loginDeadlineMs, std::atomic<int>& open)
+Connection::Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink log, int id, std::string peer,
+                       int port, std::int64_t loginDeadlineMs, std::atomic<int>& open)
     : session_(session),
       hub_(hub),
       loop_(loop),
       open_(open),
       log_(std::move(log)),
+      id_(id),
       peer_(std::move(peer)),
+      port_(port),
       deadlineMs_(loginDeadlineMs),
       wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     ++open_;
@@ -94,11 +116,27 @@ Connection::~Connection() {
 }
 
 void Connection::Log(const std::string& line) const {
-    if (log_) log_(peer_ + ": " + line);
+    if (log_) log_("connection " + std::to_string(id_) + " (" + peer_ + " port " + std::to_string(port_) + "): " + line);
+}
+
+std::string Connection::SessionError() const {
+    const std::string error = Short(ssh_get_error(session_));
+    return error.empty() ? "no reason given" : error;
+}
+
+void Connection::EndsBecause(const std::string& why) {
+    MutexLock lock(endMutex_);
+    if (endWhy_.empty()) endWhy_ = why;
+}
+
+std::string Connection::EndReason() {
+    MutexLock lock(endMutex_);
+    return endWhy_;
 }
 
 void Connection::Watch(std::int64_t nowMs) {
     if (inGame_ || nowMs < deadlineMs_) return;
+    cutOff_ = true;
     MutexLock lock(socketMutex_);
     CloseSocketLocked();
 }
@@ -113,19 +151,22 @@ void Connection::outputReady() {
     [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
 }
 
-void Connection::hangUp() {
+void Connection::hangUp(const std::string& why) {
+    EndsBecause(why);
     ended_ = true;
     outputReady();
 }
 
 void Connection::Run() {
     Log("connected");
-    if (ssh_handle_key_exchange(session_) != SSH_OK) {
-        Log("left during the key exchange: " + Short(ssh_get_error(session_)));
-        return;
-    }
-    if (!Setup()) {
-        Log("left before its game");
+    const bool exchanged = ssh_handle_key_exchange(session_) == SSH_OK;
+    if (!exchanged || !Setup()) {
+        // The one line that ends it says why: the login time, too many
+        // requests, or what libssh saw (the client closed, an error).
+        std::string why = EndReason();
+        if (cutOff_) why = "cut off: not in its game within the login time";
+        else if (why.empty()) why = SessionError();
+        Log(std::string(exchanged ? "left before its game: " : "left during the key exchange: ") + why);
         return;
     }
     Play();
@@ -138,7 +179,7 @@ bool Connection::Setup() {
         Answer(message);
         ssh_message_free(message);
         if (++setupMessages_ > kMostSetupMessages) {
-            Log("refused: too many requests before its shell");
+            EndsBecause("refused: too many requests before its shell");
             return false;
         }
     }
@@ -163,7 +204,7 @@ void Connection::Answer(ssh_message message) {
                 }
                 return;
             }
-            Refuse(message, ssh_message_subtype(message) == SSH_CHANNEL_SESSION ? "a second session" : "a forwarding channel");
+            Refuse(message);
             return;
         case SSH_REQUEST_CHANNEL:
             ChannelRequest(message);
@@ -172,7 +213,7 @@ void Connection::Answer(ssh_message message) {
             ssh_message_reply_default(message);
             return;
         default:
-            Refuse(message, "a global request (forwarding)");
+            Refuse(message);
             return;
     }
 }
@@ -218,7 +259,7 @@ void Connection::Auth(ssh_message message) {
 
 void Connection::ChannelRequest(ssh_message message) {
     if (!channel_ || ssh_message_channel_request_channel(message) != channel_) {
-        Refuse(message, "a request on no channel of its own");
+        Refuse(message);
         return;
     }
     switch (ssh_message_subtype(message)) {
@@ -234,7 +275,7 @@ void Connection::ChannelRequest(ssh_message message) {
             const char* raw = ssh_message_channel_request_env_value(message);
             std::string value = raw ? raw : "";
             if (!EnvAllowed(name) || value.size() > kMostEnvBytes) {
-                Refuse(message, "environment variable " + Short(name.c_str()));
+                Refuse(message);
                 return;
             }
             if (name == "TERM") spec_.term = Short(value.c_str());
@@ -254,41 +295,21 @@ void Connection::ChannelRequest(ssh_message message) {
             shell_ = true;
             ssh_message_channel_request_reply_success(message);
             return;
-        case SSH_CHANNEL_REQUEST_EXEC:
-            Refuse(message, "exec of a command");
-            return;
-        case SSH_CHANNEL_REQUEST_SUBSYSTEM:
-            Refuse(message, "subsystem " + Short(ssh_message_channel_request_subsystem(message)));
-            return;
-        case SSH_CHANNEL_REQUEST_X11:
-            Refuse(message, "X11 forwarding");
-            return;
         default:
-            Refuse(message, "a channel request");
+            Refuse(message);
             return;
     }
 }
 
-void Connection::Refuse(ssh_message message, const std::string& what) {
-    Log("refused " + what);
+void Connection::Refuse(ssh_message message) {
+    Log("refused " + Refused(message, channel_));
     ssh_message_reply_default(message);
 }
 
 int Connection::OnMessage(ssh_message message) {
     // After the shell: a window change is answered by its callback, every
     // other request refused.
-    if (ssh_message_type(message) == SSH_REQUEST_CHANNEL) {
-        switch (ssh_message_subtype(message)) {
-            case SSH_CHANNEL_REQUEST_EXEC: Log("refused exec of a command"); break;
-            case SSH_CHANNEL_REQUEST_SUBSYSTEM: Log("refused a subsystem"); break;
-            case SSH_CHANNEL_REQUEST_X11: Log("refused X11 forwarding"); break;
-            default: Log("refused a channel request"); break;
-        }
-    } else if (ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN) {
-        Log("refused a channel (forwarding or a second session)");
-    } else {
-        Log("refused a request (forwarding)");
-    }
+    Log("refused " + Refused(message, channel_));
     return 1;  // libssh answers with a failure
 }
 
@@ -320,11 +341,24 @@ int Connection::OnWake() {
     return 0;
 }
 
+bool Connection::SendEnd(int status) {
+    const bool sent = ssh_channel_request_send_exit_status(channel_, status) == SSH_OK &&
+                      ssh_channel_send_eof(channel_) == SSH_OK && ssh_channel_close(channel_) == SSH_OK;
+    if (!sent) Log("the end of the session could not be sent: " + SessionError());
+    return sent;
+}
+
+void Connection::RefuseClient(const std::string& line) {
+    Log("refused: " + line);
+    const std::string text = "quandril: " + line + "\r\n";
+    if (ssh_channel_write(channel_, text.data(), static_cast<uint32_t>(text.size())) == SSH_ERROR)
+        Log("the refusal could not be sent: " + SessionError());
+    Close(1);
+}
+
 void Connection::Close(int status) {
-    ssh_channel_request_send_exit_status(channel_, status);
-    ssh_channel_send_eof(channel_);
-    ssh_channel_close(channel_);
-    ssh_blocking_flush(session_, kLingerMs);
+    if (!SendEnd(status)) return;
+    if (ssh_blocking_flush(session_, kLingerMs) == SSH_ERROR) Log("the end could not be sent: " + SessionError());
     // The client hangs up once it has read the end; cutting the line before
     // that would read to it as a dropped connection. What it still sends
     // (its own close) is read and let go.
@@ -340,11 +374,6 @@ void Connection::Close(int status) {
     }
 }
 
-void Connection::Say(const std::string& line) {
-    const std::string text = line + "\r\n";
-    ssh_channel_write(channel_, text.data(), static_cast<uint32_t>(text.size()));
-}
-
 bool Connection::Send() {
     if (pending_.empty() && terminal_) pending_ = terminal_->takeOutput();
     while (!pending_.empty()) {
@@ -355,7 +384,10 @@ bool Connection::Send() {
         if (window == 0) return true;  // the client's window opens again later
         const std::size_t n = std::min<std::size_t>({pending_.size(), window, kMostBytesPerWrite});
         const int written = ssh_channel_write(channel_, pending_.data(), static_cast<uint32_t>(n));
-        if (written == SSH_ERROR) return false;
+        if (written == SSH_ERROR) {
+            EndsBecause("the connection failed: " + SessionError());
+            return false;
+        }
         pending_.erase(0, static_cast<std::size_t>(written));
         if (pending_.empty() && terminal_) pending_ = terminal_->takeOutput();
     }
@@ -364,24 +396,18 @@ bool Connection::Send() {
 
 void Connection::Play() {
     if (!fullRefusal_.empty()) {
-        Say("quandril: " + fullRefusal_);
-        Log("refused: " + fullRefusal_);
-        Close(1);
+        RefuseClient(fullRefusal_);
         return;
     }
     if (!pty_) {
-        Say("quandril: the game needs a terminal: leave out -T (and any command).");
-        Log("refused: no pty");
-        Close(1);
+        RefuseClient("the game needs a terminal: leave out -T (and any command).");
         return;
     }
     terminal_ = std::make_shared<ClientTerminal>(spec_);
     member_ = std::make_shared<Member>(terminal_, *this, key_);
     const Entry entry = hub_.Enter(login_, member_, peer_);
     if (!entry.room) {
-        Say("quandril: " + entry.refusal);
-        Log("refused: " + entry.refusal);
-        Close(1);
+        RefuseClient(entry.refusal);
         return;
     }
     room_ = entry.room;
@@ -401,8 +427,15 @@ void Connection::Play() {
 }
 
 void Connection::Begin(ssh_event event) {
-    ssh_event_add_session(event, session_);
-    ssh_event_add_fd(event, wake_, POLLIN, WakeCallback, this);
+    // A session the loop cannot poll ends at its first step, saying why.
+    if (ssh_event_add_session(event, session_) != SSH_OK) {
+        EndsBecause("the session loop cannot poll it: " + SessionError());
+        ok_ = false;
+    }
+    if (ssh_event_add_fd(event, wake_, POLLIN, WakeCallback, this) != SSH_OK) {
+        EndsBecause("the session loop cannot poll its wake-up descriptor");
+        ok_ = false;
+    }
 }
 
 bool Connection::Connected() const {
@@ -410,7 +443,10 @@ bool Connection::Connected() const {
 }
 
 bool Connection::Step(std::int64_t nowMs) {
-    ok_ = ok_ && Connected();
+    if (ok_ && !Connected()) {
+        EndsBecause(eof_ ? "the client closed the connection" : "the connection dropped: " + SessionError());
+        ok_ = false;
+    }
     switch (stage_) {
         case Stage::Playing:
             // A lone ESC that waited long enough is a key.
@@ -431,11 +467,7 @@ bool Connection::Step(std::int64_t nowMs) {
             // The farewell goes out as far as the client's window lets it.
             if (ok_) ok_ = Send();
             if (ok_ && !pending_.empty() && nowMs < closeByMs_) return true;
-            if (ok_) {
-                ssh_channel_request_send_exit_status(channel_, 0);
-                ssh_channel_send_eof(channel_);
-                ssh_channel_close(channel_);
-            }
+            if (ok_) ok_ = SendEnd(0);
             stage_ = ok_ ? Stage::Lingering : Stage::Done;
             return stage_ != Stage::Done;
         case Stage::Lingering:
@@ -457,7 +489,9 @@ std::int64_t Connection::NextLookMs() const {
 
 void Connection::LeaveGame(std::int64_t nowMs) {
     room_->Leave(member_);
-    Log("left game " + std::to_string(room_->serial()));
+    if (eof_) EndsBecause("the client closed the connection");
+    const std::string why = EndReason();
+    Log("left game " + std::to_string(room_->serial()) + ": " + (why.empty() ? "its channel closed" : why));
     if (!ok_ || !ssh_channel_is_open(channel_)) {
         stage_ = Stage::Done;
         return;
@@ -471,7 +505,10 @@ void Connection::LeaveGame(std::int64_t nowMs) {
 }
 
 void Connection::Abandon() {
-    if (stage_ == Stage::Playing) room_->Leave(member_);
+    if (stage_ == Stage::Playing) {
+        room_->Leave(member_);
+        Log("left game " + std::to_string(room_->serial()) + ": the server stops");
+    }
     stage_ = Stage::Done;
 }
 

@@ -22,9 +22,10 @@ namespace quandril::server {
 
 class Connection final : public ClientLink, public std::enable_shared_from_this<Connection> {
 public:
-    // Takes the session; peer is the client's address for the log; open
-    // counts the connections alive, this one among them until it is gone.
-    Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink log, std::string peer,
+    // Takes the session; id is its number in the log, peer and port the
+    // client's address and port; open counts the connections alive, this
+    // one among them until it is gone.
+    Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink log, int id, std::string peer, int port,
                std::int64_t loginDeadlineMs, std::atomic<int>& open);
     ~Connection() override;
 
@@ -47,7 +48,7 @@ public:
     void RefuseAtShell(std::string why) { fullRefusal_ = std::move(why); }
 
     void outputReady() override;
-    void hangUp() override;
+    void hangUp(const std::string& why) override EXCLUDES(endMutex_);
 
     // libssh's callbacks (C functions with this as their data).
     int OnData(const void* data, std::uint32_t length);
@@ -62,11 +63,18 @@ private:
     void Answer(ssh_message message);
     void Auth(ssh_message message);
     void ChannelRequest(ssh_message message);
-    void Refuse(ssh_message message, const std::string& what);
+    void Refuse(ssh_message message);
     void Play();
     bool Send();
-    void Say(const std::string& line);
+    // Before the loop: one line, then the end.
+    void RefuseClient(const std::string& line);
+    // The end of the session as the client reads it: exit status, EOF, close.
+    bool SendEnd(int status);
     void Close(int status);
+    // Why the connection ends, the first reason given; "" while none is.
+    void EndsBecause(const std::string& why) EXCLUDES(endMutex_);
+    std::string EndReason() EXCLUDES(endMutex_);
+    std::string SessionError() const;
     void LeaveGame(std::int64_t nowMs);
     bool Connected() const;
     void Log(const std::string& line) const;
@@ -77,7 +85,9 @@ private:
     SessionLoop& loop_;
     std::atomic<int>& open_;
     const LogSink log_;
+    const int id_;
     const std::string peer_;
+    const int port_;
     std::string fullRefusal_;
     const std::int64_t deadlineMs_;
 
@@ -88,6 +98,9 @@ private:
     const int wake_;           // an eventfd: output waits, or the end
     std::atomic<bool> ended_{false};
     std::atomic<bool> inGame_{false};
+    std::atomic<bool> cutOff_{false};  // the watcher cut it off at the login time
+    Mutex endMutex_;
+    std::string endWhy_ GUARDED_BY(endMutex_);
 
     // Everything below is the connection's own thread's until Play hands
     // it to the loop, and the loop's thread's from then on: one at a time.

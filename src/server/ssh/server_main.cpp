@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/visible_text.h"
@@ -107,16 +108,32 @@ private:
     ScoreFile file_ GUARDED_BY(m_);
 };
 
-std::string PeerOf(int fd) {
+// The client's address and port.
+struct Peer {
+    std::string address = "unknown";
+    int port = 0;
+};
+
+Peer PeerOf(int fd) {
+    Peer peer;
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return "unknown";
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return peer;
     char text[INET6_ADDRSTRLEN] = "";
-    if (addr.ss_family == AF_INET)
+    if (addr.ss_family == AF_INET) {
         ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr, text, sizeof text);
-    else if (addr.ss_family == AF_INET6)
+        peer.port = ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    } else if (addr.ss_family == AF_INET6) {
         ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, text, sizeof text);
-    return text;
+        peer.port = ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+    }
+    peer.address = text;
+    return peer;
+}
+
+// The log's name of a connection: its number, address and port.
+std::string ConnectionName(int id, const Peer& peer) {
+    return "connection " + std::to_string(id) + " (" + peer.address + " port " + std::to_string(peer.port) + ")";
 }
 
 struct Running {
@@ -126,7 +143,8 @@ struct Running {
 };
 
 // The connection's thread lives until it is in its game (or told why not).
-void StartConnection(std::shared_ptr<Connection> connection) {
+// "" when it started, else why not (the connection is then dropped).
+std::string StartConnection(std::shared_ptr<Connection> connection) {
     auto* start = new std::shared_ptr<Connection>(std::move(connection));
     pthread_attr_t attr;
     pthread_attr_init(&attr);
@@ -142,8 +160,139 @@ void StartConnection(std::shared_ptr<Connection> connection) {
         },
         start);
     pthread_attr_destroy(&attr);
-    if (rc != 0) delete start;
+    if (rc == 0) return "";
+    delete start;
+    return std::strerror(rc);
 }
+
+// The server once it listens: the accept step, the housekeeping step once
+// a second, and the drain at the end.
+class Listener {
+public:
+    Listener(const ServerOptions& o, ssh_bind bind, const DescriptorBudget& budget, Hub& hub, SessionLoop& loop,
+             Running& running)
+        : o_(o), bind_(bind), budget_(budget), hub_(hub), loop_(loop), running_(running),
+          admission_(budget.connections, o.perAddressPerMinute), lastHousekeeping_(SteadyMs()) {}
+
+    // Until a signal, or a failure that leaves the server unable to go
+    // on; the server's exit status.
+    int Run() {
+        for (;;) {
+            const std::int64_t before = SteadyMs();
+            const bool resting = before < restsUntil_;
+            pollfd fds[2] = {{resting ? -1 : ssh_bind_get_fd(bind_), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+            const int wait = resting ? static_cast<int>(std::min<std::int64_t>(restsUntil_ - before, kHousekeepingMs))
+                                     : kHousekeepingMs;
+            const int n = ::poll(fds, 2, wait);
+            if (n < 0 && errno != EINTR) {
+                LogLine(std::string("the listener cannot wait for connections: poll: ") + std::strerror(errno));
+                return Drain(1);
+            }
+            if (n > 0 && fds[1].revents) return Drain(0);
+            const std::int64_t now = SteadyMs();
+            if (n > 0 && (fds[0].revents & POLLIN)) Accept(now);
+            if (now - lastHousekeeping_ >= kHousekeepingMs) Housekeeping(now);
+        }
+    }
+
+private:
+    void Accept(std::int64_t now) {
+        ssh_session session = ssh_new();
+        if (!session) {
+            LogLine("a connection cannot be taken: libssh has no memory for its session");
+            restsUntil_ = now + kHousekeepingMs;
+            return;
+        }
+        if (ssh_bind_accept(bind_, session) != SSH_OK) {
+            const auto step = backoff_.Failed(now, ssh_get_error(bind_));
+            ssh_free(session);
+            if (!step.line.empty()) LogLine(step.line);
+            restsUntil_ = now + step.restMs;
+            return;
+        }
+        backoff_.Succeeded();
+        // Keys and frames are small and want to go at once, as sshd does
+        // for a session with a terminal: without this the login and the
+        // first screen each wait out a delayed ACK.
+        const int one = 1;
+        if (::setsockopt(ssh_get_fd(session), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0)
+            LogLine(std::string("TCP_NODELAY cannot be set: ") + std::strerror(errno));
+        const int id = ++lastId_;
+        const Peer peer = PeerOf(ssh_get_fd(session));
+        const Placement place = Place(budget_, running_.open);
+        const std::string refusal = place == Placement::Admit ? admission_.Admit(peer.address, now, running_.open) : "";
+        if (place == Placement::Close || !refusal.empty()) {
+            CloseAtOnce(session, ConnectionName(id, peer), refusal, now);
+            return;
+        }
+        auto connection = std::make_shared<Connection>(session, hub_, loop_, LogLine, id, peer.address, peer.port,
+                                                       now + static_cast<std::int64_t>(o_.loginSeconds) * 1000,
+                                                       running_.open);
+        if (place == Placement::Refuse) connection->RefuseAtShell(FullText(budget_));
+        else if (const std::string line = near_.Note(budget_, running_.open); !line.empty()) LogLine(line);
+        {
+            MutexLock lock(running_.m);
+            running_.connections.push_back(connection);
+        }
+        if (const std::string why = StartConnection(std::move(connection)); !why.empty())
+            LogLine(ConnectionName(id, peer) + ": dropped: its thread cannot start: " + why);
+    }
+
+    // Refused before its key exchange: logged once a second at most when
+    // the server is full, for a flood of them would flood the log.
+    void CloseAtOnce(ssh_session session, const std::string& name, const std::string& refusal, std::int64_t now) {
+        if (refusal.empty() && now - closedLoggedMs_ < 1000) {
+            ++closedUnlogged_;
+        } else {
+            LogLine(name + ": refused: " + (refusal.empty() ? FullText(budget_) + " Closed at once" : refusal) +
+                    (closedUnlogged_ > 0 ? " (and " + std::to_string(closedUnlogged_) + " more closed since the last line)" : ""));
+            if (refusal.empty()) {
+                closedLoggedMs_ = now;
+                closedUnlogged_ = 0;
+            }
+        }
+        ssh_disconnect(session);
+        ssh_free(session);
+    }
+
+    void Housekeeping(std::int64_t now) {
+        lastHousekeeping_ = now;
+        hub_.Housekeeping(now);
+        MutexLock lock(running_.m);
+        std::erase_if(running_.connections, [&](const std::weak_ptr<Connection>& w) {
+            auto c = w.lock();
+            if (c) c->Watch(now);
+            return !c;
+        });
+    }
+
+    // Every game closed, with the line that says which wait in the store;
+    // the connections say their farewells and wait a second at most for
+    // their clients to hang up.
+    int Drain(int status) {
+        LogLine(hub_.CloseAll());
+        for (int i = 0; i < 30 && running_.open > 0; ++i) ::usleep(50 * 1000);
+        // A connection still unwinding would outlive the hub it uses.
+        if (running_.open > 0) std::_Exit(status);
+        ssh_bind_free(bind_);
+        return status;
+    }
+
+    const ServerOptions& o_;
+    ssh_bind bind_;
+    const DescriptorBudget& budget_;
+    Hub& hub_;
+    SessionLoop& loop_;
+    Running& running_;
+    Admission admission_;
+    AcceptBackoff backoff_;
+    NearLimitNote near_;
+    std::int64_t lastHousekeeping_;
+    std::int64_t restsUntil_ = 0;  // the listener rests after a failed accept
+    std::int64_t closedLoggedMs_ = 0;
+    int closedUnlogged_ = 0;
+    int lastId_ = 0;
+};
 
 int Serve(const ServerOptions& o) {
     // The hard limit is the server's to use: the budget is made from it.
@@ -163,15 +312,21 @@ int Serve(const ServerOptions& o) {
     LogLine(std::string(host.created ? "made the host key " : "host key ") + host.fingerprint);
 
     ssh_bind bind = ssh_bind_new();
-    ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDADDR, o.address.c_str());
+    if (!bind) return Fail("libssh has no memory for the listener");
     const unsigned int port = static_cast<unsigned int>(o.port);
-    ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDPORT, &port);
-    // The bind owns the key from here on and frees it with itself.
-    ssh_bind_options_set(bind, SSH_BIND_OPTIONS_IMPORT_KEY, host.key);
-    host.key = nullptr;
     // Never read ~/.ssh or /etc/ssh: the server has its own files.
     bool noConfig = false;
-    ssh_bind_options_set(bind, SSH_BIND_OPTIONS_PROCESS_CONFIG, &noConfig);
+    // The bind owns the key from here on and frees it with itself.
+    const bool set = ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDADDR, o.address.c_str()) == SSH_OK &&
+                     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDPORT, &port) == SSH_OK &&
+                     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_IMPORT_KEY, host.key) == SSH_OK &&
+                     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_PROCESS_CONFIG, &noConfig) == SSH_OK;
+    host.key = nullptr;
+    if (!set) {
+        const std::string why = ssh_get_error(bind);
+        ssh_bind_free(bind);
+        return Fail("the listener's options cannot be set: " + why);
+    }
     if (ssh_bind_listen(bind) != SSH_OK) {
         const std::string why = ssh_get_error(bind);
         ssh_bind_free(bind);
@@ -204,14 +359,14 @@ int Serve(const ServerOptions& o) {
     hs.keepDays = o.keepDays;
     hs.log = LogLine;
     Hub hub(hs, store, &scores);
-    Admission admission(budget.connections, o.perAddressPerMinute);
-    AcceptBackoff backoff;
-    NearLimitNote near;
     Running running;
     // After the hub: its connections leave their games before the hub goes.
     SessionLoop loop;
 
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Fail("no pipe for signals");
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ssh_bind_free(bind);
+        return Fail(std::string("no pipe for signals: ") + std::strerror(errno));
+    }
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
@@ -220,83 +375,7 @@ int Serve(const ServerOptions& o) {
     ::sigaction(SIGHUP, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    std::int64_t lastHousekeeping = SteadyMs();
-    std::int64_t listenerRestsUntil = 0;  // after a failed accept
-    std::int64_t closedLoggedMs = 0;
-    int closedUnlogged = 0;
-    for (;;) {
-        const std::int64_t before = SteadyMs();
-        const bool resting = before < listenerRestsUntil;
-        pollfd fds[2] = {{resting ? -1 : ssh_bind_get_fd(bind), POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
-        const int n = ::poll(fds, 2, resting ? static_cast<int>(std::min<std::int64_t>(listenerRestsUntil - before, kHousekeepingMs)) : kHousekeepingMs);
-        if (n < 0 && errno != EINTR) break;
-        if (fds[1].revents) break;
-        const std::int64_t now = SteadyMs();
-        if (n > 0 && (fds[0].revents & POLLIN)) {
-            ssh_session session = ssh_new();
-            if (ssh_bind_accept(bind, session) != SSH_OK) {
-                const auto step = backoff.Failed(now, ssh_get_error(bind));
-                ssh_free(session);
-                if (!step.line.empty()) LogLine(step.line);
-                listenerRestsUntil = now + step.restMs;
-            } else {
-                backoff.Succeeded();
-                // Keys and frames are small and want to go at once, as
-                // sshd does for a session with a terminal: without this the
-                // login and the first screen each wait out a delayed ACK.
-                const int one = 1;
-                ::setsockopt(ssh_get_fd(session), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                const std::string peer = PeerOf(ssh_get_fd(session));
-                const Placement place = Place(budget, running.open);
-                const std::string refusal = place == Placement::Admit ? admission.Admit(peer, now, running.open) : "";
-                if (place == Placement::Close || !refusal.empty()) {
-                    // Closed at once: logged once a second at most, for a
-                    // flood of them would flood the log.
-                    if (refusal.empty() && now - closedLoggedMs < 1000) {
-                        ++closedUnlogged;
-                    } else {
-                        LogLine(peer + ": refused: " + (refusal.empty() ? FullText(budget) + " Closed at once" : refusal) +
-                                (closedUnlogged > 0 ? " (and " + std::to_string(closedUnlogged) + " more closed since the last line)" : ""));
-                        if (refusal.empty()) {
-                            closedLoggedMs = now;
-                            closedUnlogged = 0;
-                        }
-                    }
-                    ssh_disconnect(session);
-                    ssh_free(session);
-                } else {
-                    auto connection = std::make_shared<Connection>(
-                        session, hub, loop, LogLine, peer, now + static_cast<std::int64_t>(o.loginSeconds) * 1000, running.open);
-                    if (place == Placement::Refuse) connection->RefuseAtShell(FullText(budget));
-                    else if (const std::string line = near.Note(budget, running.open); !line.empty()) LogLine(line);
-                    {
-                        MutexLock lock(running.m);
-                        running.connections.push_back(connection);
-                    }
-                    StartConnection(std::move(connection));
-                }
-            }
-        }
-        if (now - lastHousekeeping >= kHousekeepingMs) {
-            lastHousekeeping = now;
-            hub.Housekeeping(now);
-            MutexLock lock(running.m);
-            std::erase_if(running.connections, [&](const std::weak_ptr<Connection>& w) {
-                auto c = w.lock();
-                if (c) c->Watch(now);
-                return !c;
-            });
-        }
-    }
-    LogLine("stopping: every game waits in the store at its last quarter");
-    hub.CloseAll("the server stops; your game waits at its last quarter.");
-    // The connections say their farewells, and wait a second at most for
-    // their clients to hang up, before the process ends.
-    for (int i = 0; i < 30 && running.open > 0; ++i) ::usleep(50 * 1000);
-    // A connection still unwinding would outlive the hub it uses.
-    if (running.open > 0) std::_Exit(0);
-    ssh_bind_free(bind);
-    return 0;
+    return Listener(o, bind, budget, hub, loop, running).Run();
 }
 
 }  // namespace
@@ -335,8 +414,14 @@ int main(int argc, char** argv) {
         return Fail("refusing to run as root: a game server needs no privileges, and a fault in it would have them all. "
                     "Run it as an ordinary user, or give --allow-root.");
     mallopt(M_ARENA_MAX, kMallocArenas);
-    ssh_init();
-    const int status = Serve(o);
+    if (ssh_init() != SSH_OK) return Fail("libssh cannot start (ssh_init)");
+    int status = 1;
+    try {
+        status = Serve(o);
+    } catch (const std::system_error& e) {
+        // A thread of the server's own (the session loop's) that cannot start.
+        status = Fail(std::string("cannot go on: ") + e.what());
+    }
     ssh_finalize();
     return status;
 }
