@@ -251,7 +251,7 @@ TEST_F(StoreTest, AGameClosedBeforeItsFirstSaveLeavesNoSeatsBehind) {
     Hub hub(s, *store, nullptr);
     struct : ClientLink {
         void outputReady() override {}
-        void hangUp() override {}
+        void hangUp(const std::string&) override {}
     } link;
     auto opener = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
     const Entry entry = hub.Enter(ParseLogin("new"), opener);
