@@ -10,7 +10,7 @@
 //   quandril_server_load [OPTIONS] SERVER DATA [GAMES [SEED]]
 //     --keys-per-second X  keys a game types a second (2; 0: as fast as the
 //                          screens come, as bots)
-//     --seconds S          stop after S seconds of play (by default every
+//     --seconds S          play S seconds once every game is open (by default every
 //                          game is played to its end)
 //     --sshd CONFIG        SERVER is OpenSSH's sshd, started with CONFIG,
 //                          whose ForceCommand puts both players of a game
@@ -109,7 +109,7 @@ struct GamePair {
 // the final summary or when the time is up.
 class Client {
 public:
-    Client(const Settings& s, int port, int game, int seat, GamePair& pair, Shared& shared, std::int64_t stopUs)
+    Client(const Settings& s, int port, int game, int seat, GamePair& pair, Shared& shared, const std::atomic<std::int64_t>& stopUs)
         : s_(s), port_(port), game_(game), seat_(seat),
           player_(sim::MakeBot(kBot, seat, GameSeed() * 4 + static_cast<std::uint64_t>(seat - 1) + 0x5eed)),
           pair_(pair), shared_(shared), stopUs_(stopUs) {}
@@ -227,12 +227,12 @@ private:
             if (!pair_.failure.empty()) return "";
         }
         if (std::string why = Connect(); !why.empty()) return why;
-        const std::int64_t limit = std::min(NowUs() + std::int64_t{kGameLimitS} * 1000000, stopUs_);
+        const std::int64_t limit = NowUs() + std::int64_t{kGameLimitS} * 1000000;
         std::string pending;  // the rest of an answer, a key at a time
         std::int64_t lastSent = 0;
         bool changed = false;   // bytes came since the screen was last read
         bool seen = false;      // the first screen came
-        while (NowUs() < limit) {
+        while (NowUs() < std::min(limit, stopUs_.load())) {
             int wait = changed ? kQuietMs : kIdleMs;
             int slotIn = 0;
             if (!pending.empty() && sentUs_ == 0 && !changed) {
@@ -268,7 +268,7 @@ private:
             if (FinalShown(screen)) return Finished(screen);
             if (pending.empty()) pending = Answer(screen);
         }
-        return NowUs() >= stopUs_ ? kStopped : "the game did not end in time";
+        return NowUs() >= stopUs_.load() ? kStopped : "the game did not end in time";
     }
 
     // The tmux session is up: the friend may attach to it, and once the
@@ -374,7 +374,7 @@ private:
     ComputerPlayer player_;
     GamePair& pair_;
     Shared& shared_;
-    std::int64_t stopUs_;
+    const std::atomic<std::int64_t>& stopUs_;  // set once every game is open
     ssh_session session_ = nullptr;
     ssh_channel channel_ = nullptr;
     bench::AnsiScreen screen_;
@@ -623,9 +623,12 @@ int main(int argc, char** argv) {
         }
     });
     const std::int64_t startUs = NowUs();
-    const std::int64_t stopUs = s.seconds > 0 ? startUs + std::int64_t{s.seconds} * 1000000 : INT64_MAX;
-    // Games open one after the other, so that the i-th opened plays seed + i.
-    for (int g = 0; g < s.games && NowUs() < stopUs; ++g) {
+    // Every game plays SECONDS once all are open.
+    std::atomic<std::int64_t> stopUs{INT64_MAX};
+    // Games open one after the other, so that the i-th opened plays seed + i
+    // on the game's server (sshd's are told their seed), and so that each
+    // connection's set-up is timed alone on both.
+    for (int g = 0; g < s.games; ++g) {
         GamePair& pair = pairs[static_cast<std::size_t>(g)];
         threads.emplace_back([&, g] { Client(s, port, g, 1, pair, shared, stopUs).Run(); });
         {
@@ -634,6 +637,7 @@ int main(int argc, char** argv) {
         }
         threads.emplace_back([&, g] { Client(s, port, g, 2, pair, shared, stopUs).Run(); });
     }
+    if (s.seconds > 0) stopUs = NowUs() + std::int64_t{s.seconds} * 1000000;
     const double openSeconds = static_cast<double>(NowUs() - startUs) / 1e6;
     for (auto& t : threads) t.join();
     {
@@ -655,7 +659,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "game %d: %s\n", g, pair.failure.c_str());
             continue;
         }
-        if (pair.startUs == 0) continue;  // not opened before the time was up
+        if (pair.startUs == 0) continue;  // never opened: its failure is counted above
         gameSeconds += static_cast<double>(pair.endUs - pair.startUs) / 1e6;
         if (pair.totals.empty()) {
             if (pair.stopped) ++stopped;

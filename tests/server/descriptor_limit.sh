@@ -8,6 +8,7 @@ source "$(dirname "$0")/server_helpers.bash"
 HARD=200
 GAMES=4
 mkdir -p "$WORK/data"
+: >"$WORK/server.log"
 (
     ulimit -Sn 150 && ulimit -Hn "$HARD" || exit 99
     XDG_DATA_HOME="$WORK/data" exec "$SERVER" --allow-root --listen 127.0.0.1:0 --speed 0 --max-connections 100000 \
