@@ -63,7 +63,9 @@ TEST(GameSpeedTest, TheSlowestSpeedWaitsAsLongAsItCan) {
         FasterClock game(base, kSlowestGameSpeed);
         FasterClock replay(game, kSlowestGameSpeed);
         game.sleepUntilMs(step);
-        EXPECT_GE(base.now, std::min<std::int64_t>(1000 * step, kFarthest / 4)) << "a wait of " << step;
+        // A thousand times as long, or as far on as the clock goes.
+        const std::int64_t expected = step < kFarthest / 4000 ? 1000 * step : kFarthest / 4;
+        EXPECT_GE(base.now, expected) << "a wait of " << step;
         const std::int64_t before = base.now;
         replay.sleepUntilMs(replay.nowMs() + step);
         EXPECT_GE(base.now, before) << "a wait of " << step << " on the replay's clock";
