@@ -27,28 +27,7 @@ grep -q "host_ed25519.*No space left on device" "$WORK/no-key.log" || fail "the 
 rm "$data/filler"
 
 start_server --speed 0 --seed 4
-make_key ann
-client a new ann
-wait_row a 5 "GAME CODE: [A-Z0-9]{6}"
-CODE=$(code_of a)
-key a +
-wait_row a 14 "2  COMPUTER 1"
-key a S
-wait_question a "Input initials for trader +1"
-type_line a AN
-wait_question a "Input name for trader +1"
-type_line a ANN
-wait_row a 24 "^ +PRESS -C- TO CONTINUE *$"
-key a C
-wait_row a 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
-key a C
-wait_row a 1 "^ANN\\(AN\\)"
-wait_for 5 "ANN's prompt" prompt_ready a
-key a Enter
-wait_row a 24 "^ +PRESS -C- TO CONTINUE *$"
-key a C
-wait_row a 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
-wait_for 5 "the save of quarter 2" logged "saved at year 1 quarter 2"
+to_second_save a
 cp "$store/games/$CODE.sav" "$WORK/quarter2.sav"
 
 # The disk fills; quarter 3's save cannot be made.

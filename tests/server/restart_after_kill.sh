@@ -6,33 +6,7 @@
 source "$(dirname "$0")/server_helpers.bash"
 
 start_server --speed 0 --seed 4
-make_key ann
-client a new ann
-wait_row a 5 "GAME CODE: [A-Z0-9]{6}"
-CODE=$(code_of a)
-key a +
-wait_row a 14 "2  COMPUTER 1"
-key a S
-wait_question a "Input initials for trader +1"
-type_line a AN
-wait_question a "Input name for trader +1"
-type_line a ANN
-
-# Year 1, quarter 1: the board, the summary, ANN's turn ended at once.
-wait_row a 24 "^ +PRESS -C- TO CONTINUE *$"
-key a C
-wait_row a 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
-key a C
-wait_row a 1 "^ANN\\(AN\\)"
-wait_for 5 "ANN's prompt" prompt_ready a
-key a Enter
-
-# Quarter 2's summary, at the point where the game is saved.
-wait_row a 24 "^ +PRESS -C- TO CONTINUE *$"
-key a C
-wait_row a 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
-wait_row a 4 "TRADER SUMMARY +YR> 1 +QTR> 2"
-wait_for 5 "the save of quarter 2" logged "saved at year 1 quarter 2"
+to_second_save a
 before=$(game_rows a | sed -n '1,23p')
 [[ -f $WORK/data/quandril/server/games/$CODE.sav ]] || fail "no save named by the game's code"
 

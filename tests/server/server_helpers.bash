@@ -142,6 +142,38 @@ unchanged() {
 
 code_of() { row "$1" 5 | sed -n 's/.*GAME CODE: \([A-Z0-9]\{6\}\).*/\1/p'; }
 
+# to_second_save NAME: client NAME (with key ann) opens a game of ANN and
+# a computer trader, starts it, and plays to quarter 2's continue or save
+# prompt, whose save is logged; the game's code in $CODE.
+to_second_save() {
+    local c=$1
+    make_key ann
+    client "$c" new ann
+    wait_row "$c" 5 "GAME CODE: [A-Z0-9]{6}"
+    CODE=$(code_of "$c")
+    key "$c" +
+    wait_row "$c" 14 "2  COMPUTER 1"
+    key "$c" S
+    wait_question "$c" "Input initials for trader +1"
+    type_line "$c" AN
+    wait_question "$c" "Input name for trader +1"
+    type_line "$c" ANN
+    # Year 1, quarter 1: the board, the summary, ANN's turn ended at once.
+    wait_row "$c" 24 "^ +PRESS -C- TO CONTINUE *$"
+    key "$c" C
+    wait_row "$c" 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
+    key "$c" C
+    wait_row "$c" 1 "^ANN\\(AN\\)"
+    wait_for 5 "ANN's prompt" prompt_ready "$c"
+    key "$c" Enter
+    # Quarter 2's summary, at the point where the game is saved.
+    wait_row "$c" 24 "^ +PRESS -C- TO CONTINUE *$"
+    key "$c" C
+    wait_row "$c" 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
+    wait_row "$c" 4 "TRADER SUMMARY +YR> 1 +QTR> 2"
+    wait_for 5 "the save of quarter 2" logged "saved at year 1 quarter 2"
+}
+
 finish() {
     echo "PASS ($((SECONDS - STARTED)) s)"
     exit 0

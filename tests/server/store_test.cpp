@@ -89,8 +89,25 @@ protected:
         const utimbuf times{then, then};
         ASSERT_EQ(::utime((dir + "/" + name).c_str(), &times), 0);
     }
+    // A hub of the store (no hall of fame, no waits) and its clients.
+    std::unique_ptr<Hub> MakeHub(std::int64_t idleMs = 30 * 60 * 1000) const {
+        HubSettings s;
+        s.speed = 0;
+        s.idleMs = idleMs;
+        return std::make_unique<Hub>(s, *store, nullptr);
+    }
+    std::shared_ptr<Member> Client(const std::string& key = "") {
+        return std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}),
+                                        link_, key);
+    }
     std::string dir;
     std::unique_ptr<Store> store;
+
+private:
+    struct : ClientLink {
+        void outputReady() override {}
+        void hangUp(const std::string&) override {}
+    } link_;
 };
 
 TEST(Seats, ReadBackAsWrittenWithTheGamesNumber) {
@@ -126,20 +143,14 @@ TEST_F(StoreTest, NumbersAreNeverGivenTwiceAcrossRestartsNorWhenTheirFileIsLost)
 
 TEST_F(StoreTest, AGameRestoredFromTheStoreKeepsItsNumber) {
     Kept(kCode, 7);
-    HubSettings s;
-    s.speed = 0;
-    Hub hub(s, *store, nullptr);
-    struct : ClientLink {
-        void outputReady() override {}
-        void hangUp(const std::string&) override {}
-    } link;
-    auto member = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
-    const Entry entry = hub.Enter(ParseLogin(kCode), member);
+    auto hub = MakeHub();
+    auto member = Client();
+    const Entry entry = hub->Enter(ParseLogin(kCode), member);
     ASSERT_TRUE(entry.room) << entry.refusal;
     EXPECT_EQ(entry.room->serial(), 7);
     StoreProblem problem;
     EXPECT_GT(store->NewNumber(problem), 7);
-    hub.CloseAll();
+    hub->CloseAll();
 }
 
 TEST_F(StoreTest, AFinishedGameIsMarkedFinishedBeforeItsResultsAreRecordedAndThenForgotten) {
@@ -245,21 +256,14 @@ TEST_F(StoreTest, AStartRemovesNeverSavedGamesSetsAsideDamagedOnesAndExpiresOldO
 
 TEST_F(StoreTest, AGameClosedBeforeItsFirstSaveLeavesNoSeatsBehind) {
     constexpr std::int64_t kIdleMs = 60 * 1000;
-    HubSettings s;
-    s.speed = 0;
-    s.idleMs = kIdleMs;
-    Hub hub(s, *store, nullptr);
-    struct : ClientLink {
-        void outputReady() override {}
-        void hangUp(const std::string&) override {}
-    } link;
-    auto opener = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
-    const Entry entry = hub.Enter(ParseLogin("new"), opener);
+    auto hub = MakeHub(kIdleMs);
+    auto opener = Client();
+    const Entry entry = hub->Enter(ParseLogin("new"), opener);
     ASSERT_TRUE(entry.room);
     entry.room->Typed(*opener, std::vector<int>{'S'});  // started: its seats are kept; it waits for its opener's initials
     ASSERT_TRUE(Has(entry.room->code() + ".seats"));
-    hub.Housekeeping(entry.room->QuietSinceMs() + kIdleMs + 1);
-    EXPECT_EQ(hub.LiveGames(), 0);
+    hub->Housekeeping(entry.room->QuietSinceMs() + kIdleMs + 1);
+    EXPECT_EQ(hub->LiveGames(), 0);
     EXPECT_FALSE(Has(entry.room->code() + ".seats"));
 }
 
@@ -267,39 +271,28 @@ TEST_F(StoreTest, AJoinerOfADamagedGameIsToldSo) {
     Kept(kCode, 2);
     Put(std::string(kCode) + ".sav", "3\r\n");
     store->Tidy(std::time(nullptr), 30);
-    HubSettings s;
-    Hub hub(s, *store, nullptr);
-    struct : ClientLink {
-        void outputReady() override {}
-        void hangUp(const std::string&) override {}
-    } link;
-    auto member = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
-    EXPECT_EQ(hub.Enter(ParseLogin(kCode), member).refusal, kSetAsideLine);
-    EXPECT_EQ(hub.Enter(ParseLogin(kOther), member).refusal, "No game has that code.");
+    auto hub = MakeHub();
+    auto member = Client();
+    EXPECT_EQ(hub->Enter(ParseLogin(kCode), member).refusal, kSetAsideLine);
+    EXPECT_EQ(hub->Enter(ParseLogin(kOther), member).refusal, "No game has that code.");
 }
 
 TEST_F(StoreTest, WrongCodesFromAnAddressAreLimitedButATraderWhoseKeyHasASeatComesBack) {
     Kept(kCode, 2);  // its first seat bound to SHA256:abc
-    HubSettings s;
-    s.speed = 0;
-    Hub hub(s, *store, nullptr);
-    struct : ClientLink {
-        void outputReady() override {}
-        void hangUp(const std::string&) override {}
-    } link;
-    auto stranger = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "SHA256:xyz");
+    auto hub = MakeHub();
+    auto stranger = Client("SHA256:xyz");
     for (const char* wrong : {"AAAAAA", "AAAAAB", "AAAAAC", "AAAAAD", "AAAAAE"})
-        ASSERT_EQ(hub.Enter(ParseLogin(wrong), stranger, "192.0.2.9").refusal, "No game has that code.") << wrong;
+        ASSERT_EQ(hub->Enter(ParseLogin(wrong), stranger, "192.0.2.9").refusal, "No game has that code.") << wrong;
     const std::string limited = "Too many wrong codes came from your address: try again in 15 minutes.";
-    EXPECT_EQ(hub.Enter(ParseLogin("AAAAAF"), stranger, "192.0.2.9").refusal, limited);
-    EXPECT_EQ(hub.Enter(ParseLogin(kCode), stranger, "192.0.2.9").refusal, limited)
+    EXPECT_EQ(hub->Enter(ParseLogin("AAAAAF"), stranger, "192.0.2.9").refusal, limited);
+    EXPECT_EQ(hub->Enter(ParseLogin(kCode), stranger, "192.0.2.9").refusal, limited)
         << "a right code gets the same answer, so that the limit tells nothing";
-    EXPECT_EQ(hub.Enter(ParseLogin("watch-AAAAAG"), stranger, "192.0.2.9").refusal, limited);
+    EXPECT_EQ(hub->Enter(ParseLogin("watch-AAAAAG"), stranger, "192.0.2.9").refusal, limited);
 
-    auto trader = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "SHA256:abc");
-    const Entry back = hub.Enter(ParseLogin(kCode), trader, "192.0.2.9");
+    auto trader = Client("SHA256:abc");
+    const Entry back = hub->Enter(ParseLogin(kCode), trader, "192.0.2.9");
     EXPECT_TRUE(back.room) << back.refusal;
-    hub.CloseAll();
+    hub->CloseAll();
 }
 
 TEST_F(StoreTest, TheListingNamesGamesByNumberWithTheirQuarterAndNeverTheirCode) {
