@@ -55,7 +55,7 @@ GameState Playing(int traders) {
     for (int t = 1; t <= traders; ++t) {
         st.Cash(t) = 1000;
         st.TotalAssets(t) = 1000;
-        st.TraderInitials(t) = "T" + std::to_string(t);
+        st.TraderInitials(t) = std::string("T").append(std::to_string(t));
         st.TraderName(t) = "TRADER " + std::to_string(t);
     }
     return st;
