@@ -19,7 +19,7 @@
   const ROWS = 25;
   const COLS = 40;
   const TOKEN_BYTES = 16;
-  const MOST_PASTED = 256;
+  const MOST_PASTED = 62;
   const MOST_CHAT = 60;
   const MOST_SERVER_MESSAGE = 4096;
   const ENTER = 13;

@@ -56,7 +56,7 @@ wait_for() {
 # start_server OPTIONS...: the server in the background, its log in
 # $WORK/server.log, its port in $PORT.
 start_server() {
-    XDG_DATA_HOME="$WORK/data" "$SERVER" --allow-root --listen 127.0.0.1:0 "$@" 2>>"$WORK/server.log" &
+    XDG_DATA_HOME="$WORK/data" "$SERVER" --allow-root --listen 127.0.0.1:0 --web off "$@" 2>>"$WORK/server.log" &
     SERVER_PID=$!
     wait_for 10 "the server to listen" eval '[[ $(grep -c "listening on" "$WORK/server.log") -gt $LISTENED ]]'
     LISTENED=$((LISTENED + 1))

@@ -1,5 +1,7 @@
 #include "server/room/lobby_screen.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 
 namespace quandril::server {
@@ -42,18 +44,26 @@ Frame DrawLobby(const LobbyView& view) {
     con.SetCurrentColours(PcColour::Black, PcColour::White);
     con.PrintAt(5, 2, "GAME CODE: " + view.code);
     con.SetCurrentColours(PcColour::BrightWhite, PcColour::Blue);
-    con.PrintAt(7, 2, "FRIENDS JOIN WITH:");
-    con.PrintAt(8, 2, Cut(view.joinLine));
-    con.PrintAt(9, 2, "AND WATCH WITH:");
-    con.PrintAt(10, 2, Cut(view.watchLine));
-    con.PrintAt(12, 2, "TRADERS");
-    int row = 13;
+    // A line per door ("\n" between them): each door's line below the other.
+    int row = 7;
+    const auto lines = [&](const char* title, const std::string& text) {
+        con.PrintAt(row++, 2, title);
+        for (std::size_t at = 0, end; at <= text.size(); at = end + 1) {
+            end = std::min(text.find('\n', at), text.size());
+            con.PrintAt(row++, 2, Cut(text.substr(at, end - at)));
+        }
+    };
+    lines("FRIENDS JOIN WITH:", view.joinLine);
+    lines("AND WATCH WITH:", view.watchLine);
+    const int first = std::max(row + 1, 12);
+    con.PrintAt(first, 2, "TRADERS");
+    row = first + 1;
     for (int p = 1; p <= view.people; ++p, ++row)
-        con.PrintAt(row, 3, std::to_string(row - 12) + "  TRADER " + std::to_string(p) + (p == 1 ? "  (OPENED THE GAME)" : ""));
+        con.PrintAt(row, 3, std::to_string(row - first) + "  TRADER " + std::to_string(p) + (p == 1 ? "  (OPENED THE GAME)" : ""));
     for (std::size_t c = 0; c < view.computers.size(); ++c, ++row)
-        con.PrintAt(row, 3, std::to_string(row - 12) + "  COMPUTER " + std::to_string(c + 1) + "  (" +
+        con.PrintAt(row, 3, std::to_string(row - first) + "  COMPUTER " + std::to_string(c + 1) + "  (" +
                                 std::string(LevelWord(view.computers[c])) + ")");
-    if (view.watchers > 0) con.PrintAt(18, 2, "WATCHING: " + std::to_string(view.watchers));
+    if (view.watchers > 0) con.PrintAt(std::max(row, 18), 2, "WATCHING: " + std::to_string(view.watchers));
     con.SetCurrentColours(PcColour::Black, PcColour::White);
     con.BlankCells(20, 1, kCols);
     con.PrintAt(20, 2, "THE OPENER'S KEYS");

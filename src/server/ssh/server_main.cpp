@@ -40,6 +40,9 @@
 #include "server/ssh/server_log.h"
 #include "server/ssh/server_options.h"
 #include "server/ssh/session_loop.h"
+#if QUANDRIL_HAVE_WEB_DOOR
+#include "server/web/door_server.h"
+#endif
 
 namespace {
 
@@ -350,10 +353,28 @@ int Serve(const ServerOptions& o) {
         const auto table = scores.Read(problem);
         for (const std::string& line : store.RecordPending(scores, table)) LogLine(line);
     }
+#if QUANDRIL_HAVE_WEB_DOOR
+    // The browsers' door. The one asked for must open; the default one may
+    // find its port taken, and the server goes on with SSH alone.
+    std::unique_ptr<web::WebDoor> door;
+    if (o.web) {
+        std::string problem;
+        door = web::OpenWebDoor({o.webAddress, o.webPort, o.host, o.webCert, o.webKey, o.webUrl, o.maxConnections,
+                                 o.perAddressPerMinute, o.loginSeconds, LogLine},
+                                problem);
+        if (!door && o.webAsked) return Fail(problem);
+        LogLine(door ? "browsers' door at " + door->Address() : problem + " (--web moves it, --web off closes it)");
+    }
+#else
+    if (o.web) LogLine("no browsers' door: this quandril-server was built without libwebsockets");
+#endif
     HubSettings hs;
     hs.maxGames = budget.games;
     hs.idleMs = static_cast<std::int64_t>(o.idleMinutes) * 60 * 1000;
     hs.joinLines = SshJoinLines(o.host, shown.port);
+#if QUANDRIL_HAVE_WEB_DOOR
+    if (door) hs.joinLines = web::WithBrowserLines(hs.joinLines, door->Address());
+#endif
     hs.seed = o.seed;
     hs.speed = o.speed;
     hs.keepDays = o.keepDays;
@@ -362,6 +383,9 @@ int Serve(const ServerOptions& o) {
     Running running;
     // After the hub: its connections leave their games before the hub goes.
     SessionLoop loop;
+#if QUANDRIL_HAVE_WEB_DOOR
+    if (door) door->Serve(hub);
+#endif
 
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         ssh_bind_free(bind);
@@ -375,7 +399,12 @@ int Serve(const ServerOptions& o) {
     ::sigaction(SIGHUP, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    return Listener(o, bind, budget, hub, loop, running).Run();
+    const int status = Listener(o, bind, budget, hub, loop, running).Run();
+#if QUANDRIL_HAVE_WEB_DOOR
+    // The hub's closing said every browser's farewell; they go out now.
+    if (door) door->Stop();
+#endif
+    return status;
 }
 
 }  // namespace

@@ -39,6 +39,37 @@ bool Listen(const std::string& text, ServerOptions& o) {
     return true;
 }
 
+// http(s)://HOST[:PORT][/]: the origin of pages a reverse proxy serves.
+bool WebUrl(const std::string& text) {
+    const auto scheme = text.find("://");
+    if (scheme == std::string::npos || text.size() > 200) return false;
+    const std::string name = text.substr(0, scheme);
+    std::string rest = text.substr(scheme + 3);
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if ((name != "http" && name != "https") || rest.empty()) return false;
+    for (const char c : rest) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == ':' || c == '[' || c == ']';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+// --web ADDR:PORT, or off.
+bool Web(const std::string& text, ServerOptions& o) {
+    o.webAsked = true;
+    if (text == "off") {
+        o.web = false;
+        return true;
+    }
+    ServerOptions at;
+    if (!Listen(text, at)) return false;
+    o.web = true;
+    o.webAddress = at.address;
+    o.webPort = at.port;
+    return true;
+}
+
 }  // namespace
 
 ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
@@ -63,6 +94,10 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         else if (a == "--scores") o.scores = true;
         else if (a == "--games") o.games = true;
         else if (a == "--listen") ok = value(v) && Listen(v, o);
+        else if (a == "--web") ok = value(v) && Web(v, o);
+        else if (a == "--web-cert") ok = value(v) && !v.empty() && (o.webCert = v, true);
+        else if (a == "--web-key") ok = value(v) && !v.empty() && (o.webKey = v, true);
+        else if (a == "--web-url") ok = value(v) && WebUrl(v) && (o.webUrl = v, true);
         else if (a == "--host") ok = value(v) && !v.empty() && v.size() <= 64 && (o.host = v, true);
         else if (a == "--seed") {
             std::uint64_t seed = 0;
@@ -78,6 +113,7 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         else return {std::nullopt, "unknown option: " + a};
         if (!ok) return {std::nullopt, "option " + a + " needs " + (range.empty() ? "a fitting value" : range)};
     }
+    if (o.webCert.empty() != o.webKey.empty()) return {std::nullopt, "--web-cert and --web-key go together"};
     if (o.host.empty()) o.host = o.address == "0.0.0.0" || o.address == "::" ? "HOST" : o.address;
     return {o, ""};
 }
@@ -87,6 +123,9 @@ std::string ServerUsage() {
            "Serves games of Quandril over SSH: friends join with nothing but ssh.\n"
            "  --listen ADDR:PORT    where to listen (127.0.0.1:2222)\n"
            "  --host NAME           the server's name in the lines friends type\n"
+           "  --web ADDR:PORT|off   where browsers join (127.0.0.1:8080), or no browsers' door\n"
+           "  --web-cert FILE       with --web-key FILE: the browsers' door speaks https and wss\n"
+           "  --web-url URL         what friends open where a reverse proxy is in front of the door\n"
            "  --max-connections N   connections at once (64)\n"
            "  --max-games N         games at once (32)\n"
            "  --per-address N       new connections from one address a minute (30)\n"

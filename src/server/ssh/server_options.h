@@ -24,6 +24,13 @@ struct ServerOptions {
     int loginSeconds = 30;               // from connecting to the game's screen
     int idleMinutes = 30;                // a game nobody is at or types in is saved and closed
     int keepDays = 30;                   // an unfinished game untouched this long leaves the store
+    // The browsers' door: on by default, where it is built.
+    bool web = true;
+    bool webAsked = false;               // --web given: a door that cannot listen ends the start
+    std::string webAddress = "127.0.0.1";
+    int webPort = 8080;
+    std::string webCert, webKey;         // both, or neither: https and wss
+    std::string webUrl;                  // what friends open, where a reverse proxy is in front of the door
 };
 
 struct ParsedServerOptions {

@@ -29,7 +29,8 @@ inline constexpr std::size_t kMaxServerMessage = 4096;
 
 // Fields' bounds.
 inline constexpr std::size_t kMostKeys = 64;         // keys in one keys message
-inline constexpr std::size_t kMostPasted = 256;      // codes in one paste
+// A paste and its two marks fit in what the game keeps typed ahead (64).
+inline constexpr std::size_t kMostPasted = 62;       // codes in one paste
 inline constexpr std::size_t kMostChat = 60;         // codes in one chat line
 inline constexpr std::size_t kMostPath = 64;         // bytes of the address's path
 inline constexpr std::size_t kTokenBytes = 16;       // a seat's token: 128 bits

@@ -1,0 +1,56 @@
+#pragma once
+// One browser at a game: the door's side of a member of a room. It asks
+// the hub for the game the page's address names, binds a trader's seat to
+// the page's token (a new one from the kernel's random source when the
+// page has none for that game), and hands the room the keys the page sent.
+// The door's thread calls it; the room calls its view and link from any.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/room/hub.h"
+#include "server/web/browser_view.h"
+#include "server/web/protocol.h"
+
+namespace quandril::server::web {
+
+// The room's key for a seat a token binds: a digest of the token, so that
+// the token itself is never kept or logged; apart from any SSH key's.
+std::string SeatKeyOfToken(const std::array<std::uint8_t, kTokenBytes>& token);
+// 128 bits from getrandom; false (why says it) when the kernel has none.
+bool NewToken(std::array<std::uint8_t, kTokenBytes>& token, std::string& why);
+
+class BrowserClient final : public ClientLink {
+public:
+    // wake: a message waits for the door to send (from any thread).
+    BrowserClient(Hub& hub, LogSink log, std::string who, std::function<void()> wake);
+    ~BrowserClient() override;
+
+    BrowserView& view() { return *view_; }
+    void Enter(const Join& join);
+    void Typed(const std::vector<int>& keys);
+    void Pasted(const std::vector<int>& codes);
+    void Leave();
+    bool InGame() const { return room_ != nullptr; }
+    // Told why it may not play, unless it was told something last already.
+    bool Refuse(const std::string& why);
+
+    void outputReady() override;
+    void hangUp() override;
+
+private:
+    void Log(const std::string& line) const;
+
+    Hub& hub_;
+    LogSink log_;
+    std::string who_;
+    std::function<void()> wake_;
+    std::shared_ptr<BrowserView> view_;
+    std::shared_ptr<Room> room_;
+    std::shared_ptr<Member> member_;
+};
+
+}  // namespace quandril::server::web

@@ -1,0 +1,275 @@
+// The server's browsers' door, end to end: a real quandril-server on
+// loopback ports, a real OpenSSH client in tmux that opens a game, and a
+// headless Chromium phone (390 x 844, touch) that joins it through the
+// page's network mode. Both play a quarter, the phone by taps alone; the
+// phone reloads in the middle of its turn and keeps its seat; a browser
+// watcher and an ssh watcher see the same cells. Then the refusals: a page
+// of another site, a path that is no file, a message too long, a wrong
+// code, and one connection more than the limit. Screenshots of the phone's
+// lobby, board and statement go to artefacts/door of the build.
+//   QUANDRIL_SERVER=build/quandril-server node --test web/tests/door.test.mjs
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+import { chromiumOnPath } from './chromium_support.mjs';
+
+const SERVER = path.resolve(process.env.QUANDRIL_SERVER || '');
+const shotDir = path.join(path.resolve(process.env.QUANDRIL_ARTEFACTS || path.join(path.dirname(SERVER), 'artefacts')), 'door');
+// A generous bound for a loaded machine; every wait ends as soon as what it
+// waits for shows.
+const WAIT_MS = Number(process.env.QUANDRIL_SCREEN_TIMEOUT_MS || 60000);
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quandril-door-'));
+const tmuxSocket = `quandril-door-${process.pid}`;
+const servers = [];
+let browser;
+
+const tmux = (...args) => execFileSync('tmux', ['-L', tmuxSocket, '-f', '/dev/null', ...args], { encoding: 'utf8' });
+
+async function until(check, what, describe = async () => '') {
+  const start = Date.now();
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch {
+      // not there yet
+    }
+    if (Date.now() - start > WAIT_MS) throw new Error(`waiting for ${what}\n${await describe()}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A server of its own data; resolves with its log and ports.
+async function startServer(...options) {
+  const data = fs.mkdtempSync(path.join(work, 'data-'));
+  const child = spawn(SERVER, ['--allow-root', '--listen', '127.0.0.1:0', '--web', '127.0.0.1:0', ...options], {
+    env: { ...process.env, XDG_DATA_HOME: data },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  const server = { child, log: '' };
+  child.stderr.on('data', (d) => { server.log += d; });
+  servers.push(server);
+  await until(() => /browsers' door at http:\/\/127\.0\.0\.1:\d+\//.test(server.log) && /listening on/.test(server.log),
+    'the server to listen', () => server.log);
+  server.sshPort = Number(server.log.match(/listening on 127\.0\.0\.1:(\d+)/)[1]);
+  server.webPort = Number(server.log.match(/browsers' door at http:\/\/127\.0\.0\.1:(\d+)\//)[1]);
+  server.url = `http://127.0.0.1:${server.webPort}/`;
+  return server;
+}
+
+function ssh(server, name, user, key) {
+  const who = key ? `-i ${path.join(work, key)}` : '-o PubkeyAuthentication=no';
+  const command = 'ssh -F /dev/null -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o IdentitiesOnly=yes ' +
+    `-o BatchMode=no -o LogLevel=ERROR -o ConnectTimeout=5 -o SendEnv=LANG ${who} -p ${server.sshPort} ${user}@127.0.0.1`;
+  tmux('new-session', '-d', '-s', name, '-x', '40', '-y', '26', '-e', 'LANG=C.UTF-8', `${command}; sleep 1`);
+}
+const sshRows = (name) => tmux('capture-pane', '-p', '-t', `=${name}:`).split('\n').slice(0, 25);
+const sshRow = (name, row) => sshRows(name)[row - 1] || '';
+const sshKey = (name, ...keys) => tmux('send-keys', '-t', `=${name}:`, ...keys);
+const waitSsh = (name, row, re) => until(() => re.test(sshRow(name, row)), `${name}'s row ${row} to match ${re}`,
+  () => sshRows(name).join('\n'));
+const sshPrompt = (name) => until(() => {
+  const [flag, y] = tmux('display', '-p', '-t', `=${name}:`, '#{cursor_flag} #{cursor_y}').trim().split(' ');
+  return flag === '1' && y === '23' && /^\? ?$/.test(sshRow(name, 24));
+}, `${name}'s prompt`, () => sshRows(name).join('\n'));
+async function sshType(name, text) {
+  for (let i = 1; i <= text.length; i++) {
+    sshKey(name, '-l', text[i - 1]);
+    await waitSsh(name, 24, new RegExp(`^\\? ${text.slice(0, i)}$`));
+  }
+  sshKey(name, 'Enter');
+}
+
+async function phonePage() {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  return page;
+}
+const pageRows = (page) => page.evaluate(() => window.quandrilScreenText());
+const waitPage = (page, row, re) => until(async () => re.test((await pageRows(page))[row - 1]),
+  `the page's row ${row} to match ${re}`, async () => (await pageRows(page)).join('\n') + '\n' + page.errors.join('\n'));
+const tapKey = (page, label) => page.locator('#keys button')
+  .filter({ hasText: new RegExp(`^${label.replace(/[?$*/]/g, '\\$&')}$`) }).first().tap();
+// Taps one key at a time, each once the last shows: the entry discards
+// what is typed ahead of it.
+async function tapWord(page, text) {
+  for (let i = 1; i <= text.length; i++) {
+    await tapKey(page, text[i - 1]);
+    await waitPage(page, 24, new RegExp(`^\\? ${text.slice(0, i)}\\s*$`));
+  }
+  await tapKey(page, 'Enter');
+}
+
+// A WebSocket handshake by hand, with the Origin given; resolves with the
+// socket and the answer's status line.
+function handshake(server, origin, requestPath = '/door') {
+  return new Promise((resolve) => {
+    const socket = net.connect(server.webPort, '127.0.0.1');
+    let answer = '';
+    // A refusal may close the socket or reset it.
+    socket.on('error', () => resolve({ socket, status: '(closed)' }));
+    socket.on('close', () => resolve({ socket, status: answer.split('\r\n')[0] || '(closed)' }));
+    socket.on('data', (d) => {
+      answer += d.toString('latin1');
+      if (answer.includes('\r\n\r\n')) resolve({ socket, status: answer.split('\r\n')[0] });
+    });
+    socket.write(`GET ${requestPath} HTTP/1.1\r\nHost: 127.0.0.1:${server.webPort}\r\nUpgrade: websocket\r\n` +
+      `Connection: Upgrade\r\nSec-WebSocket-Key: ${crypto.randomBytes(16).toString('base64')}\r\n` +
+      `Sec-WebSocket-Version: 13\r\nOrigin: ${origin}\r\n\r\n`);
+  });
+}
+function maskedFrame(payload) {
+  const mask = crypto.randomBytes(4);
+  const head = payload.length < 126 ? Buffer.from([0x82, 0x80 | payload.length])
+    : Buffer.from([0x82, 0x80 | 126, payload.length >> 8, payload.length & 255]);
+  const body = Buffer.from(payload.map((b, i) => b ^ mask[i % 4]));
+  return Buffer.concat([head, mask, body]);
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(SERVER), `QUANDRIL_SERVER names no server: ${SERVER}`);
+  execFileSync('ssh-keygen', ['-q', '-t', 'ed25519', '-N', '', '-C', '', '-f', path.join(work, 'ann')]);
+  fs.mkdirSync(shotDir, { recursive: true });
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  browser = await chromium.launch({
+    executablePath: chromiumOnPath(), headless: false, chromiumSandbox: !asRoot,
+    args: ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  try { tmux('kill-server'); } catch { /* none left */ }
+  for (const s of servers) s.child.kill('SIGKILL');
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+test('a phone joins a game an ssh client opened, both play a quarter, a reload keeps the seat, watchers see the same', async () => {
+  const server = await startServer('--speed', '0', '--seed', '3');
+  ssh(server, 'a', 'new', 'ann');
+  await waitSsh('a', 5, /GAME CODE: [A-Z0-9]{6}/);
+  const code = sshRow('a', 5).match(/GAME CODE: ([A-Z0-9]{6})/)[1];
+  // The lobby shows both doors' lines.
+  await waitSsh('a', 9, new RegExp(`^ http://127\\.0\\.0\\.1:${server.webPort}/${code}`));
+  await waitSsh('a', 12, new RegExp(`^ http://127\\.0\\.0\\.1:${server.webPort}/watch-${code}`));
+
+  const phone = await phonePage();
+  await phone.goto(server.url + code);
+  await waitPage(phone, 5, new RegExp(`GAME CODE: ${code}`));
+  await waitSsh('a', 16, /2 {2}TRADER 2/);
+  await phone.screenshot({ path: path.join(shotDir, 'lobby.png') });
+  assert.equal(await phone.evaluate(() => location.pathname), `/${code}`);
+  const token = await phone.evaluate((c) => localStorage.getItem(`quandril/seat/${c}`), code);
+  assert.match(token, /^[0-9a-f]{32}$/);
+  assert.ok(!server.log.includes(token) && !server.log.includes(code), 'neither token nor code in the log');
+
+  sshKey('a', 'S');
+  await waitSsh('a', 22, /Input initials for trader +1/);
+  await sshPrompt('a');
+  await sshType('a', 'AN');
+  await waitSsh('a', 22, /Input name for trader +1/);
+  await sshPrompt('a');
+  await sshType('a', 'ANN');
+  await waitPage(phone, 22, /Input initials for trader +2/);
+  await waitPage(phone, 24, /^\? *$/);
+  await tapWord(phone, 'BN');
+  await waitPage(phone, 22, /Input name for trader +2/);
+  await waitPage(phone, 24, /^\? *$/);
+  await tapWord(phone, 'BEN');
+
+  await waitSsh('a', 24, /^ +PRESS -C- TO CONTINUE *$/);
+  sshKey('a', 'C');
+  await waitSsh('a', 24, /PRESS -C- TO CONTINUE OR S TO SAVE GAME/);
+  sshKey('a', 'C');
+  await waitSsh('a', 1, /^ANN\(AN\)/);
+  await sshPrompt('a');
+  await waitPage(phone, 1, /^ANN\(AN\)/);
+  await phone.screenshot({ path: path.join(shotDir, 'statement.png') });
+
+  // Watchers at both doors see the cells the players see.
+  ssh(server, 'w', `watch-${code}`);
+  const watcher = await phonePage();
+  await watcher.goto(`${server.url}watch-${code}`);
+  const same = async () => {
+    const fromSsh = sshRows('w').map((r) => r.trimEnd());
+    const fromPage = (await pageRows(watcher)).map((r) => r.trimEnd());
+    const fromPhone = (await pageRows(phone)).map((r) => r.trimEnd());
+    return fromSsh.join('\n') === fromPage.join('\n') && fromPage.join('\n') === fromPhone.join('\n') &&
+      /^ANN\(AN\)/.test(fromPage[0]);
+  };
+  await until(same, 'the watchers to see the players\' cells',
+    async () => sshRows('w').join('\n') + '\n----\n' + (await pageRows(watcher)).join('\n'));
+  assert.equal(await watcher.evaluate((c) => localStorage.getItem(`quandril/seat/watch-${c}`), code), null);
+  sshKey('a', 'Enter');
+
+  // BEN's turn: the phone reloads in the middle of it and is still BEN.
+  await waitPage(phone, 1, /^BEN\(BN\)/);
+  await waitPage(phone, 24, /^\? *$/);
+  await phone.reload();
+  await until(() => /trader 2 rejoined/.test(server.log), 'the phone to take its seat again', () => server.log);
+  await waitPage(phone, 1, /^BEN\(BN\)/);
+  await waitPage(phone, 24, /^\? *$/);
+  await tapKey(phone, 'Enter');
+  await waitSsh('a', 24, /^ +PRESS -C- TO CONTINUE *$/);
+  await waitSsh('a', 4, /BIG BOARD-YR 1 QTR 2/);
+  await waitPage(phone, 4, /BIG BOARD-YR 1 QTR 2/);
+  await phone.screenshot({ path: path.join(shotDir, 'board.png') });
+  assert.ok(!server.log.includes(token), 'no token in the log');
+  assert.deepEqual(phone.errors, []);
+  assert.deepEqual(watcher.errors, []);
+});
+
+test('refusals: another site\'s page, a path that is no file, a message too long, a wrong code, a connection too many', async () => {
+  const server = await startServer();
+  const foreign = await handshake(server, 'http://evil.example');
+  assert.doesNotMatch(foreign.status, / 101 /);
+  foreign.socket.destroy();
+  await until(() => /refused a WebSocket from a page of another site/.test(server.log), 'the foreign origin refused',
+    () => server.log);
+
+  for (const file of ['/index.html', '/quandril.wasm', '/etc/passwd', '/host.js/x', '/door.js']) {
+    const answer = await fetch(server.url.slice(0, -1) + file);
+    assert.equal(answer.status, 404, file);
+  }
+  const page = await fetch(server.url);
+  assert.match(page.headers.get('content-security-policy'), /default-src 'none'; script-src 'self' 'sha256-/);
+  assert.equal(page.headers.get('x-content-type-options'), 'nosniff');
+
+  const own = await handshake(server, `http://127.0.0.1:${server.webPort}`);
+  assert.match(own.status, / 101 /);
+  own.socket.write(maskedFrame(Array.from({ length: 600 }, () => 2)));
+  await until(() => /closed: a message too long/.test(server.log), 'the long message refused', () => server.log);
+  own.socket.destroy();
+
+  const phone = await phonePage();
+  await phone.goto(server.url + 'ZZZZZZ');
+  await until(() => phone.locator('#net-farewell').isVisible(), 'the wrong code\'s farewell');
+  assert.match(await phone.locator('#net-farewell').textContent(), /No game has that code/);
+  await phone.context().close();
+
+  // On a server of three connections at most, the fourth is closed at once.
+  const full = await startServer('--max-connections', '3');
+  const origin = `http://127.0.0.1:${full.webPort}`;
+  const held = await Promise.all([1, 2, 3].map(() => handshake(full, origin)));
+  for (const h of held) assert.match(h.status, / 101 /);
+  const extra = await handshake(full, origin);
+  assert.equal(extra.status, '(closed)');
+  await until(() => /refused a connection: too many connections \(3\)/.test(full.log), 'the fourth refused',
+    () => full.log);
+  for (const h of held) h.socket.destroy();
+});
