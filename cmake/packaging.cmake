@@ -23,7 +23,9 @@
 #     share/doc/quandril-server/{copyright,changelog.gz},
 #     share/lintian/overrides/quandril-server,
 #     lib/systemd/system/quandril-server.service (not enabled by the
-#     package) and /etc/default/quandril-server (its options, a conffile)
+#     package) and /etc/default/quandril-server (its options, a conffile),
+#     share/games/quandril/web/{index.html,host.js,touch.js,net.js} (the
+#     page its browsers' door serves, where that is built)
 # It reads the reference data the game's package ships (from games/ it
 # finds share/games/quandril/ as the game does), hence its dependency on
 # quandril of the same version.
@@ -160,6 +162,10 @@ if(QUANDRIL_HAVE_SERVER)
   configure_file(docs/quandril-server.6.in ${CMAKE_BINARY_DIR}/quandril-server.6 @ONLY)
   install(TARGETS quandril-server RUNTIME DESTINATION ${QUANDRIL_BINDIR})
   install(FILES ${CMAKE_BINARY_DIR}/quandril-server.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The page its browsers' door serves, found beside the data.
+  if(QUANDRIL_HAVE_WEB_DOOR)
+    install(FILES ${QUANDRIL_WEB_DOOR_PAGE} DESTINATION ${QUANDRIL_DATA_SUBDIR}/web)
+  endif()
 endif()
 
 # --- Debian's games layout, for the package only ---
@@ -200,6 +206,9 @@ if(QUANDRIL_HAVE_SERVER)
   install(FILES packaging/quandril-server.default DESTINATION /etc/default RENAME quandril-server
     ${QUANDRIL_DEB_SERVER})
   configure_file(packaging/quandril-server.conffiles ${CMAKE_BINARY_DIR}/package/server-control/conffiles COPYONLY)
+  if(QUANDRIL_HAVE_WEB_DOOR)
+    install(FILES ${QUANDRIL_WEB_DOOR_PAGE} DESTINATION ${QUANDRIL_GAMES_DATA_SUBDIR}/web ${QUANDRIL_DEB_SERVER})
+  endif()
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -220,7 +229,9 @@ quandril-server runs games of the investment game Quandril for traders at
 different machines, who join with nothing but an SSH client. Every trader
 sees the game in his or her own terminal; a dropped connection loses nothing,
 and every game is kept at its last quarter. It is an SSH server of its own:
-it uses no accounts of the machine and never starts a shell or a program.")
+it uses no accounts of the machine and never starts a shell or a program.
+Friends with only a browser (a phone, say) join the same games through its
+second door, the game's own web page over a WebSocket.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${QUANDRIL_DEB_PREFIX})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -236,7 +247,8 @@ if(QUANDRIL_HAVE_SERVER)
   set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_NAME quandril-server)
   # Built from the game's sources, whose changelog it ships.
   set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_SOURCE quandril)
-  # It reads the data the game's package ships; dpkg-shlibdeps adds the rest.
+  # It reads the data the game's package ships; dpkg-shlibdeps adds the
+  # rest (libssh, and libwebsockets for the browsers' door).
   set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_DEPENDS "quandril (= ${PROJECT_VERSION})")
   # The server plays no sound: SDL is the game's.
   set(CPACK_DEBIAN_DEBIAN_SERVER_PACKAGE_RECOMMENDS "")
@@ -262,7 +274,7 @@ if(BUILD_TESTING)
   # and server.
   add_test(NAME package_deb
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND}
-            ${CMAKE_SOURCE_DIR} ${CMAKE_COMMAND} ${QUANDRIL_HAVE_SERVER})
+            ${CMAKE_SOURCE_DIR} ${CMAKE_COMMAND} ${QUANDRIL_HAVE_SERVER} ${QUANDRIL_HAVE_WEB_DOOR})
   # Two more builds of the game from its sources, one after the other.
   set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()

@@ -12,8 +12,9 @@
 # other directories, one after the other, as a release build with
 # SOURCE_DATE_EPOCH set: the two must be the same to the byte, and lintian
 # must find nothing in them (where lintian is installed).
-# Usage: package_test.sh BUILD_DIR CPACK SOURCE_DIR CMAKE [HAVE_SERVER]
-# (HAVE_SERVER ON where the build has quandril-server)
+# Usage: package_test.sh BUILD_DIR CPACK SOURCE_DIR CMAKE [HAVE_SERVER [HAVE_WEB_DOOR]]
+# (HAVE_SERVER ON where the build has quandril-server, HAVE_WEB_DOOR where
+# it has the browsers' door)
 set -u
 build=$1
 cpack=${2:-cpack}
@@ -22,6 +23,10 @@ cmake=${4:-cmake}
 case ${5:-OFF} in
     ON | on | TRUE | true | 1) server=ON ;;
     *) server=OFF ;;
+esac
+case ${6:-OFF} in
+    ON | on | TRUE | true | 1) web_door=ON ;;
+    *) web_door=OFF ;;
 esac
 
 for tool in dpkg-deb "$cpack" tmux readelf; do
@@ -153,7 +158,9 @@ if [[ $server == ON ]]; then
     # The data it reads is the game's package's, of this very version.
     grep -qF "quandril (= $version)" <<<"$sdepends" || fail "the server does not depend on quandril (= $version): $sdepends"
     if command -v dpkg-shlibdeps >/dev/null; then
-        for lib in libssh libc6 libstdc++6; do
+        libs="libssh libc6 libstdc++6"
+        [[ $web_door == ON ]] && libs+=" libwebsockets"
+        for lib in $libs; do
             grep -q "\b$lib" <<<"$sdepends" || fail "the server's package does not depend on $lib: $sdepends"
         done
     fi
@@ -169,6 +176,11 @@ usr/share/doc/quandril-server/copyright
 usr/share/lintian/overrides/quandril-server
 usr/share/man/man6/quandril-server.6.gz
 LIST
+    # The page the browsers' door serves, beside the game's data.
+    if [[ $web_door == ON ]]; then
+        printf 'usr/share/games/quandril/web/%s\n' host.js index.html net.js touch.js >>"$work/server-expected"
+        sort -o "$work/server-expected" "$work/server-expected"
+    fi
     diff -u "$work/server-expected" "$work/server-files" || fail "the server package's files differ from the games layout"
 
     dpkg-deb -x "$sdeb" "$root" || fail "dpkg-deb -x of the server failed"
