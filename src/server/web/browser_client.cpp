@@ -105,6 +105,17 @@ void BrowserClient::outputReady() {
     if (wake_) wake_();
 }
 
-void BrowserClient::hangUp() { view_->end(); }
+void BrowserClient::hangUp(const std::string& why) {
+    {
+        std::lock_guard lock(whyMutex_);
+        if (why_.empty()) why_ = why;
+    }
+    view_->end();
+}
+
+std::string BrowserClient::EndReason() const {
+    std::lock_guard lock(whyMutex_);
+    return why_;
+}
 
 }  // namespace quandril::server::web

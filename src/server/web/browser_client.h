@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ public:
     bool Refuse(const std::string& why);
 
     void outputReady() override;
-    void hangUp() override;
+    void hangUp(const std::string& why) override;
+    // Why the room ended it, for the door's last line of it ("" before).
+    std::string EndReason() const;
 
 private:
     void Log(const std::string& line) const;
@@ -51,6 +54,8 @@ private:
     std::shared_ptr<BrowserView> view_;
     std::shared_ptr<Room> room_;
     std::shared_ptr<Member> member_;
+    mutable std::mutex whyMutex_;
+    std::string why_;
 };
 
 }  // namespace quandril::server::web

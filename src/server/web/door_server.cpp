@@ -273,7 +273,10 @@ void Closed(lws* wsi, Session& session) {
     WebDoor::State& st = *StateOf(wsi);
     st.sockets.erase(wsi);
     if (session.client) {
-        st.Log(session, session.client->view().done() ? "ended" : "the browser closed");
+        const std::string why = session.client->EndReason();
+        st.Log(session, "ended: " + (why.empty() ? std::string(session.client->view().done() ? "told why it may not play"
+                                                                                             : "the browser closed")
+                                                 : why));
         session.client->Leave();
         session.client.reset();
     }
