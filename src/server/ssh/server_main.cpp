@@ -436,7 +436,11 @@ int main(int argc, char** argv) {
     if (o.games) {
         const std::string base = ServerDirectory();
         if (base.empty()) return Fail("no place for the server's files: neither XDG_DATA_HOME nor HOME is set");
-        WriteVisible(Stream::Output, FormatStoredGames(Store(base + "/games").List(), base + "/games"));
+        const std::string games = base + "/games";
+        // A store this user may not read is no empty store.
+        if (::access(games.c_str(), R_OK | X_OK) != 0 && errno != ENOENT)
+            return Fail(games + ": cannot be read: " + std::strerror(errno));
+        WriteVisible(Stream::Output, FormatStoredGames(Store(games).List(), games));
         return 0;
     }
     if (::geteuid() == 0 && !o.allowRoot)
