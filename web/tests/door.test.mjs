@@ -230,6 +230,15 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   await waitPage(phone, 4, /BIG BOARD-YR 1 QTR 2/);
   await phone.screenshot({ path: path.join(shotDir, 'board.png') });
   assert.ok(!server.log.includes(token), 'no token in the log');
+
+  // The server stops: the phone is told its game waits, and the server
+  // ends cleanly with browsers still connected.
+  const exited = new Promise((resolve) => server.child.on('exit', (code, signal) => resolve({ code, signal })));
+  server.child.kill('SIGTERM');
+  await until(() => phone.locator('#net-farewell').isVisible(), 'the phone\'s farewell', () => server.log);
+  assert.match(await phone.locator('#net-farewell').textContent(), /the server stops/);
+  assert.deepEqual(await exited, { code: 0, signal: null }, server.log);
+  assert.doesNotMatch(server.log, /AddressSanitizer|runtime error/);
   assert.deepEqual(phone.errors, []);
   assert.deepEqual(watcher.errors, []);
 });
@@ -262,8 +271,9 @@ test('refusals: another site\'s page, a path that is no file, a message too long
   assert.match(await phone.locator('#net-farewell').textContent(), /No game has that code/);
   await phone.context().close();
 
-  // On a server of three connections at most, the fourth is closed at once.
-  const full = await startServer('--max-connections', '3');
+  // On a server of three connections at most, the fourth is closed at once;
+  // and a socket that never joins a game is cut off after the login time.
+  const full = await startServer('--max-connections', '3', '--login-seconds', '1');
   const origin = `http://127.0.0.1:${full.webPort}`;
   const held = await Promise.all([1, 2, 3].map(() => handshake(full, origin)));
   for (const h of held) assert.match(h.status, / 101 /);
@@ -271,5 +281,34 @@ test('refusals: another site\'s page, a path that is no file, a message too long
   assert.equal(extra.status, '(closed)');
   await until(() => /refused a connection: too many connections \(3\)/.test(full.log), 'the fourth refused',
     () => full.log);
+  await until(() => (full.log.match(/cut off: not in a game within the time to join/g) || []).length === 3,
+    'the three cut off', () => full.log);
   for (const h of held) h.socket.destroy();
+});
+
+test('with a certificate and its key the door speaks https and wss', async (t) => {
+  const key = path.join(work, 'web-key.pem');
+  const cert = path.join(work, 'web-cert.pem');
+  try {
+    execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+      '-keyout', key, '-out', cert, '-days', '2', '-subj', '/CN=127.0.0.1'], { stdio: 'ignore' });
+  } catch {
+    t.skip('no openssl to make a certificate');
+    return;
+  }
+  const data = fs.mkdtempSync(path.join(work, 'data-'));
+  const child = spawn(SERVER, ['--allow-root', '--listen', '127.0.0.1:0', '--web', '127.0.0.1:0',
+    '--web-cert', cert, '--web-key', key], { env: { ...process.env, XDG_DATA_HOME: data }, stdio: ['ignore', 'ignore', 'pipe'] });
+  const server = { child, log: '' };
+  child.stderr.on('data', (d) => { server.log += d; });
+  servers.push(server);
+  await until(() => /browsers' door at https:\/\/127\.0\.0\.1:\d+\//.test(server.log), 'the door over TLS', () => server.log);
+  const url = server.log.match(/browsers' door at (https:\/\/127\.0\.0\.1:\d+\/)/)[1];
+  const context = await browser.newContext({ ignoreHTTPSErrors: true, viewport: { width: 390, height: 844 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  await waitPage(page, 5, /GAME CODE: [A-Z0-9]{6}/);
+  const code = (await pageRows(page))[4].match(/GAME CODE: ([A-Z0-9]{6})/)[1];
+  await waitPage(page, 9, new RegExp(`^ ${url.replace(/[.]/g, '\\.')}${code}`));
+  await context.close();
 });

@@ -359,7 +359,8 @@ int Serve(const ServerOptions& o) {
     std::unique_ptr<web::WebDoor> door;
     if (o.web) {
         std::string problem;
-        door = web::OpenWebDoor({o.webAddress, o.webPort, o.host, o.webCert, o.webKey, o.webUrl, o.maxConnections,
+        // As many connections as the SSH door, within the descriptor budget.
+        door = web::OpenWebDoor({o.webAddress, o.webPort, o.host, o.webCert, o.webKey, o.webUrl, budget.connections,
                                  o.perAddressPerMinute, o.loginSeconds, LogLine},
                                 problem);
         if (!door && o.webAsked) return Fail(problem);
