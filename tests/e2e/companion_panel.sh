@@ -58,7 +58,7 @@ tm kill-session -t "$SESSION"
 
 start '"$QUANDRIL_BIN" --seed 3 --mute --no-panel'
 tm resize-window -t "$SESSION" -x 120 -y 40
-wait_for 10 "the colour question" eval 'screen | grep -q "COLOR MONITOR"'
-sleep 0.3
+# Drawn for the new size: the screen centred, the cursor after the question.
+wait_for 10 "the colour question centred" eval 'row_matches 31 "COLOR MONITOR" && [[ $(pane "#{cursor_flag} #{cursor_y} #{cursor_x}") == "1 30 77" ]]'
 screen | grep -q "A NEW GAME" && fail "a panel shows with --no-panel"
 finish

@@ -17,23 +17,21 @@ start '"$QUANDRIL_BIN" --mute --speed 2'
 wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
 shrink
 tm send-keys -t "$SESSION" -l y
-sleep 0.5
+wait_for 5 "the key read during the notice" input_taken
 enlarge
 wait_for 5 "the colour question again" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
-sleep 0.5
-row_matches 24 "COLOR MONITOR" || fail "a key typed during the notice answered the colour question"
+# The key typed next answers it: no colours (a blue ground) then.
 tm send-keys -t "$SESSION" -l n
 wait_for 5 "the news banner" row_matches 2 "Q U A N D R I L  N E W S"
+tm capture-pane -e -p -t "$SESSION" | grep -qF $'\e[44m' && fail "a key typed during the notice answered the colour question"
 
 # While the ticker runs, a 'y' would wait for the question and answer it.
 shrink
 tm send-keys -t "$SESSION" -l y
-sleep 0.3
+wait_for 5 "the key read during the notice" input_taken
 enlarge
 wait_question "saved game\\?\\(Y/N\\)"
-sleep 1
-[[ $(row 24) == "?" ]] || fail "a key typed during the notice answered the continuation question: $(row 24)"
-row_matches 22 "saved game\\?\\(Y/N\\)" || fail "the question did not stay"
+# The key typed next answers it: a new game, not a saved one.
 tm send-keys -t "$SESSION" -l n
 wait_question "traders will there be\\?\\(1-4\\)"
 finish

@@ -26,10 +26,10 @@ paste() {
 wait_for 10 "the colour question" eval 'row_matches 24 "COLOR MONITOR" && cursor_on_row 24'
 grep -qF $'\e[?2004h' "$WORK/sent.bin" || fail "paste mode was not turned on"
 paste y
-sleep 0.5
-row_matches 24 "COLOR MONITOR" || fail "a paste answered the colour question"
+# The key typed after it answers: no colours (a blue ground) then.
 tm send-keys -t "$SESSION" -l n
 wait_question "saved game\\?\\(Y/N\\)"
+tm capture-pane -e -p -t "$SESSION" | grep -qF $'\e[44m' && fail "a paste answered the colour question"
 tm send-keys -t "$SESSION" -l n
 wait_question "traders will there be\\?\\(1-4\\)"
 type_line 1

@@ -28,6 +28,8 @@ tm new-session -d -s "$SESSION" -x 40 -y 25 -c "$WORK" -e LANG=C.UTF-8 -e LC_ALL
 key() { tm send-keys -t "$SESSION" -l "$1"; }
 board_closing() { row_matches 24 "^ +PRESS -C- TO CONTINUE *$"; }
 summary_prompt() { row_matches 24 "^PRESS -C- TO CONTINUE OR S TO SAVE GAME"; }
+# The frame ends with the cursor shown after the prompt: the screen is whole.
+summary_at_rest() { summary_prompt && [[ $(pane '#{cursor_flag} #{cursor_y} #{cursor_x}') == "1 23 39" ]]; }
 statement_ready() { row_matches 23 "^ENTER TRANSACTION" && prompt_ready; }
 
 # --- the original: some of everything ---
@@ -53,16 +55,14 @@ wait_for 10 "the news switched off" eval 'row_matches 21 "INCORRECT INPUT" && st
 tm send-keys -t "$SESSION" Enter
 wait_for 20 "the next board, after the computer's turn" eval 'row_matches 4 "QTR 2" && board_closing'
 key c
-wait_for 10 "the next summary" eval 'row_matches 4 "YR> 1  QTR> 2" && summary_prompt'
-sleep 0.5
+wait_for 10 "the next summary, drawn whole" eval 'row_matches 4 "YR> 1  QTR> 2" && summary_at_rest'
 original=$(tm capture-pane -e -p -t "$SESSION")
 tm send-keys -t "$SESSION" C-c
 wait_for 5 "the original to end" test -s "$WORK/first"
 grep -q '^r ' "$WORK/game.rec" || fail "no keys recorded"
 
 # --- the replay, at speed 0: the same last screen, then the keyboard ---
-wait_for 60 "the replay to reach the last screen" eval 'row_matches 4 "YR> 1  QTR> 2" && summary_prompt'
-sleep 0.5
+wait_for 60 "the replay to reach the last screen" eval 'row_matches 4 "YR> 1  QTR> 2" && summary_at_rest'
 replayed=$(tm capture-pane -e -p -t "$SESSION")
 [[ $replayed == "$original" ]] || fail "the replay ends on another screen:
 $(diff <(echo "$original") <(echo "$replayed") | head -20)"

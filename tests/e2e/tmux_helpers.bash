@@ -56,6 +56,17 @@ wait_for() {
     fail "timed out waiting for $what"
 }
 
+# The program has read everything typed so far: its terminal holds no
+# unread input.
+input_taken() {
+    python3 - "$(pane '#{pane_tty}')" <<'PY'
+import fcntl, os, struct, sys, termios
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+sys.exit(0 if waiting == 0 else 1)
+PY
+}
+
 row_matches() { [[ $(row "$1") =~ $2 ]]; }
 cursor_on_row() { [[ $(pane '#{cursor_flag} #{cursor_y}') == "1 $(($1 - 1))" ]]; }
 
