@@ -5,9 +5,10 @@
 # scrolling a question in is discarded at the entry, as always.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
+# A seed of its own: a random one may leave the trader too poor for the trade.
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT
-"$QUANDRIL_BIN" --mute
+"$QUANDRIL_BIN" --mute --seed 1
 echo "exit=$?" >status
 exec sleep 60
 SCRIPT

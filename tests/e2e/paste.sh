@@ -5,10 +5,11 @@
 # screens draw.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
+# A seed of its own: a random one may leave the trader too poor for the trade.
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT
 until [[ -e go ]]; do sleep 0.05; done
-"$QUANDRIL_BIN" --mute --speed 0
+"$QUANDRIL_BIN" --mute --speed 0 --seed 1
 echo "exit=$?" >status
 exec sleep 60
 SCRIPT

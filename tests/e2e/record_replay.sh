@@ -7,10 +7,12 @@
 # game's own pace.
 source "$(dirname "$0")/tmux_helpers.bash" "$@"
 
+# A seed of its own: a random one may draw an event that leaves the person
+# broke in the first quarter, which ends the turn before the purchase.
 cat >"$WORK/run.sh" <<'SCRIPT'
 trap : INT
 export XDG_DATA_HOME="$PWD/data"
-"$QUANDRIL_BIN" --mute --computer 1 --speed 0 --record game.rec
+"$QUANDRIL_BIN" --mute --computer 1 --speed 0 --seed 1 --record game.rec
 echo "exit=$?" >first
 "$QUANDRIL_BIN" --mute --replay game.rec --replay-speed 0
 echo "exit=$?" >second
