@@ -271,6 +271,20 @@ test('refusals: another site\'s page, a path that is no file, a message too long
   assert.match(await phone.locator('#net-farewell').textContent(), /No game has that code/);
   await phone.context().close();
 
+  // Wrong codes from a browser count against its address as ssh's do.
+  const joinFrame = (code) => maskedFrame([1, 1, 0, ...Buffer.from(code, 'latin1')]);
+  let told = '';
+  for (let i = 0; i < 8 && !/Too many wrong codes/.test(told); i++) {
+    const guess = await handshake(server, `http://127.0.0.1:${server.webPort}`);
+    let heard = '';
+    guess.socket.on('data', (d) => { heard += d.toString('latin1'); });
+    guess.socket.write(joinFrame('ZZZZZ' + 'ABCDEFGH'[i]));
+    await until(() => /quandril: /.test(heard), 'the guess\'s answer');
+    told = heard;
+    guess.socket.destroy();
+  }
+  assert.match(told, /Too many wrong codes/);
+
   // On a server of three connections at most, the fourth is closed at once;
   // and a socket that never joins a game is cut off after the login time.
   const full = await startServer('--max-connections', '3', '--login-seconds', '1');

@@ -33,8 +33,8 @@ bool NewToken(std::array<std::uint8_t, kTokenBytes>& token, std::string& why) {
     return true;
 }
 
-BrowserClient::BrowserClient(Hub& hub, LogSink log, std::string who, std::function<void()> wake)
-    : hub_(hub), log_(std::move(log)), who_(std::move(who)), wake_(std::move(wake)),
+BrowserClient::BrowserClient(Hub& hub, LogSink log, std::string who, std::string peer, std::function<void()> wake)
+    : hub_(hub), log_(std::move(log)), who_(std::move(who)), peer_(std::move(peer)), wake_(std::move(wake)),
       view_(std::make_shared<BrowserView>(wake_)) {}
 
 BrowserClient::~BrowserClient() { Leave(); }
@@ -62,7 +62,7 @@ void BrowserClient::Enter(const Join& join) {
         }
     }
     auto member = std::make_shared<Member>(view_, *this, login.ask == Ask::Watch ? "" : SeatKeyOfToken(token));
-    const Entry entry = hub_.Enter(login, member);
+    const Entry entry = hub_.Enter(login, member, peer_);
     if (!entry.room) {
         Refuse(entry.refusal);
         Log("refused: " + entry.refusal);

@@ -26,8 +26,9 @@ bool NewToken(std::array<std::uint8_t, kTokenBytes>& token, std::string& why);
 
 class BrowserClient final : public ClientLink {
 public:
-    // wake: a message waits for the door to send (from any thread).
-    BrowserClient(Hub& hub, LogSink log, std::string who, std::function<void()> wake);
+    // peer: the browser's address, which the limits on wrong codes count
+    // by; wake: a message waits for the door to send (from any thread).
+    BrowserClient(Hub& hub, LogSink log, std::string who, std::string peer, std::function<void()> wake);
     ~BrowserClient() override;
 
     BrowserView& view() { return *view_; }
@@ -50,6 +51,7 @@ private:
     Hub& hub_;
     LogSink log_;
     std::string who_;
+    std::string peer_;
     std::function<void()> wake_;
     std::shared_ptr<BrowserView> view_;
     std::shared_ptr<Room> room_;

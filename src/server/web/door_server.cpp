@@ -197,7 +197,7 @@ void Established(lws* wsi, Session& session) {
     lws_context* context = lws_get_context(wsi);
     session.client = std::make_shared<BrowserClient>(*st.hub, st.s.log,
                                                      "web " + std::to_string(session.id) + " (" + session.peer + ")",
-                                                     [context] { lws_cancel_service(context); });
+                                                     session.peer, [context] { lws_cancel_service(context); });
     session.loginDeadlineMs = SteadyMs() + static_cast<std::int64_t>(st.s.loginSeconds) * 1000;
     // The rate of new sockets from one address bounds the guessing of codes.
     const std::string refusal = st.admission.Admit(session.peer, SteadyMs(), 0);
