@@ -18,6 +18,7 @@
 #include "server/room/room.h"
 #include "server/room/store.h"
 #include "server/room/admission.h"
+#include "server/ssh/refusal_log.h"
 
 namespace quandril::server {
 namespace {
@@ -105,6 +106,20 @@ TEST(ClientTerminal, TheStatusLineShowsOnlyWithARowBelowTheGame) {
     ClientTerminal exact(TerminalSpec{"xterm", 25, 40, "", "", "", "C.UTF-8"});
     exact.show(Filled('x'), "WAITING FOR ANN", nullptr);
     EXPECT_EQ(exact.takeOutput().find("WAITING FOR ANN"), std::string::npos);
+}
+
+TEST(RefusalLog, EachKindIsLoggedAtMostOnceAMinuteWithTheCountLeftOut) {
+    RefusalLog log;
+    EXPECT_EQ(log.Line(1, "a channel request", 0), "refused a channel request");
+    EXPECT_EQ(log.Line(2, "X11 forwarding", 10), "refused X11 forwarding") << "another kind has a line of its own";
+    for (int i = 1; i <= 500; ++i) EXPECT_EQ(log.Line(1, "a channel request", i * 100), "");
+    EXPECT_EQ(log.Line(1, "a channel request", kRefusalLogEveryMs),
+              "refused a channel request (and 500 more like it since its last line)");
+    EXPECT_EQ(log.Line(1, "a channel request", kRefusalLogEveryMs + 1), "");
+    // Kinds a client makes up beyond the bound share one line a minute.
+    int lines = 0;
+    for (int kind = 100; kind < 1000; ++kind) lines += log.Line(kind, "a request", 20) == "" ? 0 : 1;
+    EXPECT_EQ(lines, static_cast<int>(kMostRefusalKinds) - 2 + 1);
 }
 
 TEST(ClientKeys, AFloodOfKeysGivesABoundedNumber) {

@@ -480,7 +480,8 @@ void Room::RunGame(const Start& start) {
     StoreFiles files(*s_.store, s_.code);
     Platform platform{ports, ports, ports, random, ports, files};
     PlayOptions play;
-    play.guidePath = LocateProgramFiles(ProgramDirectory()).guide;
+    // The guide by its name: a client has no use for the server's paths.
+    play.guidePath = LocateProgramFiles("").guide;
     // Every client draws in colour as far as its terminal can.
     play.colour = ColourAnswer::Colour;
     // What the lobby settled, or the store's game, answered as the game asks.

@@ -302,27 +302,44 @@ void Connection::ChannelRequest(ssh_message message) {
 }
 
 void Connection::Refuse(ssh_message message) {
-    Log("refused " + Refused(message, channel_));
+    LogRefused(message);
     ssh_message_reply_default(message);
 }
 
+void Connection::LogRefused(ssh_message message) {
+    // A kind is the request's type and subtype, and whether it came on the
+    // connection's own channel: a few dozen at most.
+    const bool own = ssh_message_type(message) == SSH_REQUEST_CHANNEL && channel_ &&
+                     ssh_message_channel_request_channel(message) == channel_;
+    const int kind = (ssh_message_type(message) * 256 + ssh_message_subtype(message)) * 2 + (own ? 1 : 0);
+    const std::string line = refusals_.Line(kind, Refused(message, channel_), SteadyMs());
+    if (!line.empty()) Log(line);
+}
+
 int Connection::OnMessage(ssh_message message) {
-    // After the shell: a window change is answered by its callback, every
-    // other request refused.
-    Log("refused " + Refused(message, channel_));
+    // After the shell. libssh 0.10 gives a window change to this callback,
+    // not to the channel's, when the session has no server callbacks: it
+    // is answered here. Every other request is refused.
+    if (ssh_message_type(message) == SSH_REQUEST_CHANNEL && channel_ &&
+        ssh_message_channel_request_channel(message) == channel_ &&
+        ssh_message_subtype(message) == SSH_CHANNEL_REQUEST_WINDOW_CHANGE) {
+        OnWindowChange(PtyWidth(message), PtyHeight(message));
+        ssh_message_channel_request_reply_success(message);
+        return 0;  // answered; libssh frees it
+    }
+    LogRefused(message);
     return 1;  // libssh answers with a failure
 }
 
 int Connection::OnData(const void* data, std::uint32_t length) {
     look_ = true;
-    const auto keys = keys_.typed(std::string_view(static_cast<const char*>(data), length), SteadyMs());
-    if (room_ && member_ && !keys.empty()) room_->Typed(*member_, keys);
+    if (input_) input_->Data(std::string_view(static_cast<const char*>(data), length), SteadyMs());
     return static_cast<int>(length);
 }
 
 int Connection::OnWindowChange(int cols, int rows) {
     look_ = true;
-    if (room_ && member_) room_->Resized(*member_, rows, cols);
+    if (input_) input_->WindowChange(cols, rows);
     return 0;
 }
 
@@ -411,6 +428,7 @@ void Connection::Play() {
         return;
     }
     room_ = entry.room;
+    input_ = std::make_unique<ClientInput>(room_, member_);
     inGame_ = true;
     Log(login_.ask == Ask::Watch ? "watches game " + std::to_string(room_->serial())
                                  : "joined game " + std::to_string(room_->serial()) + " at seat " + std::to_string(entry.seat));
@@ -450,9 +468,8 @@ bool Connection::Step(std::int64_t nowMs) {
     switch (stage_) {
         case Stage::Playing:
             // A lone ESC that waited long enough is a key.
-            if (nowMs >= keys_.dueMs()) {
-                const auto keys = keys_.expired(nowMs);
-                if (!keys.empty()) room_->Typed(*member_, keys);
+            if (nowMs >= input_->DueMs()) {
+                input_->Due(nowMs);
                 look_ = true;
             }
             // Output, keys or the end came, or earlier output still waits.
@@ -484,7 +501,7 @@ bool Connection::Step(std::int64_t nowMs) {
 
 std::int64_t Connection::NextLookMs() const {
     if (stage_ != Stage::Playing) return closeByMs_;
-    return keys_.dueMs();
+    return input_->DueMs();
 }
 
 void Connection::LeaveGame(std::int64_t nowMs) {

@@ -12,10 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "server/room/client_keys.h"
+#include "server/room/client_input.h"
 #include "server/room/client_terminal.h"
 #include "server/room/hub.h"
 #include "server/room/thread_safety.h"
+#include "server/ssh/refusal_log.h"
 #include "server/ssh/session_loop.h"
 
 namespace quandril::server {
@@ -64,6 +65,7 @@ private:
     void Auth(ssh_message message);
     void ChannelRequest(ssh_message message);
     void Refuse(ssh_message message);
+    void LogRefused(ssh_message message);
     void Play();
     bool Send();
     // Before the loop: one line, then the end.
@@ -118,13 +120,14 @@ private:
     std::shared_ptr<Room> room_;
     std::shared_ptr<Member> member_;
     int setupMessages_ = 0;
+    RefusalLog refusals_;
 
     // In the loop (its thread only).
     enum class Stage { Playing, Flushing, Lingering, Done };
     Stage stage_ = Stage::Playing;
     bool look_ = true;                 // something happened: output, keys, the end
     bool ok_ = true;                   // the session still works
-    ClientKeys keys_;
+    std::unique_ptr<ClientInput> input_;  // from its game on
     std::int64_t closeByMs_ = 0;       // the end's farewell is given up after this
 };
 
