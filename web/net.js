@@ -25,6 +25,8 @@
   const ENTER = 13;
   const BACKSPACE = 8;
   const QUESTION_MARK = 63;
+  // The hello's flags: what the server takes beside keys.
+  const HELLO_TAKES_CHAT = 1;
 
   // A seat's token is kept per game, under the path that comes back to it.
   const TOKEN_PREFIX = 'quandril/seat/';
@@ -60,10 +62,10 @@
     const body = m.subarray(1);
     switch (m[0]) {
       case SERVER.HELLO: {
-        if (body.length !== 1 + 512) return null;
+        if (body.length !== 2 + 512) return null;
         const glyphs = [];
-        for (let code = 0; code < 256; code++) glyphs.push((body[1 + 2 * code] << 8) | body[2 + 2 * code]);
-        return { kind: 'hello', version: body[0], glyphs };
+        for (let code = 0; code < 256; code++) glyphs.push((body[2 + 2 * code] << 8) | body[3 + 2 * code]);
+        return { kind: 'hello', version: body[0], chat: (body[1] & HELLO_TAKES_CHAT) !== 0, glyphs };
       }
       case SERVER.CELLS: {
         if (body.length < 4) return null;
@@ -159,7 +161,8 @@
   // its present, panel and setGlyphs draw), WebSocket (the constructor),
   // url (the socket's), path (the game's, see gamePath), storage
   // (localStorage or a stand-in), vibrate (ms => void, or null), setPath
-  // (path => void: shows the game's path in the address bar), onStatus(text),
+  // (path => void: shows the game's path in the address bar), onHello({ chat })
+  // (what the server takes beside keys), onStatus(text),
   // onFarewell(text), onBell(), onLost(text), setTimeout.
   class NetGame {
     constructor(options) {
@@ -223,6 +226,7 @@
         }
         this.codePage = new CodePage(m.glyphs);
         this.host.setGlyphs(m.glyphs);
+        this.say('onHello', { chat: m.chat });
         return;
       }
       if (!this.codePage) return;
@@ -338,7 +342,9 @@
     console_.after(bar);
     Object.assign(bar.style, { font: '15px "DejaVu Sans Mono", monospace', margin: '4px', color: '#ddd' });
     Object.assign(status.style, { minHeight: '1.3em', padding: '2px 4px', whiteSpace: 'pre' });
-    Object.assign(form.style, { display: 'flex', gap: '4px', marginTop: '4px' });
+    // Shown once the server says it takes chat lines.
+    Object.assign(form.style, { display: 'none', gap: '4px', marginTop: '4px' });
+    const showChat = (shown) => { form.style.display = shown ? 'flex' : 'none'; };
     Object.assign(entry.style, { flex: '1 1 0', minWidth: '0', minHeight: '44px', fontSize: '16px' });
     Object.assign(send.style, { minWidth: '64px', minHeight: '44px' });
     Object.assign(farewell.style, { whiteSpace: 'pre-wrap', background: '#0000aa', color: '#fff', padding: '8px' });
@@ -359,10 +365,13 @@
       vibrate: win.navigator && typeof win.navigator.vibrate === 'function' ? (ms) => win.navigator.vibrate(ms) : null,
       setPath: (path) => win.history.replaceState(null, '', '/' + path),
       onStatus: showStatus,
+      onHello({ chat }) {
+        showChat(chat && farewell.hidden);
+      },
       onFarewell(text) {
         farewell.textContent = text;
         farewell.hidden = false;
-        form.hidden = true;
+        showChat(false);
       },
       onLost(text) {
         host.showFailure(text);

@@ -87,11 +87,12 @@ TEST(WebProtocolCells, ABrokenCellsMessageLeavesTheFrameAlone) {
 }
 
 TEST(WebProtocolServer, HelloStatusPanelFarewellAndSeatHaveTheirShapes) {
-    const std::string hello = EncodeHello();
-    ASSERT_EQ(hello.size(), 2u + 512u);
+    const std::string hello = EncodeHello(kHelloTakesChat);
+    ASSERT_EQ(hello.size(), 3u + 512u);
     EXPECT_EQ(hello[1], static_cast<char>(kProtocolVersion));
+    EXPECT_EQ(hello[2], static_cast<char>(kHelloTakesChat));
     const auto glyph = [&](std::size_t code) {
-        return (static_cast<unsigned char>(hello[2 + 2 * code]) << 8) | static_cast<unsigned char>(hello[3 + 2 * code]);
+        return (static_cast<unsigned char>(hello[3 + 2 * code]) << 8) | static_cast<unsigned char>(hello[4 + 2 * code]);
     };
     EXPECT_EQ(glyph('A'), 'A');
     EXPECT_EQ(glyph(1), 0x263a);    // the smiling face

@@ -174,6 +174,8 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   await waitSsh('a', 16, /2 {2}TRADER 2/);
   await phone.screenshot({ path: path.join(shotDir, 'lobby.png') });
   assert.equal(await phone.evaluate(() => location.pathname), `/${code}`);
+  // The rooms take no chat lines yet: the page offers no entry for them.
+  assert.equal(await phone.locator('#net-chat').isVisible(), false);
   const token = await phone.evaluate((c) => localStorage.getItem(`quandril/seat/${c}`), code);
   assert.match(token, /^[0-9a-f]{32}$/);
   assert.ok(!server.log.includes(token) && !server.log.includes(code), 'neither token nor code in the log');

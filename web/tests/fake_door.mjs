@@ -27,11 +27,13 @@ GLYPHS[1] = 0x263a;    // the smiling face
 GLYPHS[0x82] = 0xe9;   // é
 GLYPHS[0xdb] = 0x2588; // the full block
 
-export function hello(version = 1) {
-  const m = Buffer.alloc(2 + 512);
+// flags 1: the server takes chat lines.
+export function hello(version = 1, flags = 1) {
+  const m = Buffer.alloc(3 + 512);
   m[0] = SERVER.HELLO;
   m[1] = version;
-  GLYPHS.forEach((g, c) => m.writeUInt16BE(g, 2 + 2 * c));
+  m[2] = flags;
+  GLYPHS.forEach((g, c) => m.writeUInt16BE(g, 3 + 2 * c));
   return m;
 }
 

@@ -35,6 +35,8 @@ describe('the server\'s messages as the page reads them', () => {
     const h = net.decodeServerMessage(hello());
     assert.equal(h.kind, 'hello');
     assert.equal(h.glyphs[1], 0x263a);
+    assert.equal(h.chat, true);
+    assert.equal(net.decodeServerMessage(hello(1, 0)).chat, false);
     const c = net.decodeServerMessage(cells({ 2: 'AB' }, { attr: 0x1e, cursor: [2, 3] }));
     assert.deepEqual([c.cursorRow, c.cursorCol, c.runs.length, c.runs[0].start], [2, 3, 1, 40]);
     assert.deepEqual(Array.from(c.runs[0].cells), [65, 0x1e, 66, 0x1e]);
@@ -164,6 +166,7 @@ describe('a phone in the network mode', () => {
     socket().end();
     await until(() => page.locator('#net-farewell').isVisible(), 'the farewell');
     assert.match(await page.locator('#net-farewell').textContent(), /THE GAME IS OVER\.\nhttp:\/\/HOST:8080\/K7QX2M brings/);
+    assert.equal(await page.locator('#net-chat').isVisible(), false, 'no chat entry after the farewell');
     assert.equal(await page.evaluate(() => window.quandrilNet.ended), true, 'no new connection after a farewell');
     assert.deepEqual(pageErrors, []);
   });

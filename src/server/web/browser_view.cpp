@@ -4,9 +4,14 @@
 
 namespace quandril::server::web {
 
+namespace {
+// The rooms carry no chat yet: the page offers no chat entry.
+constexpr std::uint8_t kHelloFlags = 0;
+}  // namespace
+
 BrowserView::BrowserView(std::function<void()> ready) : ready_(std::move(ready)) {
     std::lock_guard lock(m_);
-    push(EncodeHello());
+    push(EncodeHello(kHelloFlags));
 }
 
 void BrowserView::notify() {
@@ -23,7 +28,7 @@ bool BrowserView::push(std::string message, bool last) {
         // status line and panel it last had.
         out_.clear();
         bytes_ = 0;
-        for (std::string m : {greeted_ ? std::string() : EncodeHello(), EncodeCells(nullptr, *sent_),
+        for (std::string m : {greeted_ ? std::string() : EncodeHello(kHelloFlags), EncodeCells(nullptr, *sent_),
                               EncodeStatus(status_), panel_}) {
             if (m.empty()) continue;
             bytes_ += m.size();

@@ -30,9 +30,10 @@ std::uint8_t Byte(std::string_view s, std::size_t i) { return static_cast<std::u
 
 }  // namespace
 
-std::string EncodeHello() {
+std::string EncodeHello(std::uint8_t flags) {
     std::string out = Start(ServerKind::Hello);
     out += static_cast<char>(kProtocolVersion);
+    out += static_cast<char>(flags);
     for (int code = 0; code < 256; ++code) Put16(out, static_cast<unsigned>(Cp437ToUnicode(static_cast<std::uint8_t>(code))));
     return out;
 }

@@ -41,7 +41,7 @@ inline constexpr int kMostPanelCols = 60;
 
 // Kinds, server to page.
 enum class ServerKind : std::uint8_t {
-    Hello = 1,     // version, then the Unicode character of each code (256 x 16 bits)
+    Hello = 1,     // version, flags (kHello...), then the Unicode character of each code (256 x 16 bits)
     Cells = 2,     // border, cursor row, column, shown; then runs: start (16 bits), count, count x (code, attribute)
     Status = 3,    // the status line's codes ("" for none)
     Panel = 4,     // rows, columns, then rows x columns x (code, attribute)
@@ -66,7 +66,10 @@ inline std::uint8_t Attribute(const Cell& cell) {
 
 // --- what the server sends ---
 
-std::string EncodeHello();
+// What the server takes beside keys, in the hello's flags.
+inline constexpr std::uint8_t kHelloTakesChat = 1;  // chat lines
+
+std::string EncodeHello(std::uint8_t flags);
 // The cells of now that differ from before, and the border and cursor; all
 // cells when before is null. "" when nothing changed.
 std::string EncodeCells(const Frame* before, const Frame& now);
