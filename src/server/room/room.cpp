@@ -217,6 +217,7 @@ void Room::GameKeyLocked(int seat, int key) {
     // not kept for later.
     if (seat == 0 || seat != waiting_ || queue_.size() >= kMostQueuedKeys) return;
     queue_.push_back(key);
+    if (readWaits_) keptKeys_ = queue_.size();
     quietSince_ = SteadyMs();
     cv_.notify_all();
 }
@@ -395,11 +396,19 @@ int Room::ReadKey(const GameState& st, bool wait) {
     MutexLock lock(m_);
     if (closing_) throw GameClosed{};
     if (SwitchSeatLocked(SeatFor(st))) ShowAllLocked();
+    // Keys that reach the queue before this wait ends were typed for the
+    // question: a flush keeps them. A packet's keys go in under one hold of
+    // the lock, so all of them count, not only the one that woke the game.
+    readWaits_ = wait;
     while (wait && !closing_ && queue_.empty()) lock.wait(cv_);
+    readWaits_ = false;
     if (closing_) throw GameClosed{};
     if (queue_.empty()) return kNoKey;
     const int key = queue_.front();
     queue_.pop_front();
+    if (keptKeys_ > 0) --keptKeys_;
+    if (key == kPasteStart) readingPaste_ = true;
+    if (key == kPasteEnd) readingPaste_ = false;
     return key;
 }
 
@@ -408,12 +417,23 @@ bool Room::SwitchSeatLocked(int seat) {
     // The keyboard passes to another seat: the last one's type-ahead is lost.
     waiting_ = seat;
     queue_.clear();
+    keptKeys_ = 0;
+    readingPaste_ = false;
     return true;
 }
 
 void Room::FlushKeys() {
     MutexLock lock(m_);
-    queue_.clear();
+    if (readingPaste_) {
+        // The rest of the paste the game began to read goes whole, its end too.
+        const auto end = std::find(queue_.begin(), queue_.end(), kPasteEnd);
+        const auto n = end == queue_.end() ? queue_.size() : static_cast<std::size_t>(end - queue_.begin()) + 1;
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+        keptKeys_ -= std::min(keptKeys_, n);
+        readingPaste_ = false;
+    }
+    // What came while the game was busy (a screen, the ticker, an echo) goes.
+    queue_.resize(keptKeys_);
 }
 
 void Room::SleepUntil(std::int64_t steadyMs) {

@@ -172,6 +172,11 @@ private:
     std::vector<ComputerLevel> computers_ GUARDED_BY(m_);  // the lobby's computer traders, by level
     std::vector<Place> watchers_ GUARDED_BY(m_);
     std::deque<int> queue_ GUARDED_BY(m_);  // keys of the waiting seat
+    // The game thread waits in ReadKey for a key; the first keptKeys_ of
+    // queue_ came meanwhile (a wait starts with it empty) and stay at a flush.
+    bool readWaits_ GUARDED_BY(m_) = false;
+    std::size_t keptKeys_ GUARDED_BY(m_) = 0;
+    bool readingPaste_ GUARDED_BY(m_) = false;  // the game read a paste's start, not its end
     int waiting_ GUARDED_BY(m_) = 1;
     std::vector<std::string> names_ GUARDED_BY(m_);  // the traders' names as the game knows them
     std::string computerTurn_ GUARDED_BY(m_);        // the computer trader whose turn it is, "" between turns
