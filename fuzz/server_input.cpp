@@ -58,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Store store("/nonexistent/quandril-fuzz");
     RoomSettings settings;
     settings.code = "ABCDEF";
-    settings.joinLine = "ssh -p 2222 ABCDEF@host";
-    settings.watchLine = "ssh -p 2222 watch-ABCDEF@host";
+    settings.watchCode = "GHJKLM";
+    settings.lines = [](const std::string& code) {
+        return JoinLines{"ssh -p 2222 " + code + "@host", "ssh -p 2222 watch-" + code + "@host"};
+    };
     settings.speed = 0;
     settings.store = &store;
     Room room(settings);

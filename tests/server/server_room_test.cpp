@@ -150,18 +150,40 @@ struct Link final : ClientLink {
     bool hung = false;
 };
 
+// What the lobby shows one trader: the line of its own seat, and its farewell.
+class CellsViewForLobby final : public View {
+public:
+    void show(const Frame& frame, const std::string&, const CompanionPanel*) override {
+        line_.clear();
+        for (int c = 2; c <= kCols && frame.at(21, c).ch != ' '; ++c) line_ += static_cast<char>(frame.at(21, c).ch);
+        header_.clear();
+        for (int c = 2; c <= kCols; ++c) header_ += static_cast<char>(frame.at(20, c).ch);
+    }
+    void resize(int, int) override {}
+    void bell() override {}
+    void farewell(std::string_view line) override { farewell_ = line; }
+    // The line below the header that names it, else "".
+    std::string LineBack() const { return header_.find("YOUR OWN LINE BACK") == 0 ? line_ : ""; }
+    const std::string& Farewell() const { return farewell_; }
+
+private:
+    std::string line_, header_, farewell_;
+};
+
 class Lobby : public ::testing::Test {
 protected:
     Lobby() : store_("/nonexistent/quandril-test") {
         RoomSettings s;
         s.code = "ABCDEF";
+        s.watchCode = "GHJKLM";
         s.speed = 0;
         s.store = &store_;
         room_ = std::make_unique<Room>(s);
     }
-    std::shared_ptr<Member> Join(Link& link, bool watching = false, std::string* refusal = nullptr) {
-        auto m = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, "");
-        const std::string said = room_->Enter(m, watching);
+    std::shared_ptr<Member> Join(Link& link, bool watching = false, std::string* refusal = nullptr,
+                                 const std::string& key = "", const std::string& seatCode = "", int* seat = nullptr) {
+        auto m = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}), link, key);
+        const std::string said = room_->Enter(m, watching, seat, seatCode);
         if (refusal) *refusal = said;
         return m;
     }
@@ -185,26 +207,60 @@ TEST_F(Lobby, TheOpenerFillsSeatsWithComputersUpToFourTraders) {
     EXPECT_EQ(refusal, "") << "watchers take no seat";
 }
 
-TEST_F(Lobby, OnlyTheOpenerStartsAndOnlyTheOpenerLeavingCallsItOff) {
-    auto o = Join(opener);
+TEST_F(Lobby, OnlyTheOpenerStartsAndOnlyTheOpenersCtrlCCallsItOff) {
+    auto o = Join(opener, false, nullptr, "SHA256:opener");
     auto f = Join(friend1);
     auto w = Join(watcher, true);
     room_->Typed(*f, KeysOf("S+"));
     room_->Typed(*w, KeysOf("S"));
     EXPECT_FALSE(room_->Started());
     room_->Leave(w);
-    EXPECT_FALSE(room_->Ended());
+    // The opener's line dropping leaves the lobby waiting for the opener,
+    // who comes back by the game's line with the same key.
     room_->Leave(o);
+    EXPECT_FALSE(room_->Ended());
+    Link back;
+    int seat = 0;
+    std::string refusal;
+    auto o2 = Join(back, false, &refusal, "SHA256:opener", "", &seat);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(seat, 1);
+    room_->Typed(*o2, KeysOf("\x03"));
     EXPECT_TRUE(room_->Ended());
     EXPECT_TRUE(friend1.hung);
-    EXPECT_NE(OutputOf(*f).find("called off"), std::string::npos);
+    EXPECT_NE(OutputOf(*f).find("called it off. No line brings you back to it.\r\n"), std::string::npos);
+    EXPECT_NE(OutputOf(*o2).find("you called the game off. No line brings you back to it.\r\n"), std::string::npos);
 }
 
-TEST_F(Lobby, CtrlCLeavesWithALineThatSaysHowToComeBack) {
-    auto o = Join(opener);
-    room_->Typed(*o, KeysOf("\x03"));
-    EXPECT_TRUE(opener.hung);
-    EXPECT_NE(OutputOf(*o).find("the same line takes you back"), std::string::npos);
+TEST_F(Lobby, OneKeyHoldsOneSeatAndAKeylessTraderSeesItsOwnLineBack) {
+    auto view = std::make_shared<CellsViewForLobby>();
+    auto o = Join(opener, false, nullptr, "SHA256:same");
+    std::string refusal;
+    Join(friend1, false, &refusal, "SHA256:same");
+    EXPECT_EQ(refusal.rfind("That key already holds a seat of this game: connect with another key", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find("watch"), std::string::npos) << "watching is offered: " << refusal;
+    EXPECT_EQ(refusal.find("ABCDEF"), std::string::npos) << "the log is given no code: " << refusal;
+    // The keyless trader's seat has a code of its own, shown to it alone.
+    Link keyless;
+    auto k = std::make_shared<Member>(view, keyless, "");
+    int seat = 0;
+    ASSERT_EQ(room_->Enter(k, false, &seat), "");
+    EXPECT_EQ(seat, 2);
+    const std::string line = view->LineBack();
+    ASSERT_EQ(line.size(), 13u) << line;
+    EXPECT_EQ(line.substr(0, 7), "ABCDEF-");
+    EXPECT_EQ(OutputOf(*o).find(line), std::string::npos) << "no one else sees it";
+    // Dropped, its seat waits for it, and only its own line takes it back.
+    room_->Leave(k);
+    Link other;
+    auto wrong = Join(other, false, &refusal, "", "QRSTUV");
+    EXPECT_EQ(refusal, "No seat of that game has that line.");
+    auto back = std::make_shared<Member>(view, keyless, "");
+    ASSERT_EQ(room_->Enter(back, false, &seat, line.substr(7)), "");
+    EXPECT_EQ(seat, 2);
+    // Its Ctrl-C gives the seat up: the game's line brings it back, to a new one.
+    room_->Typed(*back, KeysOf("\x03"));
+    EXPECT_EQ(view->Farewell(), "quandril: you left the lobby; this line takes you back to it: ABCDEF");
 }
 
 // A client that draws cells itself: what the room shows it, kept as cells.
@@ -307,7 +363,8 @@ TEST_F(Games, NoMoreGamesOpenThanTheServerMayRunUntilOneEnds) {
     const Entry refused = hub->Enter(ParseLogin("new"), NewMember(second));
     EXPECT_FALSE(refused.room);
     EXPECT_EQ(refused.refusal, "The server runs as many games as it may (1): try again later.");
-    // Its opener leaving calls the lobby off; the next housekeeping frees its place.
+    // Its opener's Ctrl-C calls the lobby off; the next housekeeping frees its place.
+    opened.room->Typed(*a, KeysOf("\x03"));
     opened.room->Leave(a);
     hub->Housekeeping(SteadyMs());
     EXPECT_EQ(hub->LiveGames(), 0);
@@ -333,6 +390,51 @@ TEST_F(Games, AGameNobodyTypesInIsClosedOnceItHasBeenIdleSoLong) {
     EXPECT_TRUE(first.hung);
     EXPECT_TRUE(entry.room->Ended());
     EXPECT_NE(OutputOf(*a).find("the game was idle and is closed"), std::string::npos);
+}
+
+// A started game through the hub: who gets which seat back, and who none.
+TEST_F(Games, SeatsComeBackOnlyToTheirOwnKeyOrLineAndTheWatchCodeTakesNone) {
+    auto hub = MakeHub(4, 60 * 60 * 1000);
+    Link opener, keyless, thief, watcher, again, back;
+    auto o = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}),
+                                      opener, "SHA256:opener");
+    const Entry opened = hub->Enter(ParseLogin("new"), o);
+    ASSERT_TRUE(opened.room);
+    const std::string code = opened.room->code();
+    auto view = std::make_shared<CellsViewForLobby>();
+    auto k = std::make_shared<Member>(view, keyless, "");
+    ASSERT_EQ(hub->Enter(ParseLogin(code), k).seat, 2);
+    const std::string line = view->LineBack();  // without doors: the user name itself
+    ASSERT_EQ(line.substr(0, 7), code + "-");
+    const std::string watchCode = opened.room->watchCode();
+    ASSERT_NE(watchCode, code);
+
+    // The watch code joins nothing, and watches.
+    const Entry byWatchCode = hub->Enter(ParseLogin(watchCode), NewMember(watcher));
+    EXPECT_FALSE(byWatchCode.room);
+    EXPECT_EQ(byWatchCode.refusal, "No game has that code.");
+    const Entry watching = hub->Enter(ParseLogin("watch-" + watchCode), NewMember(watcher));
+    EXPECT_TRUE(watching.room);
+    EXPECT_EQ(watching.seat, 0);
+
+    opened.room->Typed(*o, KeysOf("S"));
+    ASSERT_TRUE(opened.room->Started());
+    opened.room->Leave(k);
+    // A keyless client without the line finds no seat, not by order of arrival.
+    const Entry byOrder = hub->Enter(ParseLogin(code), NewMember(thief));
+    EXPECT_FALSE(byOrder.room);
+    EXPECT_EQ(byOrder.refusal.rfind("That game has started: a seat is taken back only with", 0), 0u) << byOrder.refusal;
+    // The same key as a present trader's is told to use another.
+    auto twin = std::make_shared<Member>(std::make_shared<ClientTerminal>(TerminalSpec{"xterm", 25, 40, "", "", "", ""}),
+                                         again, "SHA256:opener");
+    const Entry twice = hub->Enter(ParseLogin(code), twin);
+    EXPECT_FALSE(twice.room);
+    EXPECT_EQ(twice.refusal.rfind("That key already holds a seat of this game", 0), 0u) << twice.refusal;
+    // Its own line brings the keyless trader back to its seat.
+    const Entry own = hub->Enter(ParseLogin(line), NewMember(back));
+    EXPECT_TRUE(own.room);
+    EXPECT_EQ(own.seat, 2);
+    opened.room->Close("", "");
 }
 
 }  // namespace

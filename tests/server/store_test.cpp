@@ -81,7 +81,7 @@ protected:
     void Put(const std::string& name, const std::string& text) const { std::ofstream(dir + "/" + name) << text; }
     // A started game, saved: its seats and a save the game can read.
     void Kept(const std::string& code, int number) const {
-        store->WriteSeats(code, SeatRecord{{"SHA256:abc", ""}, 1, number});
+        store->WriteSeats(code, SeatRecord{{"SHA256:abc", ""}, 1, number, ""});
         StoreFiles(*store, code).writeReplacing(kSaveFileName, WriteSaveFile(Playing(2)));
     }
     void Age(const std::string& name, int days) const {
@@ -110,20 +110,33 @@ private:
     } link_;
 };
 
-TEST(Seats, ReadBackAsWrittenWithTheGamesNumber) {
-    const SeatRecord seats{{"SHA256:abc+/=", ""}, 2, 12};
+TEST(Seats, ReadBackAsWrittenWithTheGamesNumberWatchCodeAndSeatLines) {
+    const SeatRecord seats{{"SHA256:abc+/=", SeatLineBinding("QRSTUV")}, 2, 12, "GHJKLM"};
     const std::string text = FormatSeats(seats);
-    EXPECT_EQ(text, "quandril-server seats 2\nnumber 12\ncomputers 2\nseat SHA256:abc+/=\nseat -\n");
+    EXPECT_EQ(text,
+              "quandril-server seats 3\nnumber 12\nwatch GHJKLM\ncomputers 2\nseat SHA256:abc+/=\nseat line:QRSTUV\n");
     EXPECT_EQ(ParseSeats(text), seats);
+    EXPECT_EQ(SeatCodeOf(seats.keys[1]), "QRSTUV");
+    EXPECT_EQ(SeatCodeOf(seats.keys[0]), "");
+    // The form before watch codes and seat lines is read as it was.
+    const SeatRecord older{{"SHA256:abc+/=", ""}, 2, 12, ""};
+    EXPECT_EQ(FormatSeats(older), "quandril-server seats 2\nnumber 12\ncomputers 2\nseat SHA256:abc+/=\nseat -\n");
+    EXPECT_EQ(ParseSeats(FormatSeats(older)), older);
     // A record from before numbers were kept is read, without one.
     EXPECT_EQ(ParseSeats("quandril-server seats 1\ncomputers 2\nseat SHA256:abc+/=\nseat -\n"),
-              (SeatRecord{{"SHA256:abc+/=", ""}, 2, 0}));
+              (SeatRecord{{"SHA256:abc+/=", ""}, 2, 0, ""}));
     for (const char* damaged : {"quandril-server seats 2\ncomputers 2\nseat -\n",
                                 "quandril-server seats 2\nnumber 0\ncomputers 2\nseat -\n",
                                 "quandril-server seats 2\nnumber 012\ncomputers 2\nseat -\n",
                                 "quandril-server seats 2\nnumber 12x\ncomputers 2\nseat -\n",
                                 "quandril-server seats 2\nnumber 1234567890\ncomputers 2\nseat -\n",
-                                "quandril-server seats 2\nnumber 3\ncomputers 12\nseat -\n"})
+                                "quandril-server seats 2\nnumber 3\ncomputers 12\nseat -\n",
+                                // a seat line needs the form that has them, and a code in it
+                                "quandril-server seats 2\nnumber 3\ncomputers 0\nseat line:QRSTUV\n",
+                                "quandril-server seats 3\nnumber 3\nwatch GHJKLM\ncomputers 0\nseat line:QRST0V\n",
+                                "quandril-server seats 3\nnumber 3\nwatch GHJKLM\ncomputers 0\nseat line:\n",
+                                "quandril-server seats 3\nnumber 3\ncomputers 0\nseat -\n",
+                                "quandril-server seats 3\nnumber 3\nwatch ../x\ncomputers 0\nseat -\n"})
         EXPECT_FALSE(ParseSeats(damaged)) << damaged;
 }
 
@@ -217,7 +230,7 @@ TEST_F(StoreTest, AMarkThatCannotBeWrittenLeavesTheGameAtItsLastSaveAndRecordsNo
 }
 
 TEST_F(StoreTest, AStartRemovesNeverSavedGamesSetsAsideDamagedOnesAndExpiresOldOnes) {
-    store->WriteSeats("NEVERS", SeatRecord{{""}, 0, 1});  // killed before its first save
+    store->WriteSeats("NEVERS", SeatRecord{{""}, 0, 1, ""});  // killed before its first save
     Kept("DAMAGE", 2);
     Put("DAMAGE.sav", "not a save\r\n");
     Kept("LATEGM", 3);
@@ -366,7 +379,7 @@ TEST_F(FullDisk, EveryFailureIsSaidAndNothingOlderIsLost) {
     } catch (const FileFailure& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(store->WriteSeats(kCode, SeatRecord{{""}, 0, 1}), FileFailure);
+    EXPECT_THROW(store->WriteSeats(kCode, SeatRecord{{""}, 0, 1, ""}), FileFailure);
 
     Table table;
     const StoreProblem problem = store->Finish(kCode, Results(), table);

@@ -67,5 +67,5 @@ wait_row a 4 "BIG BOARD-YR 1 QTR 2"
 
 # A third person finds every seat bound to its trader.
 client c "$CODE"
-wait_for 10 "the third person's refusal" says c "quandril: Every seat of that game is taken."
+wait_for 10 "the third person's refusal" says c "quandril: That game has started: a seat is taken back only with its trader's key or its own line."
 finish

@@ -37,13 +37,20 @@ std::string NewGameCode() {
 }
 
 Login ParseLogin(std::string_view user) {
-    if (user == "new" || user == "NEW") return {Ask::Open, ""};
+    if (user == "new" || user == "NEW") return {Ask::Open, "", ""};
     constexpr std::string_view kWatch = "watch-";
     if (user.size() > kWatch.size() && (user.substr(0, kWatch.size()) == kWatch || user.substr(0, kWatch.size()) == "WATCH-")) {
-        if (auto code = AsCode(user.substr(kWatch.size()))) return {Ask::Watch, *code};
+        if (auto code = AsCode(user.substr(kWatch.size()))) return {Ask::Watch, *code, ""};
         return {};
     }
-    if (auto code = AsCode(user)) return {Ask::Join, *code};
+    if (auto code = AsCode(user)) return {Ask::Join, *code, ""};
+    // CODE-SEAT: two codes and the dash between them.
+    const auto k = static_cast<std::size_t>(kCodeLength);
+    if (user.size() == 2 * k + 1 && user[k] == '-') {
+        auto code = AsCode(user.substr(0, k));
+        auto seat = AsCode(user.substr(k + 1));
+        if (code && seat) return {Ask::Join, *code, *seat};
+    }
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Game codes and the user names a client logs in with: "new" opens a game,
-// CODE joins one, watch-CODE watches one.
+// CODE joins one, CODE-SEAT takes back the seat of a trader without a key
+// (SEAT is that seat's own code), watch-CODE watches one (by its watch code).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ enum class Ask { Open, Join, Watch, Unknown };
 struct Login {
     Ask ask = Ask::Unknown;
     std::string code;  // Join and Watch: the code, in capitals
+    std::string seat;  // Join: the seat's own code, "" for none
 };
 
 // What a user name asks for. Case does not matter, and the look-alikes

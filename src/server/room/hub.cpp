@@ -31,20 +31,20 @@ std::string Games(const std::vector<int>& serials) {
 
 }  // namespace
 
-RoomSettings Hub::SettingsFor(const std::string& code, int number) {
+RoomSettings Hub::SettingsFor(const std::string& code, int number, const std::string& watchCode) {
     RoomSettings r;
     r.code = code;
+    r.watchCode = watchCode;
+    // A watch code of its own, never one of a game: it cannot take a seat.
+    while (r.watchCode.empty() || r.watchCode == code || live_.count(r.watchCode) || waiting_.count(r.watchCode))
+        r.watchCode = NewGameCode();
     if (number <= 0) {
         StoreProblem problem;
         number = store_.NewNumber(problem);
         if (!problem.empty() && s_.log) s_.log("game " + std::to_string(number) + ": " + problem);
     }
     r.serial = number;
-    if (s_.joinLines) {
-        JoinLines lines = s_.joinLines(code);
-        r.joinLine = std::move(lines.join);
-        r.watchLine = std::move(lines.watch);
-    }
+    r.lines = s_.joinLines;
     r.speed = s_.speed;
     r.store = &store_;
     r.scores = scores_;
@@ -52,7 +52,7 @@ RoomSettings Hub::SettingsFor(const std::string& code, int number) {
     return r;
 }
 
-Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member, std::string_view address) {
+Entry Hub::Enter(Login login, const std::shared_ptr<Member>& member, std::string_view address) {
     std::shared_ptr<Room> room;
     {
         MutexLock lock(m_);
@@ -62,34 +62,44 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member, std:
             std::string code;
             do code = NewGameCode();
             while (live_.count(code) || waiting_.count(code));
-            RoomSettings settings = SettingsFor(code, 0);
+            RoomSettings settings = SettingsFor(code, 0, "");
             if (s_.seed) settings.seed = *s_.seed + created_;
             ++created_;
             room = std::make_shared<Room>(std::move(settings));
             live_.emplace(code, room);
             if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": opened");
         } else if (login.ask == Ask::Join || login.ask == Ask::Watch) {
-            // Every code looked up is a guess, unless this client's key is
-            // bound to a seat of that very game: a trader coming back is
-            // never held up by someone else's guessing.
+            // A watcher may come by the game's watch code (or its code).
+            if (login.ask == Ask::Watch) {
+                for (const auto& [code, game] : live_)
+                    if (game->watchCode() == login.code) login.code = code;
+                for (const auto& [code, seats] : waiting_)
+                    if (seats.watchCode == login.code) login.code = code;
+            }
+            // Every code looked up is a guess, unless this client's key (or
+            // seat line) is bound to a seat of that very game: a trader
+            // coming back is never held up by someone else's guessing.
             const auto liveIt = live_.find(login.code);
             const auto waitingIt = waiting_.find(login.code);
-            const bool bound = !member->key.empty() &&
-                               ((liveIt != live_.end() && liveIt->second->SeatBoundTo(member->key)) ||
+            const std::string who = login.seat.empty() ? member->key : SeatLineBinding(login.seat);
+            const bool bound = login.ask == Ask::Join && !who.empty() &&
+                               ((liveIt != live_.end() && liveIt->second->SeatBoundTo(who)) ||
                                 (waitingIt != waiting_.end() && std::find(waitingIt->second.keys.begin(), waitingIt->second.keys.end(),
-                                                                          member->key) != waitingIt->second.keys.end()));
+                                                                          who) != waitingIt->second.keys.end()));
             if (!bound) {
                 const std::int64_t now = SteadyMs();
                 std::string refusal = guesses_.Check(address, now);
                 if (!refusal.empty()) return {nullptr, refusal};
-                if (liveIt == live_.end() && waitingIt == waiting_.end() && !store_.SetAside(login.code))
+                // A wrong seat code of a right game is a guess of that seat.
+                if ((liveIt == live_.end() && waitingIt == waiting_.end() && !store_.SetAside(login.code)) ||
+                    !login.seat.empty())
                     guesses_.Wrong(address, now);
             }
             if (auto it = live_.find(login.code); it != live_.end()) {
                 room = it->second;
             } else if (auto w = waiting_.find(login.code); w != waiting_.end() && login.ask == Ask::Join) {
                 if (static_cast<int>(live_.size()) >= s_.maxGames) return {nullptr, busy};
-                room = std::make_shared<Room>(SettingsFor(login.code, w->second.number), w->second);
+                room = std::make_shared<Room>(SettingsFor(login.code, w->second.number, w->second.watchCode), w->second);
                 live_.emplace(login.code, room);
                 waiting_.erase(w);
                 if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": taken from the store");
@@ -99,7 +109,7 @@ Entry Hub::Enter(const Login& login, const std::shared_ptr<Member>& member, std:
     if (!room && login.ask == Ask::Join && store_.SetAside(login.code)) return {nullptr, kSetAsideLine};
     if (!room) return {nullptr, "No game has that code."};
     int seat = 0;
-    std::string refusal = room->Enter(member, login.ask == Ask::Watch, &seat);
+    std::string refusal = room->Enter(member, login.ask == Ask::Watch, &seat, login.seat);
     if (!refusal.empty()) return {nullptr, refusal};
     return {room, "", seat};
 }
@@ -123,7 +133,7 @@ void Hub::Housekeeping(std::int64_t nowMs) {
         }
         for (auto it = live_.begin(); it != live_.end();) {
             const auto& room = it->second;
-            const bool idle = nowMs - room->QuietSinceMs() > s_.idleMs && (room->Empty() || room->Started());
+            const bool idle = room->Idle(nowMs, s_.idleMs);
             if (room->Ended() || idle) {
                 toClose.push_back(room);
                 it = live_.erase(it);
@@ -135,7 +145,7 @@ void Hub::Housekeeping(std::int64_t nowMs) {
     // Closed outside the lock: a game's thread may take a moment to unwind.
     for (const auto& room : toClose) {
         const bool ended = room->Ended();
-        room->Close("the game was idle and is closed; the same line takes you back to it.", "the game was idle");
+        room->Close("the game was idle and is closed.", "the game was idle");
         const bool finished = room->Finished();
         if (s_.log) {
             std::string line = "game " + std::to_string(room->serial()) + ": closed";

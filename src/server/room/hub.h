@@ -17,13 +17,6 @@
 
 namespace quandril::server {
 
-// What a friend types to join a game and to watch it, as the door that
-// serves them words it (an ssh command line, say).
-struct JoinLines {
-    std::string join, watch;
-};
-using JoinLinesFor = std::function<JoinLines(const std::string& code)>;
-
 struct HubSettings {
     int maxGames = 32;
     std::int64_t idleMs = 30 * 60 * 1000;  // a game nobody types in or is at is saved and closed after this
@@ -48,7 +41,7 @@ public:
     // The client asking what its login asks; when it is in, member is in
     // the room and the room draws for it.
     // address is the client's, which the limits on wrong codes count by.
-    Entry Enter(const Login& login, const std::shared_ptr<Member>& member, std::string_view address = {}) EXCLUDES(m_);
+    Entry Enter(Login login, const std::shared_ptr<Member>& member, std::string_view address = {}) EXCLUDES(m_);
     // Drops ended games and closes idle ones; now is the steady clock in ms.
     void Housekeeping(std::int64_t nowMs) EXCLUDES(m_);
     // Closes every game as the server stops. Returns the log's last line,
@@ -58,8 +51,8 @@ public:
     int LiveGames() const EXCLUDES(m_);
 
 private:
-    // number 0: a new number from the store.
-    RoomSettings SettingsFor(const std::string& code, int number);
+    // number 0: a new number from the store; watchCode "": a new one.
+    RoomSettings SettingsFor(const std::string& code, int number, const std::string& watchCode) REQUIRES(m_);
 
     const HubSettings s_;
     const Store& store_;

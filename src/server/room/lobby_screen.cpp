@@ -59,11 +59,31 @@ Frame DrawLobby(const LobbyView& view) {
     con.PrintAt(first, 2, "TRADERS");
     row = first + 1;
     for (int p = 1; p <= view.people; ++p, ++row)
-        con.PrintAt(row, 3, std::to_string(row - first) + "  TRADER " + std::to_string(p) + (p == 1 ? "  (OPENED THE GAME)" : ""));
+    {
+        const bool away = static_cast<std::size_t>(p) <= view.away.size() && view.away[static_cast<std::size_t>(p - 1)];
+        con.PrintAt(row, 3, std::to_string(row - first) + "  TRADER " + std::to_string(p) +
+                                (p == 1 ? (away ? "  (OPENED IT, AWAY)" : "  (OPENED THE GAME)") : away ? "  (AWAY)" : ""));
+    }
     for (std::size_t c = 0; c < view.computers.size(); ++c, ++row)
         con.PrintAt(row, 3, std::to_string(row - first) + "  COMPUTER " + std::to_string(c + 1) + "  (" +
                                 std::string(LevelWord(view.computers[c])) + ")");
     if (view.watchers > 0) con.PrintAt(std::max(row, 18), 2, "WATCHING: " + std::to_string(view.watchers));
+    if (!view.yourLine.empty()) {
+        // The only way back of a trader without a key: shown whole, over two rows.
+        con.SetCurrentColours(PcColour::Black, PcColour::White);
+        con.BlankCells(20, 1, kCols);
+        con.PrintAt(20, 2, "YOUR OWN LINE BACK (YOU HAVE NO KEY)");
+        con.SetCurrentColours(PcColour::BrightWhite, PcColour::Blue);
+        const std::size_t width = static_cast<std::size_t>(kCols - 2);
+        con.PrintAt(21, 2, view.yourLine.substr(0, width));
+        if (view.yourLine.size() > width) con.PrintAt(22, 2, Cut(view.yourLine.substr(width)));
+        if (view.opener)
+            con.PrintAt(23, 2, std::string{kMoreComputersKey, ' ', kFewerComputersKey, ' ', kEasyComputerKey, ' ',
+                                           kNormalComputerKey, ' ', kHardComputerKey} +
+                                   " COMPUTERS  " + kStartKey + " START");
+        con.PrintAt(24, 2, view.opener ? "CTRL-C CALLS THE GAME OFF" : "CTRL-C LEAVES");
+        return con.frame();
+    }
     con.SetCurrentColours(PcColour::Black, PcColour::White);
     con.BlankCells(20, 1, kCols);
     con.PrintAt(20, 2, "THE OPENER'S KEYS");
@@ -72,7 +92,7 @@ Frame DrawLobby(const LobbyView& view) {
     con.PrintAt(22, 2, std::string{kEasyComputerKey, ' ', kNormalComputerKey, ' ', kHardComputerKey} +
                            "  ONE MORE: EASY, NORMAL, HARD");
     con.PrintAt(23, 2, std::string(1, kStartKey) + "      START THE GAME");
-    con.PrintAt(24, 2, "CTRL-C LEAVES");
+    con.PrintAt(24, 2, "CTRL-C LEAVES; THE OPENER'S CALLS IT OFF");
     return con.frame();
 }
 

@@ -17,6 +17,11 @@ struct LobbyView {
     int people = 1;         // joined so far, the opener first
     std::vector<ComputerLevel> computers;  // after the people, by level
     int watchers = 0;
+    std::vector<bool> away;  // per person: away, the seat waiting for its trader
+    // For a trader without a key: the line of its own seat ("" for others),
+    // and whether it is the opener's.
+    std::string yourLine;
+    bool opener = false;
 };
 
 // The opener's keys in the lobby.

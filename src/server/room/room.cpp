@@ -11,6 +11,7 @@
 #include "platform/posix/posix_files.h"
 #include "platform/posix/program_files.h"
 #include "rules/computer_traders.h"
+#include "server/room/game_code.h"
 #include "server/room/steady_clock.h"
 
 namespace quandril::server {
@@ -91,53 +92,98 @@ Room::Place* Room::PlaceLocked(const Member& member, int& seat) {
     return nullptr;
 }
 
-std::string Room::Enter(const std::shared_ptr<Member>& member, bool watching, int* seat) {
+std::string Room::Enter(const std::shared_ptr<Member>& member, bool watching, int* seat, const std::string& seatCode) {
     MutexLock lock(m_);
     if (closing_ || ended_) return "That game has just closed.";
     quietSince_ = SteadyMs();
     int taken = 0;
-    std::string refusal =
-        phase_ == Phase::Lobby ? EnterLobby(member, watching, taken) : EnterGame(member, watching, taken);
+    std::string refusal = phase_ == Phase::Lobby ? EnterLobby(member, watching, seatCode, taken)
+                                                 : EnterGame(member, watching, seatCode, taken);
     if (seat) *seat = taken;
     return refusal;
 }
 
-std::string Room::EnterLobby(const std::shared_ptr<Member>& member, bool watching, int& seat) {
+namespace {
+
+// Who a trader is to the room: the seat line it came back with, else its
+// door's identity ("" for a keyless client with no line).
+std::string WhoOf(const Member& member, const std::string& seatCode) {
+    return seatCode.empty() ? member.key : SeatLineBinding(seatCode);
+}
+
+}  // namespace
+
+std::string Room::HeldRefusal(const std::string& who) {
+    // Refusals go to the log: they name no code.
+    const std::string watch = "put watch- before the game's code in the line.";
+    if (!SeatCodeOf(who).empty()) return "That seat's trader is here on another connection; you may watch: " + watch;
+    return "That key already holds a seat of this game: connect with another key (ssh -i FILE), or watch: " + watch;
+}
+
+std::string Room::EnterLobby(const std::shared_ptr<Member>& member, bool watching, const std::string& seatCode,
+                             int& seat) {
     if (watching) {
         watchers_.push_back({member});
         Log("a watcher joined");
-    } else {
-        if (seats_.size() + computers_.size() >= static_cast<std::size_t>(kTraders)) return "That game has no seat left.";
-        seats_.push_back({member->key, {member}});
-        seat = static_cast<int>(seats_.size());
-        Log("trader " + std::to_string(seat) + (member->key.empty() ? " joined (bound by the code)" : " joined"));
+        ShowLobbyLocked();
+        return "";
     }
+    // One identity, one seat: the same again takes back its own, if it is free.
+    std::string who = WhoOf(*member, seatCode);
+    if (!who.empty())
+        for (Seat& s : seats_) {
+            if (s.key != who) continue;
+            if (s.at.member && !s.at.gone) return HeldRefusal(who);
+            s.at = {member};
+            seat = static_cast<int>(&s - seats_.data()) + 1;
+            Log("trader " + std::to_string(seat) + " came back to the lobby");
+            ShowLobbyLocked();
+            return "";
+        }
+    if (!seatCode.empty()) return "No seat of that game has that line.";
+    if (seats_.size() + computers_.size() >= static_cast<std::size_t>(kTraders)) return "That game has no seat left.";
+    if (who.empty()) {
+        // A keyless trader's seat has a code of its own, on its own line back.
+        try {
+            who = SeatLineBinding(NewGameCode());
+        } catch (const std::runtime_error& e) {
+            Log(VisibleText(e.what()));
+            return "The server cannot give a seat now: try again later.";
+        }
+    }
+    seats_.push_back({who, {member}});
+    seat = static_cast<int>(seats_.size());
+    Log("trader " + std::to_string(seat) + (member->key.empty() ? " joined (bound by its own line)" : " joined"));
     ShowLobbyLocked();
     return "";
 }
 
-std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching, int& seat) {
+std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching, const std::string& seatCode,
+                            int& seat) {
     if (watching) {
         if (!started_) return "That game waits for its traders to come back first.";
         watchers_.push_back({member});
         Log("a watcher joined");
     } else {
-        // The seat bound to this client's key, else one bound by the code alone.
+        // The seat bound to this client's key or line; a keyless client
+        // without a line only finds a seat of a record from before seat lines.
+        const std::string who = WhoOf(*member, seatCode);
         Seat* bound = nullptr;
-        if (!member->key.empty())
-            for (Seat& s : seats_)
-                if (s.key == member->key) bound = &s;
-        if (!bound)
+        for (Seat& s : seats_)
+            if (!who.empty() && s.key == who) bound = &s;
+        if (!bound && who.empty())
             for (Seat& s : seats_)
                 if (s.key.empty() && !s.at.member) {
                     bound = &s;
                     break;
                 }
-        if (!bound) return "Every seat of that game is taken.";
-        // The same trader again: the old line has dropped, or is left behind.
-        if (bound->at.member)
-            FarewellLocked(bound->at, "quandril: you joined this game again from another connection.",
-                           "its trader joined again from another connection");
+        if (!bound) {
+            if (!seatCode.empty()) return "No seat of that game has that line.";
+            if (member->key.empty())
+                return "That game has started: a seat is taken back only with its trader's key or its own line.";
+            return "Every seat of that game is taken.";
+        }
+        if (bound->at.member && !bound->at.gone) return HeldRefusal(who);
         bound->at = {member};
         seat = static_cast<int>(bound - seats_.data()) + 1;
         Log("trader " + std::to_string(seat) + " rejoined");
@@ -159,8 +205,33 @@ void Room::FarewellLocked(Place& place, const std::string& line, const std::stri
 }
 
 void Room::SayFarewellLocked(const std::string& line, const std::string& why) {
-    for (Seat& s : seats_) FarewellLocked(s.at, line, why);
-    for (Place& w : watchers_) FarewellLocked(w, line, why);
+    const auto with = [&](int seat) { return line.empty() ? line : line + WayBackLocked(seat); };
+    for (std::size_t i = 0; i < seats_.size(); ++i) FarewellLocked(seats_[i].at, with(static_cast<int>(i) + 1), why);
+    for (Place& w : watchers_) FarewellLocked(w, with(0), why);
+}
+
+std::string Room::LineFor(const std::string& user, bool watching) const {
+    if (!s_.lines) return watching ? "watch-" + user : user;
+    const JoinLines lines = s_.lines(user);
+    const std::string& text = watching ? lines.watch : lines.join;
+    return text.substr(0, text.find('\n'));
+}
+
+std::string Room::LineBackLocked(int seat) const {
+    if (seat <= 0) return LineFor(s_.watchCode.empty() ? s_.code : s_.watchCode, true);
+    const std::string seatCode = SeatCodeOf(seats_[static_cast<std::size_t>(seat - 1)].key);
+    return LineFor(seatCode.empty() ? s_.code : s_.code + "-" + seatCode, false);
+}
+
+bool Room::ComesBackLocked() const {
+    // A lobby ends with its room; a game comes back from its last save
+    // until it is over.
+    return saved_ && phase_ != Phase::Over;
+}
+
+std::string Room::WayBackLocked(int seat) const {
+    if (!ComesBackLocked()) return " No line brings you back to it.";
+    return " This line takes you back: " + LineBackLocked(seat);
 }
 
 void Room::Leave(const std::shared_ptr<Member>& member) {
@@ -183,15 +254,38 @@ void Room::Leave(const std::shared_ptr<Member>& member) {
         ShowAllLocked();
         return;
     }
-    if (i == 0) {
-        // Without its opener a lobby cannot start: it is given up.
-        SayFarewellLocked("quandril: the one who opened the game has left; it is called off.", "the lobby was called off");
+    // A seat stays its trader's, who comes back by the game's line with
+    // the same key, or by its own line; only a Ctrl-C gives a lobby's seat up.
+    seats_[i].at = {};
+    ShowLobbyLocked();
+}
+
+void Room::CtrlCLocked(Place& place, int seat, int key) {
+    const std::string why = key == kCtrlC ? "left with Ctrl-C" : "left with Ctrl-D";
+    if (phase_ == Phase::Lobby && seat == 1) {
+        FarewellLocked(place, "quandril: you called the game off. No line brings you back to it.", why);
+        SayFarewellLocked("quandril: the one who opened the game called it off.", "the lobby was called off");
         Log("called off in the lobby");
         ended_ = true;
         return;
     }
-    seats_.erase(seats_.begin() + static_cast<std::ptrdiff_t>(i));
-    ShowLobbyLocked();
+    std::string line;
+    if (phase_ == Phase::Lobby && seat > 0) {
+        // The seat is given up: the game's line brings its trader back to a new one.
+        FarewellLocked(place, "quandril: you left the lobby; this line takes you back to it: " + LineFor(s_.code, false), why);
+        seats_.erase(seats_.begin() + seat - 1);
+        Log("trader " + std::to_string(seat) + " left the lobby");
+        ShowLobbyLocked();
+        return;
+    }
+    if (phase_ == Phase::Lobby)
+        line = "quandril: you stopped watching; this line takes you back to the lobby: " + LineBackLocked(0);
+    else if (phase_ == Phase::Over)
+        line = "quandril: you left the game, which is over. No line brings you back to it.";
+    else
+        line = seat == 0 ? "quandril: you stopped watching; this line takes you back: " + LineBackLocked(0)
+                         : "quandril: you left the game; this line takes you back to your seat: " + LineBackLocked(seat);
+    FarewellLocked(place, line, why);
 }
 
 void Room::Typed(const Member& member, const std::vector<int>& keys) {
@@ -201,8 +295,7 @@ void Room::Typed(const Member& member, const std::vector<int>& keys) {
     for (const int key : keys) {
         if (!place || place->gone) return;
         if (key == kCtrlC || key == kCtrlD) {
-            FarewellLocked(*place, "quandril: you left the game; the same line takes you back to your seat.",
-                           key == kCtrlC ? "left with Ctrl-C" : "left with Ctrl-D");
+            CtrlCLocked(*place, seat, key);
             return;
         }
         if (phase_ == Phase::Lobby) LobbyKeyLocked(seat, key);
@@ -243,6 +336,7 @@ void Room::StartLocked(Start start) {
     for (const Seat& s : seats_) record.keys.push_back(s.key);
     record.computers = static_cast<int>(computers_.size());
     record.number = s_.serial;
+    record.watchCode = s_.watchCode;
     try {
         s_.store->WriteSeats(s_.code, record);
     } catch (const FileFailure& e) {
@@ -271,23 +365,44 @@ bool Room::StartThreadLocked(Start start) {
     }
 }
 
-void Room::ShowLobbyLocked() {
+LobbyView Room::LobbyViewLocked() const {
     LobbyView view;
     view.code = s_.code;
-    view.joinLine = s_.joinLine;
-    view.watchLine = s_.watchLine;
+    if (s_.lines) {
+        view.joinLine = s_.lines(s_.code).join;
+        view.watchLine = s_.lines(s_.watchCode.empty() ? s_.code : s_.watchCode).watch;
+    }
     view.people = static_cast<int>(seats_.size());
+    for (const Seat& s : seats_) view.away.push_back(!s.at.member);
     view.computers = computers_;
     view.watchers = static_cast<int>(watchers_.size());
-    frame_ = DrawLobby(view);
+    return view;
+}
+
+void Room::ShowLobbyLocked() {
+    frame_ = DrawLobby(LobbyViewLocked());
     haveFrame_ = true;
     ShowAllLocked();
 }
 
 void Room::ShowLocked(const Place& place) {
     if (!place.member || place.gone || !haveFrame_) return;
-    if (phase_ == Phase::Lobby) place.member->view->show(frame_, "", nullptr);
-    else place.member->view->show(frame_, StatusLocked(), &panel_);
+    if (phase_ != Phase::Lobby) {
+        place.member->view->show(frame_, StatusLocked(), &panel_);
+    } else {
+        // A trader without a key sees the line of its own seat, its only way back.
+        int seat = 0;
+        for (std::size_t i = 0; i < seats_.size(); ++i)
+            if (&seats_[i].at == &place) seat = static_cast<int>(i) + 1;
+        if (seat > 0 && !SeatCodeOf(seats_[static_cast<std::size_t>(seat - 1)].key).empty()) {
+            LobbyView view = LobbyViewLocked();
+            view.yourLine = LineBackLocked(seat);
+            view.opener = seat == 1;
+            place.member->view->show(DrawLobby(view), "", nullptr);
+        } else {
+            place.member->view->show(frame_, "", nullptr);
+        }
+    }
     place.member->link.outputReady();
 }
 
@@ -326,11 +441,20 @@ bool Room::Ended() const {
     return ended_;
 }
 
-bool Room::SeatBoundTo(const std::string& key) const {
+bool Room::SeatBoundTo(const std::string& who) const {
     MutexLock lock(m_);
     for (const Seat& s : seats_)
-        if (!key.empty() && s.key == key) return true;
+        if (!who.empty() && s.key == who) return true;
     return false;
+}
+
+bool Room::Idle(std::int64_t nowMs, std::int64_t idleMs) const {
+    MutexLock lock(m_);
+    if (nowMs - quietSince_ <= idleMs) return false;
+    bool nobody = watchers_.empty();
+    for (const Seat& s : seats_)
+        if (s.at.member) nobody = false;
+    return nobody || started_ || (phase_ == Phase::Lobby && !seats_.empty() && !seats_[0].at.member);
 }
 
 bool Room::Finished() const {

@@ -41,13 +41,22 @@ public:
     virtual void hangUp(const std::string& why) = 0;
 };
 
+// What a friend types to join a game and to watch it, as the doors that
+// serve them word it (an ssh command line, say; a line per door, "\n"
+// between them), for a user name: a game's code (or CODE-SEAT) for join,
+// a watch code for watch.
+struct JoinLines {
+    std::string join, watch;
+};
+using JoinLinesFor = std::function<JoinLines(const std::string& code)>;
+
 // A client in a room, as its door made it. Nothing of it changes once it
 // is shared: where it sits, and whether it is gone, the room keeps.
 struct Member {
     Member(std::shared_ptr<View> v, ClientLink& l, std::string k) : view(std::move(v)), link(l), key(std::move(k)) {}
     const std::shared_ptr<View> view;
     ClientLink& link;
-    const std::string key;  // the public key's fingerprint, "" without one
+    const std::string key;  // who it is to its door (a public key's fingerprint, a browser's token's), "" without one
 };
 
 // Keys of the waiting seat that may wait for the game; more are dropped.
@@ -61,7 +70,8 @@ struct GameClosed {};
 struct RoomSettings {
     std::string code;
     int serial = 0;                   // the game's number in the log, never its code
-    std::string joinLine, watchLine;  // what friends type, as the door words it
+    std::string watchCode;            // watchers' own code: it takes no seat
+    JoinLinesFor lines;               // none: the user names stand for the lines
     std::optional<std::uint64_t> seed;
     double speed = 1.0;               // how many times faster the game's clock runs; 0: no waits
     const Store* store = nullptr;
@@ -85,7 +95,10 @@ public:
     // A client comes in: as a trader (the opener is the first) or watching.
     // "" when it is in, else the one line that tells it why not; seat, when
     // given, is the seat it took (0 watching).
-    std::string Enter(const std::shared_ptr<Member>& member, bool watching, int* seat = nullptr) EXCLUDES(m_);
+    // seatCode is the seat's own code a client without a key comes back
+    // with (CODE-SEAT), "" for none.
+    std::string Enter(const std::shared_ptr<Member>& member, bool watching, int* seat = nullptr,
+                      const std::string& seatCode = "") EXCLUDES(m_);
     void Leave(const std::shared_ptr<Member>& member) EXCLUDES(m_);
     // Keys a client typed, as its door decoded them.
     void Typed(const Member& member, const std::vector<int>& keys) EXCLUDES(m_);
@@ -98,13 +111,17 @@ public:
     bool Saved() const EXCLUDES(m_);     // the store holds a save of this game
     bool Empty() const EXCLUDES(m_);     // nobody connected
     std::int64_t QuietSinceMs() const EXCLUDES(m_);  // the last key or arrival (steady clock)
+    // Quiet for longer than idleMs with nobody to wait for: no one here, a
+    // started game, or a lobby whose opener is away.
+    bool Idle(std::int64_t nowMs, std::int64_t idleMs) const EXCLUDES(m_);
     // Ends the game's thread and every connection, each told the farewell
     // line (none for ""), each door's log given why; the store keeps the
     // game at its last save.
     void Close(const std::string& farewell, const std::string& why) EXCLUDES(m_);
-    // A seat of this game is bound to this key (never "").
-    bool SeatBoundTo(const std::string& key) const EXCLUDES(m_);
+    // A seat of this game is bound to this identity (never "").
+    bool SeatBoundTo(const std::string& who) const EXCLUDES(m_);
     const std::string& code() const { return s_.code; }
+    const std::string& watchCode() const { return s_.watchCode; }
     int serial() const { return s_.serial; }
 
     // The game's side (its thread only).
@@ -138,20 +155,34 @@ private:
 
     // The member's place and its seat (0 watching); null when it is not here.
     Place* PlaceLocked(const Member& member, int& seat) REQUIRES(m_);
-    std::string EnterLobby(const std::shared_ptr<Member>& member, bool watching, int& seat) REQUIRES(m_);
-    std::string EnterGame(const std::shared_ptr<Member>& member, bool watching, int& seat) REQUIRES(m_);
+    std::string EnterLobby(const std::shared_ptr<Member>& member, bool watching, const std::string& seatCode, int& seat)
+        REQUIRES(m_);
+    std::string EnterGame(const std::shared_ptr<Member>& member, bool watching, const std::string& seatCode, int& seat)
+        REQUIRES(m_);
+    // A seat bound to who whose trader is still here: told to come another way.
+    static std::string HeldRefusal(const std::string& who);
+    // The first door's line for this user name, or the name without doors.
+    std::string LineFor(const std::string& user, bool watching) const;
+    // The line that brings this seat (0: a watcher) back.
+    std::string LineBackLocked(int seat) const REQUIRES(m_);
+    // What a farewell adds: the line back while the game can come back, else that none does.
+    std::string WayBackLocked(int seat) const REQUIRES(m_);
+    bool ComesBackLocked() const REQUIRES(m_);
+    void CtrlCLocked(Place& place, int seat, int key) REQUIRES(m_);
     void LobbyKeyLocked(int seat, int key) REQUIRES(m_);
     void GameKeyLocked(int seat, int key) REQUIRES(m_);
     void StartLocked(Start start) REQUIRES(m_);
     // The game's thread; false (the room ended, everyone told) when it cannot start.
     bool StartThreadLocked(Start start) REQUIRES(m_);
+    LobbyView LobbyViewLocked() const REQUIRES(m_);
     void ShowLobbyLocked() REQUIRES(m_);
     void ShowAllLocked() REQUIRES(m_);
     void ShowLocked(const Place& place) REQUIRES(m_);
     void RingLocked(const Place& place) REQUIRES(m_);
     std::string StatusLocked() const REQUIRES(m_);
     std::string NameLocked(std::size_t seat) const REQUIRES(m_);
-    // The line, then the hang-up, for one member or every one still here.
+    // The line, then the hang-up, for one member or every one still here
+    // (each told its way back, when line is not "").
     void FarewellLocked(Place& place, const std::string& line, const std::string& why) REQUIRES(m_);
     void SayFarewellLocked(const std::string& line, const std::string& why) REQUIRES(m_);
     bool SwitchSeatLocked(int seat) REQUIRES(m_);

@@ -20,9 +20,13 @@ namespace quandril::server {
 
 namespace {
 
-// Version 1 had no number line; it is still read.
+// Version 1 had no number line, version 2 no watch line and no seat lines;
+// both are still read.
 constexpr std::string_view kSeatsHeader1 = "quandril-server seats 1";
-constexpr std::string_view kSeatsHeader = "quandril-server seats 2";
+constexpr std::string_view kSeatsHeader2 = "quandril-server seats 2";
+constexpr std::string_view kSeatsHeader = "quandril-server seats 3";
+constexpr std::string_view kWatchPrefix = "watch ";
+constexpr std::string_view kSeatLinePrefix = "line:";
 constexpr std::string_view kNumberPrefix = "number ";
 constexpr std::string_view kComputersPrefix = "computers ";
 // "computers " and one digit, 0 to 3.
@@ -81,10 +85,19 @@ std::string SetAsideName(const std::string& path) {
 
 }  // namespace
 
+std::string SeatLineBinding(const std::string& seatCode) { return std::string(kSeatLinePrefix) + seatCode; }
+
+std::string SeatCodeOf(const std::string& binding) {
+    if (binding.compare(0, kSeatLinePrefix.size(), kSeatLinePrefix) != 0) return "";
+    return binding.substr(kSeatLinePrefix.size());
+}
+
 std::string FormatSeats(const SeatRecord& seats) {
-    // A record without a number stays in the form that had none.
-    std::string text = std::string(seats.number > 0 ? kSeatsHeader : kSeatsHeader1) + '\n';
+    // A record without a number or a watch code stays in the form that had none.
+    const bool current = seats.number > 0 && !seats.watchCode.empty();
+    std::string text = std::string(current ? kSeatsHeader : seats.number > 0 ? kSeatsHeader2 : kSeatsHeader1) + '\n';
     if (seats.number > 0) text += std::string(kNumberPrefix) + std::to_string(seats.number) + '\n';
+    if (current) text += std::string(kWatchPrefix) + seats.watchCode + '\n';
     text += std::string(kComputersPrefix) + std::to_string(seats.computers) + '\n';
     for (const std::string& key : seats.keys) text += "seat " + (key.empty() ? std::string(kNoKey) : key) + '\n';
     return text;
@@ -93,13 +106,20 @@ std::string FormatSeats(const SeatRecord& seats) {
 std::optional<SeatRecord> ParseSeats(const std::string& text) {
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || (line != kSeatsHeader && line != kSeatsHeader1)) return std::nullopt;
+    if (!std::getline(in, line) || (line != kSeatsHeader && line != kSeatsHeader2 && line != kSeatsHeader1))
+        return std::nullopt;
+    const bool current = line == kSeatsHeader;
     SeatRecord seats;
-    if (line == kSeatsHeader) {
+    if (line != kSeatsHeader1) {
         if (!std::getline(in, line) || line.compare(0, kNumberPrefix.size(), kNumberPrefix) != 0) return std::nullopt;
         const auto number = ParseNumber(std::string_view(line).substr(kNumberPrefix.size()));
         if (!number) return std::nullopt;
         seats.number = *number;
+    }
+    if (current) {
+        if (!std::getline(in, line) || line.compare(0, kWatchPrefix.size(), kWatchPrefix) != 0) return std::nullopt;
+        seats.watchCode = line.substr(kWatchPrefix.size());
+        if (!IsCode(seats.watchCode)) return std::nullopt;
     }
     if (!std::getline(in, line) || line.size() != kComputersLineLength ||
         line.compare(0, kComputersPrefix.size(), kComputersPrefix) != 0)
@@ -111,7 +131,10 @@ std::optional<SeatRecord> ParseSeats(const std::string& text) {
         if (line.compare(0, 5, "seat ") != 0) return std::nullopt;
         const std::string key = line.substr(5);
         if (key == kNoKey) seats.keys.emplace_back();
-        else if (IsFingerprint(key)) seats.keys.push_back(key);
+        else if (key.compare(0, kSeatLinePrefix.size(), kSeatLinePrefix) == 0) {
+            if (!current || !IsCode(SeatCodeOf(key))) return std::nullopt;
+            seats.keys.push_back(key);
+        } else if (IsFingerprint(key)) seats.keys.push_back(key);
         else return std::nullopt;
     }
     if (seats.keys.empty() || seats.keys.size() + static_cast<std::size_t>(seats.computers) > 4) return std::nullopt;

@@ -19,14 +19,24 @@
 namespace quandril::server {
 
 // Who sits where in a started game: per person's seat (trader 1 first) the
-// public key bound to it, "" where it is bound by the code alone; and the
-// game's number in the log, the same for as long as the game is kept.
+// identity bound to it: a public key's fingerprint (or a browser's token's),
+// a seat line's binding (SeatLineBinding) for a trader without a key, or ""
+// in records from before seat lines, a seat any keyless client may take;
+// the game's number in the log, the same for as long as the game is kept;
+// and its watchers' code ("" in older records).
 struct SeatRecord {
     std::vector<std::string> keys;
     int computers = 0;
     int number = 0;  // 0: a record from before games kept their numbers
+    std::string watchCode;
     bool operator==(const SeatRecord&) const = default;
 };
+
+// The identity of a seat taken without a key: its own code, which the
+// trader's line back (CODE-SEAT) carries.
+std::string SeatLineBinding(const std::string& seatCode);
+// The seat's code in such a binding; "" for any other identity.
+std::string SeatCodeOf(const std::string& binding);
 
 std::string FormatSeats(const SeatRecord& seats);
 std::optional<SeatRecord> ParseSeats(const std::string& text);

@@ -254,7 +254,13 @@ void Connection::Auth(ssh_message message) {
     }
     authenticated_ = true;
     ssh_message_auth_reply_success(message, 0);
-    Log("logged in as " + Short(user.c_str()) + (key_.empty() ? " without a key" : " with key " + key_));
+    // The user name is a game's code, or a seat's: the log says only what it asks.
+    const char* asks = login_.ask == Ask::Open    ? "to open a game"
+                       : login_.ask == Ask::Watch ? "to watch a game"
+                       : login_.ask == Ask::Unknown ? "with a name that is no game's"
+                       : login_.seat.empty()      ? "to join a game"
+                                                  : "to take back a seat by its line";
+    Log(std::string("logged in ") + asks + (key_.empty() ? " without a key" : " with key " + key_));
 }
 
 void Connection::ChannelRequest(ssh_message message) {
