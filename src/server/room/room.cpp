@@ -205,9 +205,9 @@ void Room::FarewellLocked(Place& place, const std::string& line, const std::stri
 }
 
 void Room::SayFarewellLocked(const std::string& line, const std::string& why) {
-    const auto with = [&](int seat) { return line.empty() ? line : line + WayBackLocked(seat); };
-    for (std::size_t i = 0; i < seats_.size(); ++i) FarewellLocked(seats_[i].at, with(static_cast<int>(i) + 1), why);
-    for (Place& w : watchers_) FarewellLocked(w, with(0), why);
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        FarewellLocked(seats_[i].at, line.empty() ? line : line + WayBackLocked(static_cast<int>(i) + 1), why);
+    for (Place& w : watchers_) FarewellLocked(w, line.empty() ? line : line + WayBackLocked(0), why);
 }
 
 std::string Room::LineFor(const std::string& user, bool watching) const {
