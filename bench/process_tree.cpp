@@ -1,11 +1,10 @@
 #include "process_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,11 +13,26 @@ namespace quandril::bench {
 
 namespace {
 
+// The whole of a file in /proc, "" if it cannot be read: a process may end
+// while it is read, and std::ifstream would throw then.
+std::string ReadProc(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
 // The fields of /proc/PID/stat after the command's name, from the state
 // (field 3) on; empty if the process is gone.
 std::vector<std::string> StatFields(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string all = ReadProc("/proc/" + std::to_string(pid) + "/stat");
     const auto close = all.rfind(')');
     std::vector<std::string> fields;
     if (close == std::string::npos || close + 2 > all.size()) return fields;
@@ -57,7 +71,7 @@ std::vector<pid_t> Descendants(pid_t root) {
 }
 
 long PssKb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::istringstream in(ReadProc("/proc/" + std::to_string(pid) + "/smaps_rollup"));
     std::string word;
     while (in >> word)
         if (word == "Pss:") {

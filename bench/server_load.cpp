@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -593,6 +594,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_scratch = &scratch;
+    // Not even a fault of the bench leaves sshd, tmux and the games behind.
+    std::set_terminate([] {
+        if (g_scratch) g_scratch->Clear();
+        std::abort();
+    });
     std::thread(SignalWatcher, blocked).detach();
 
     const int port = StartServer(s, scratch, blocked);

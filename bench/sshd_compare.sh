@@ -48,6 +48,11 @@ done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quandril-sshd-XXXXXX")
 madeRun=
 cleanup() {
+    # The bench stops what it started; should it have died, whatever still
+    # runs from the scratch folder (sshd, tmux, the games) goes by its pid.
+    for p in /proc/[0-9]*; do
+        grep -qsF "$scratch" "$p/cmdline" && kill -9 "${p#/proc/}" 2>/dev/null
+    done
     rm -rf "$scratch"
     if [ -n "$madeRun" ]; then rmdir /run/sshd 2>/dev/null || true; fi
 }
