@@ -335,6 +335,11 @@ int Serve(const ServerOptions& o) {
         ssh_bind_free(bind);
         return Fail("cannot listen on " + o.address + ":" + std::to_string(o.port) + ": " + why);
     }
+    // libssh listens with a backlog of 10: past that, a burst of clients
+    // connecting at once have their SYNs dropped and wait out a second's
+    // retransmit each.
+    if (::listen(ssh_bind_get_fd(bind), SOMAXCONN) != 0)
+        LogLine(std::string("the listen backlog stays at libssh's: ") + std::strerror(errno));
     // Port 0 takes any free port; the log says which.
     ServerOptions shown = o;
     sockaddr_storage bound{};
