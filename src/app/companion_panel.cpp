@@ -118,6 +118,11 @@ std::vector<CellRow> CompanionPanel::Rows(int width, int height, std::string_vie
         top = " A NEW GAME";
     }
     add(top, kTurnFg, kTurnBg);
+    if (!chat_.empty()) {
+        add(" CHAT, NEWEST FIRST", kHeading);
+        for (const std::string& said : chat_)
+            for (const std::string& line : Wrapped(said, static_cast<std::size_t>(width - 2))) add(" " + line, kLatest);
+    }
     if (playing_) {
         add(" PRICES, THE LAST " + std::to_string(kQuartersShown) + " QUARTERS", kHeading);
         const std::vector<std::string> table = PriceTable(width);

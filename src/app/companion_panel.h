@@ -33,6 +33,10 @@ public:
     // such key).
     std::vector<CellRow> Rows(int width, int height, std::string_view leave = kLeaveLine) const;
 
+    // A network game's chat: the lines shown under their heading, newest
+    // first, above the events (none: no heading).
+    void SetChat(std::vector<std::string> newestFirst) { chat_ = std::move(newestFirst); }
+
     const GameJournal& Journal() const { return journal_; }
     bool GameOver() const { return gameOver_; }
 
@@ -46,6 +50,7 @@ private:
     std::string turn_;  // the name of the trader whose turn it is, or ""
     std::vector<std::string> codes_;
     std::vector<std::vector<float>> prices_;  // the last quarters, oldest first; ten each
+    std::vector<std::string> chat_;
 };
 
 }  // namespace quandril

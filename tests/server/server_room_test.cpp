@@ -3,6 +3,7 @@
 // hub's limits on games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -161,6 +162,7 @@ public:
     }
     void resize(int, int) override {}
     void bell() override {}
+    void turn(const std::string&, bool) override {}
     void farewell(std::string_view line) override { farewell_ = line; }
     // The line below the header that names it, else "".
     std::string LineBack() const { return header_.find("YOUR OWN LINE BACK") == 0 ? line_ : ""; }
@@ -275,14 +277,37 @@ public:
         }
         statuses_.push_back(status);
         panelTop_.clear();
+        panelText_.clear();
         if (panel) {
             const std::vector<CellRow> rows = panel->Rows(kPanelMinCols, kRows);
             for (const Cell& cell : rows.front()) panelTop_ += static_cast<char>(cell.ch);
+            for (const CellRow& row : rows) {
+                for (const Cell& cell : row) panelText_ += static_cast<char>(cell.ch);
+                panelText_ += '\n';
+            }
         }
         cv_.notify_all();
     }
     void resize(int, int) override {}
     void bell() override {}
+    void turn(const std::string& title, bool yours) override {
+        std::lock_guard lock(m_);
+        title_ = title;
+        if (yours) ++called_;
+    }
+    // Times the turn came to this client, and the title it was last told.
+    int Called() {
+        std::lock_guard lock(m_);
+        return called_;
+    }
+    std::string Title() {
+        std::lock_guard lock(m_);
+        return title_;
+    }
+    std::string PanelText() {
+        std::lock_guard lock(m_);
+        return panelText_;
+    }
     void farewell(std::string_view line) override {
         std::lock_guard lock(m_);
         farewell_ = line;
@@ -291,6 +316,15 @@ public:
     bool WaitFor(const std::string& text) {
         std::unique_lock lock(m_);
         return cv_.wait_for(lock, std::chrono::minutes(1), [&] { return text_.find(text) != std::string::npos; });
+    }
+    // Waits (a minute at most) for the entry's row to read this, blanks after it aside.
+    bool WaitForEntry(const std::string& text) {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::minutes(1), [&] {
+            std::string row = text_.substr(23 * (kCols + 1), kCols);
+            row.erase(row.find_last_not_of(' ') + 1);
+            return row == text;
+        });
     }
     bool Shows(const std::string& text) {
         std::lock_guard lock(m_);
@@ -312,7 +346,8 @@ public:
 private:
     std::mutex m_;
     std::condition_variable cv_;
-    std::string text_, panelTop_, farewell_;
+    std::string text_, panelTop_, panelText_, farewell_, title_;
+    int called_ = 0;
     std::vector<std::string> statuses_;
 };
 
@@ -328,7 +363,7 @@ TEST_F(Lobby, AViewOfItsOwnShowsTheLevelsChosenAndTheGameStartsWithTheLobbysAnsw
     room_->Typed(*o, KeysOf("-S"));
     // A new game of one person: asked nothing before the first trader's initials.
     ASSERT_TRUE(view->WaitFor("Input initials for trader")) << view->Text();
-    EXPECT_EQ(view->Status(), "WAITING FOR TRADER 1");
+    EXPECT_EQ(view->Status(), std::string("YOUR TURN").append(25, ' ') + "ABCDEF");
     EXPECT_NE(view->PanelTop().find("A NEW GAME"), std::string::npos) << view->PanelTop();
     room_->Close("", "");
 }
@@ -336,6 +371,146 @@ TEST_F(Lobby, AViewOfItsOwnShowsTheLevelsChosenAndTheGameStartsWithTheLobbysAnsw
 std::int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Two traders and a watcher at a started game, each with a view of cells.
+class AtGame : public ::testing::Test {
+protected:
+    AtGame() : store_("/nonexistent/quandril-test") {
+        RoomSettings s;
+        s.code = "ABCDEF";
+        s.speed = 0;
+        s.store = &store_;
+        s.log = [this](const std::string& line) {
+            std::lock_guard lock(logMutex_);
+            log_ += line + "\n";
+        };
+        room_ = std::make_unique<Room>(s);
+        o_ = Enter(ov_, opener, false);
+        f_ = Enter(fv_, friend1, false);
+        w_ = Enter(wv_, watcher, true);
+        room_->Typed(*o_, KeysOf("S"));
+    }
+    ~AtGame() override { room_->Close("", ""); }
+    std::shared_ptr<Member> Enter(std::shared_ptr<CellsView>& view, Link& link, bool watching) {
+        view = std::make_shared<CellsView>();
+        auto m = std::make_shared<Member>(view, link, "");
+        EXPECT_EQ(room_->Enter(m, watching), "");
+        return m;
+    }
+    // A line into the game's entry, a key once the last one shows.
+    void Answer(CellsView& view, const Member& m, const std::string& text) {
+        std::string typed;
+        ASSERT_TRUE(view.WaitForEntry("?")) << view.Text();
+        for (const char c : text) {
+            typed += c;
+            room_->Typed(m, {c});
+            ASSERT_TRUE(view.WaitForEntry("? " + typed)) << view.Text();
+        }
+        room_->Typed(m, KeysOf("\r"));
+    }
+    // Both traders named, the quarter's prompts answered: ANN's turn.
+    void ToAnnsTurn() {
+        ASSERT_TRUE(ov_->WaitFor("Input initials for trader  1")) << ov_->Text();
+        Answer(*ov_, *o_, "AN");
+        ASSERT_TRUE(ov_->WaitFor("Input name for trader  1"));
+        Answer(*ov_, *o_, "ANN");
+        ASSERT_TRUE(fv_->WaitFor("Input initials for trader  2")) << fv_->Text();
+        Answer(*fv_, *f_, "BN");
+        ASSERT_TRUE(fv_->WaitFor("Input name for trader  2"));
+        Answer(*fv_, *f_, "BEN");
+        ASSERT_TRUE(ov_->WaitFor("PRESS -C- TO CONTINUE"));
+        room_->Typed(*o_, KeysOf("C"));
+        ASSERT_TRUE(ov_->WaitFor("OR S TO SAVE GAME"));
+        room_->Typed(*o_, KeysOf("C"));
+        ASSERT_TRUE(ov_->WaitFor("ANN(AN)"));
+    }
+    std::string Log() {
+        std::lock_guard lock(logMutex_);
+        return log_;
+    }
+    static std::string Coded(std::string status) { return status.append(34 - status.size(), ' ') + "ABCDEF"; }
+
+    Store store_;
+    Link opener, friend1, watcher;
+    std::mutex logMutex_;
+    std::string log_;
+    std::unique_ptr<Room> room_;
+    std::shared_ptr<CellsView> ov_, fv_, wv_;
+    std::shared_ptr<Member> o_, f_, w_;
+};
+
+TEST_F(AtGame, TheTurnCallsItsPersonOnceAndTellsTheOthersWhoseItIsByName) {
+    ToAnnsTurn();
+    // The friend was called for his set-up questions, the opener for the
+    // quarter's prompts after them; the watcher never.
+    EXPECT_EQ(fv_->Called(), 1);
+    EXPECT_EQ(ov_->Called(), 1);
+    EXPECT_EQ(wv_->Called(), 0);
+    ASSERT_TRUE(ov_->WaitFor("? "));
+    EXPECT_EQ(ov_->Status(), Coded("YOUR TURN"));
+    EXPECT_EQ(ov_->Title(), "QUANDRIL: YOUR TURN");
+    EXPECT_EQ(fv_->Status(), Coded("WAITING FOR ANN"));
+    EXPECT_EQ(fv_->Title(), "QUANDRIL: WAITING FOR ANN");
+    EXPECT_EQ(wv_->Status(), "WAITING FOR ANN") << "the code is the traders' own";
+    room_->Typed(*o_, KeysOf("\r"));
+    ASSERT_TRUE(fv_->WaitFor("BEN(BN)"));
+    ASSERT_TRUE(fv_->WaitFor("? "));
+    EXPECT_EQ(fv_->Called(), 2);
+    EXPECT_EQ(ov_->Called(), 1);
+    EXPECT_EQ(fv_->Status(), Coded("YOUR TURN"));
+    EXPECT_EQ(ov_->Title(), "QUANDRIL: WAITING FOR BEN");
+    EXPECT_EQ(Log().find("ABCDEF"), std::string::npos) << Log();
+}
+
+TEST_F(AtGame, TheHelpScreenNamesTheGuideWithoutAPathOfTheServer) {
+    ToAnnsTurn();
+    Answer(*ov_, *o_, "?");
+    ASSERT_TRUE(ov_->WaitFor("INVESTORS GUIDE")) << ov_->Text();
+    EXPECT_TRUE(ov_->Shows("investors-guide.md")) << ov_->Text();
+    EXPECT_FALSE(ov_->Shows("/investors-guide.md")) << ov_->Text();
+}
+
+TEST_F(AtGame, AChatLineReachesEveryClientAndNeverTheGameOrTheLog) {
+    ASSERT_TRUE(ov_->WaitFor("Input initials for trader  1"));
+    // The watcher says something while the game waits for the opener.
+    room_->Typed(*w_, KeysOf("\thi all\x01"));
+    EXPECT_EQ(wv_->Status(), "SAY: hi all^A_");
+    room_->Typed(*w_, KeysOf("\r"));
+    for (CellsView* v : {ov_.get(), fv_.get(), wv_.get()}) {
+        EXPECT_EQ(v->Status(), "WATCHER: hi all^A");
+        const std::string panel = v->PanelText();
+        ASSERT_NE(panel.find(" WATCHER: hi all^A "), std::string::npos) << panel;
+        EXPECT_LT(panel.find(" CHAT, NEWEST FIRST"), panel.find(" WATCHER: hi all^A")) << panel;
+    }
+    // The opener's keys in the entry are the chat's, not the game's; the
+    // newest line comes first; a line is cut at its longest.
+    room_->Typed(*o_, KeysOf("\t" + std::string(70, 'x') + "\r"));
+    EXPECT_FALSE(ov_->Shows("? x")) << ov_->Text();
+    const std::string panel = fv_->PanelText();
+    ASSERT_NE(panel.find("TRADER 1:"), std::string::npos) << panel;
+    EXPECT_LT(panel.find("TRADER 1:"), panel.find("WATCHER: hi"));
+    EXPECT_EQ(std::count(panel.begin(), panel.end(), 'x'), 60) << panel;
+    // Esc gives the entry up; the game reads the opener's keys again.
+    room_->Typed(*o_, KeysOf("\tno"));
+    room_->Typed(*o_, {27});
+    Answer(*ov_, *o_, "AN");
+    ASSERT_TRUE(ov_->WaitFor("Input name for trader  1"));
+    // Once its time is up, the status line is the turn's again.
+    room_->Tick(SteadyMs() + kChatShownMs);
+    EXPECT_EQ(fv_->Status(), Coded("WAITING FOR TRADER 1"));
+    EXPECT_EQ(Log().find("hi all"), std::string::npos);
+    EXPECT_EQ(Log().find("xxx"), std::string::npos);
+}
+
+TEST_F(AtGame, AClientSaysAtMostTenLinesAMinute) {
+    ASSERT_TRUE(ov_->WaitFor("Input initials for trader  1"));
+    for (int i = 0; i < 11; ++i) room_->Typed(*f_, KeysOf("\tline " + std::to_string(i) + "\r"));
+    EXPECT_EQ(fv_->Status(), "AT MOST 10 LINES A MINUTE");
+    EXPECT_EQ(ov_->Status(), "TRADER 2: line 9");
+    // The others are still heard.
+    room_->Say(*o_, "still here");
+    EXPECT_EQ(wv_->Status(), "TRADER 1: still here");
 }
 
 class Games : public ::testing::Test {

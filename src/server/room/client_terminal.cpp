@@ -17,8 +17,18 @@ RenderOptions OptionsOf(const TerminalSpec& spec) {
 
 int TerminalSide(int told) { return std::clamp(told, 1, kMostTerminalSide); }
 
+bool TakesTitle(std::string_view term) {
+    for (std::string_view family : {"xterm", "rxvt", "screen", "tmux", "alacritty", "foot", "kitty", "putty", "gnome",
+                                    "konsole", "vte", "wezterm", "iterm"})
+        if (term.starts_with(family)) return true;
+    return term == "st" || term.starts_with("st-");
+}
+
 ClientTerminal::ClientTerminal(const TerminalSpec& spec)
-    : renderer_(OptionsOf(spec)), rows_(TerminalSide(spec.rows)), cols_(TerminalSide(spec.cols)) {
+    : renderer_(OptionsOf(spec)),
+      takesTitle_(TakesTitle(spec.term)),
+      rows_(TerminalSide(spec.rows)),
+      cols_(TerminalSide(spec.cols)) {
     renderer_.resize(rows_, cols_);
     out_ = kTerminalEnter;
 }
@@ -52,6 +62,25 @@ void ClientTerminal::bell() {
     out_ += '\a';
 }
 
+void ClientTerminal::turn(const std::string& title, bool yours) {
+    MutexLock lock(m_);
+    if (yours) out_ += '\a';
+    if (!takesTitle_ || title == title_) return;
+    // The terminal's own title is kept on its stack, given back at the end.
+    if (title_.empty()) out_ += "\x1b[22;2t";
+    title_.clear();
+    for (const char c : title)
+        if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127) title_ += c;
+    titleLocked();
+}
+
+void ClientTerminal::titleLocked() {
+    if (title_.empty()) return;
+    out_ += "\x1b]2;";
+    out_ += title_;
+    out_ += "\x1b\\";
+}
+
 void ClientTerminal::farewell(std::string_view line) {
     MutexLock lock(m_);
     giveBackLocked();
@@ -68,6 +97,7 @@ void ClientTerminal::giveBackLocked() {
     if (givenBack_) return;
     givenBack_ = true;
     out_ += kTerminalLeave;
+    if (!title_.empty()) out_ += "\x1b[23;2t";
 }
 
 std::string ClientTerminal::takeOutput() {
@@ -82,6 +112,7 @@ void ClientTerminal::trimLocked() {
     // The client is far behind: what it has not taken is given up for the
     // latest frame drawn whole.
     out_.clear();
+    titleLocked();
     renderer_.invalidate();
     if (haveFrame_) renderer_.render(frame_, out_);
 }

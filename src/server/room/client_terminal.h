@@ -32,6 +32,8 @@ inline constexpr int kMostTerminalSide = 1000;
 
 // A side of a terminal a client gave, within 1..kMostTerminalSide.
 int TerminalSide(int told);
+// Whether a terminal of this TERM takes a window title (xterm's OSC 2).
+bool TakesTitle(std::string_view term);
 
 class ClientTerminal final : public View {
 public:
@@ -40,6 +42,8 @@ public:
     void show(const Frame& frame, const std::string& status, const CompanionPanel* panel) override EXCLUDES(m_);
     void resize(int rows, int cols) override EXCLUDES(m_);
     void bell() override EXCLUDES(m_);
+    // The bell for yours; the title where the terminal takes one.
+    void turn(const std::string& title, bool yours) override EXCLUDES(m_);
     void farewell(std::string_view line) override EXCLUDES(m_);
 
     // The door's side. The bytes to send now; empty when nothing waits.
@@ -50,11 +54,14 @@ public:
 
 private:
     void trimLocked() REQUIRES(m_);
+    void titleLocked() REQUIRES(m_);
     void giveBackLocked() REQUIRES(m_);
 
     // The room's calls and the door's meet here.
     Mutex m_;
     TerminalRenderer renderer_ GUARDED_BY(m_);
+    const bool takesTitle_;  // an xterm-like terminal
+    std::string title_ GUARDED_BY(m_);  // the window's title, "" while none was set
     int rows_ GUARDED_BY(m_);
     int cols_ GUARDED_BY(m_);
     std::string out_ GUARDED_BY(m_);

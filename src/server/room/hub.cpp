@@ -133,6 +133,7 @@ void Hub::Housekeeping(std::int64_t nowMs) {
         }
         for (auto it = live_.begin(); it != live_.end();) {
             const auto& room = it->second;
+            room->Tick(nowMs);  // a chat line's time on the status lines
             const bool idle = room->Idle(nowMs, s_.idleMs);
             if (room->Ended() || idle) {
                 toClose.push_back(room);

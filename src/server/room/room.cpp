@@ -1,6 +1,7 @@
 #include "server/room/room.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 #include "app/play.h"
@@ -20,6 +21,14 @@ namespace {
 
 constexpr int kCtrlC = 3;
 constexpr int kCtrlD = 4;
+constexpr std::int64_t kNoRedraw = std::numeric_limits<std::int64_t>::max();
+
+// A status line's text with the game's code at its right end.
+std::string WithCode(std::string text, const std::string& code) {
+    const std::size_t left = static_cast<std::size_t>(kCols) - code.size() - 2;
+    text.resize(left, ' ');
+    return text + "  " + code;
+}
 
 // The seat whose key the game reads now: a trader's own questions, turn
 // and prompts are that trader's; everything else is the opener's.
@@ -299,7 +308,7 @@ void Room::Typed(const Member& member, const std::vector<int>& keys) {
             return;
         }
         if (phase_ == Phase::Lobby) LobbyKeyLocked(seat, key);
-        else GameKeyLocked(seat, key);
+        else if (!ChatKeyLocked(*place, seat, key)) GameKeyLocked(seat, key);
         // A key of the lobby may have started the game or given up a seat.
         place = PlaceLocked(member, seat);
     }
@@ -385,15 +394,13 @@ void Room::ShowLobbyLocked() {
     ShowAllLocked();
 }
 
-void Room::ShowLocked(const Place& place) {
+void Room::ShowLocked(Place& place, int seat, std::int64_t nowMs) {
     if (!place.member || place.gone || !haveFrame_) return;
     if (phase_ != Phase::Lobby) {
-        place.member->view->show(frame_, StatusLocked(), &panel_);
+        TellTurnLocked(place, seat, false);
+        place.member->view->show(frame_, StatusLocked(place, seat, nowMs < 0 ? SteadyMs() : nowMs), &panel_);
     } else {
         // A trader without a key sees the line of its own seat, its only way back.
-        int seat = 0;
-        for (std::size_t i = 0; i < seats_.size(); ++i)
-            if (&seats_[i].at == &place) seat = static_cast<int>(i) + 1;
         if (seat > 0 && !SeatCodeOf(seats_[static_cast<std::size_t>(seat - 1)].key).empty()) {
             LobbyView view = LobbyViewLocked();
             view.yourLine = LineBackLocked(seat);
@@ -406,34 +413,127 @@ void Room::ShowLocked(const Place& place) {
     place.member->link.outputReady();
 }
 
-void Room::ShowAllLocked() {
-    for (const Seat& s : seats_) ShowLocked(s.at);
-    for (const Place& w : watchers_) ShowLocked(w);
+void Room::ShowAllLocked(std::int64_t nowMs) {
+    for (std::size_t i = 0; i < seats_.size(); ++i) ShowLocked(seats_[i].at, static_cast<int>(i) + 1, nowMs);
+    for (Place& w : watchers_) ShowLocked(w, 0, nowMs);
+}
+
+void Room::TellTurnLocked(Place& place, int seat, bool yours) {
+    if (!place.member || place.gone) return;
+    std::string title = TitleLocked(seat);
+    if (!yours && title == place.toldTitle) return;
+    place.member->view->turn(title, yours);
+    place.toldTitle = std::move(title);
+}
+
+std::string Room::TitleLocked(int seat) const {
+    return "QUANDRIL: " + TurnStatusLocked(seat);
+}
+
+bool Room::ChatKeyLocked(Place& place, int seat, int key) {
+    if (!place.chat) {
+        if (key != kChatKey) return false;
+        place.chat.emplace();
+    } else {
+        switch (EditChat(*place.chat, key)) {
+            case ChatEdit::Typing:
+                break;
+            case ChatEdit::Cancel:
+                place.chat.reset();
+                break;
+            case ChatEdit::Send: {
+                const std::string text = std::move(*place.chat);
+                place.chat.reset();
+                SayLocked(place, seat, text);
+                break;
+            }
+        }
+    }
+    ShowLocked(place, seat);
+    return true;
+}
+
+void Room::Say(const Member& member, std::string_view line) {
+    MutexLock lock(m_);
+    int seat = 0;
+    Place* place = PlaceLocked(member, seat);
+    if (!place || place->gone || phase_ == Phase::Lobby) return;
+    // The same rules as keys typed into the entry.
+    std::string text;
+    for (const char c : line) EditChat(text, static_cast<unsigned char>(c) == kChatKey ? ' ' : static_cast<unsigned char>(c));
+    SayLocked(*place, seat, text);
+    ShowLocked(*place, seat);
+}
+
+void Room::SayLocked(Place& place, int seat, const std::string& text) {
+    if (text.empty()) return;
+    const std::int64_t now = SteadyMs();
+    if (!place.pace.allow(now)) {
+        place.notice = "AT MOST " + std::to_string(kChatLinesAMinute) + " LINES A MINUTE";
+        place.noticeUntil = now + kChatShownMs;
+        RedrawAtLocked(place.noticeUntil);
+        return;
+    }
+    chat_.push_front((seat == 0 ? std::string("WATCHER") : NameLocked(static_cast<std::size_t>(seat - 1))) + ": " + text);
+    if (chat_.size() > kChatLinesKept) chat_.pop_back();
+    panel_.SetChat({chat_.begin(), chat_.end()});
+    chatUntil_ = now + kChatShownMs;
+    RedrawAtLocked(chatUntil_);
+    ShowAllLocked();
+}
+
+void Room::RedrawAtLocked(std::int64_t ms) { redrawAt_ = std::min(redrawAt_, ms); }
+
+void Room::Tick(std::int64_t nowMs) {
+    MutexLock lock(m_);
+    if (nowMs < redrawAt_) return;
+    redrawAt_ = kNoRedraw;
+    // A later line or notice still due keeps its own time.
+    if (nowMs < chatUntil_) RedrawAtLocked(chatUntil_);
+    for (const Seat& st : seats_)
+        if (nowMs < st.at.noticeUntil) RedrawAtLocked(st.at.noticeUntil);
+    for (const Place& w : watchers_)
+        if (nowMs < w.noticeUntil) RedrawAtLocked(w.noticeUntil);
+    if (phase_ != Phase::Lobby) ShowAllLocked(nowMs);
 }
 
 std::string Room::NameLocked(std::size_t i) const {
     return i < names_.size() && !names_[i].empty() ? names_[i] : "TRADER " + std::to_string(i + 1);
 }
 
-std::string Room::StatusLocked() const {
-    std::string status;
-    if (phase_ == Phase::Over) status = "THE GAME IS OVER";
-    else if (waiting_ == kNobody) status = computerTurn_.empty() ? "A COMPUTER TRADER PLAYS" : computerTurn_ + " PLAYS";
-    else status = "WAITING FOR " + NameLocked(static_cast<std::size_t>(waiting_ - 1));
+std::string Room::TurnStatusLocked(int seat) const {
+    if (phase_ == Phase::Over) return "THE GAME IS OVER";
+    if (waiting_ == kNobody) return computerTurn_.empty() ? "A COMPUTER TRADER PLAYS" : computerTurn_ + " PLAYS";
+    if (seat == waiting_) return "YOUR TURN";
+    return "WAITING FOR " + NameLocked(static_cast<std::size_t>(waiting_ - 1));
+}
+
+std::string Room::StatusLocked(const Place& place, int seat, std::int64_t now) const {
+    if (place.chat) {
+        // The entry's end, where the next character goes, always shows.
+        static constexpr std::string_view kSay = "SAY: ";
+        const std::size_t room = static_cast<std::size_t>(kCols) - kSay.size() - 1;
+        const std::string& typed = *place.chat;
+        return std::string(kSay) + (typed.size() > room ? typed.substr(typed.size() - room) : typed) + "_";
+    }
+    if (now < place.noticeUntil) return place.notice;
+    if (!chat_.empty() && now < chatUntil_) return chat_.front();
+    std::string status = TurnStatusLocked(seat);
     std::string away;
     for (std::size_t i = 0; i < seats_.size(); ++i)
         if (!seats_[i].at.member) away += (away.empty() ? "" : ", ") + NameLocked(i);
     if (!away.empty()) status += "  AWAY: " + away;
-    return status;
+    // The code is the traders' own; a watcher's line is another.
+    return seat >= 1 ? WithCode(std::move(status), s_.code) : status;
 }
 
 void Room::Resized(const Member& member, int rows, int cols) {
     MutexLock lock(m_);
     int seat = 0;
-    const Place* place = PlaceLocked(member, seat);
+    Place* place = PlaceLocked(member, seat);
     if (!place || place->gone) return;
     member.view->resize(rows, cols);
-    ShowLocked(*place);
+    ShowLocked(*place, seat);
 }
 
 bool Room::Ended() const {
@@ -506,6 +606,7 @@ void Room::Observe(const GameState& st, const Frame& frame) {
         if (static_cast<int>(i) < st.TraderCount) names_[i] = VisibleText(PlainName(st, static_cast<int>(i) + 1));
     const int t = st.TurnOf;
     computerTurn_ = t >= 1 && t <= st.TraderCount && IsComputerTrader(st, t) ? VisibleText(PlainName(st, t)) : "";
+    if (!computerTurn_.empty()) asked_ = kNobody;
 }
 
 void Room::Present(const Frame& frame, const GameState& st) {
@@ -520,6 +621,16 @@ int Room::ReadKey(const GameState& st, bool wait) {
     MutexLock lock(m_);
     if (closing_) throw GameClosed{};
     if (SwitchSeatLocked(SeatFor(st))) ShowAllLocked();
+    // The game comes to wait for a person after another's turn or a
+    // computer's: that person is called, once.
+    if (wait && waiting_ != asked_) {
+        asked_ = waiting_;
+        if (waiting_ >= 1 && static_cast<std::size_t>(waiting_) <= seats_.size()) {
+            Place& called = seats_[static_cast<std::size_t>(waiting_ - 1)].at;
+            TellTurnLocked(called, waiting_, true);
+            if (called.member && !called.gone) called.member->link.outputReady();
+        }
+    }
     // Keys that reach the queue before this wait ends were typed for the
     // question: a flush keeps them. A packet's keys go in under one hold of
     // the lock, so all of them count, not only the one that woke the game.

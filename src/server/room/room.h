@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "core/ports.h"
 #include "platform/portable/score_table.h"
 #include "rules/game_state.h"
+#include "server/room/chat.h"
 #include "server/room/lobby_screen.h"
 #include "server/room/store.h"
 #include "server/room/thread_safety.h"
@@ -103,6 +105,15 @@ public:
     // Keys a client typed, as its door decoded them.
     void Typed(const Member& member, const std::vector<int>& keys) EXCLUDES(m_);
     void Resized(const Member& member, int rows, int cols) EXCLUDES(m_);
+    // A chat line from a client, for a door whose client types it whole
+    // (the Tab entry sends its lines the same way): at most
+    // kLongestChatLine cells, control codes shown as ^X, at most
+    // kChatLinesAMinute a minute a client; every client of the game reads
+    // it. Never logged nor saved. A game not yet started takes none.
+    void Say(const Member& member, std::string_view line) EXCLUDES(m_);
+    // From the server's main thread, now and then: a status line that
+    // changes by itself (a chat line's time is up) is drawn again.
+    void Tick(std::int64_t nowMs) EXCLUDES(m_);
 
     // Housekeeping, from the server's main thread.
     bool Ended() const EXCLUDES(m_);     // the game's thread is over, or the lobby was given up
@@ -139,8 +150,15 @@ private:
     // A member where it is in the room; gone once it was bid farewell or
     // hung up, until its door says it has left.
     struct Place {
+        Place() = default;
+        Place(std::shared_ptr<Member> m) : member(std::move(m)) {}  // NOLINT: {member} makes one
         std::shared_ptr<Member> member;
         bool gone = false;
+        std::string toldTitle;              // the turn's title its view has
+        std::optional<std::string> chat;    // its chat entry, while open
+        ChatPace pace;
+        std::string notice;                 // a word for it alone on its status line, until
+        std::int64_t noticeUntil = 0;
     };
     struct Seat {
         std::string key;
@@ -176,10 +194,19 @@ private:
     bool StartThreadLocked(Start start) REQUIRES(m_);
     LobbyView LobbyViewLocked() const REQUIRES(m_);
     void ShowLobbyLocked() REQUIRES(m_);
-    void ShowAllLocked() REQUIRES(m_);
-    void ShowLocked(const Place& place) REQUIRES(m_);
+    // nowMs: the moment the status lines are for (-1: now).
+    void ShowAllLocked(std::int64_t nowMs = -1) REQUIRES(m_);
+    void ShowLocked(Place& place, int seat, std::int64_t nowMs = -1) REQUIRES(m_);
     void RingLocked(const Place& place) REQUIRES(m_);
-    std::string StatusLocked() const REQUIRES(m_);
+    std::string StatusLocked(const Place& place, int seat, std::int64_t nowMs) const REQUIRES(m_);
+    std::string TurnStatusLocked(int seat) const REQUIRES(m_);
+    std::string TitleLocked(int seat) const REQUIRES(m_);
+    // Its view told whose turn it is; yours: the turn has just come to it.
+    void TellTurnLocked(Place& place, int seat, bool yours) REQUIRES(m_);
+    // A key of an open chat entry, or Tab opening one: true when the chat took it.
+    bool ChatKeyLocked(Place& place, int seat, int key) REQUIRES(m_);
+    void SayLocked(Place& place, int seat, const std::string& text) REQUIRES(m_);
+    void RedrawAtLocked(std::int64_t ms) REQUIRES(m_);
     std::string NameLocked(std::size_t seat) const REQUIRES(m_);
     // The line, then the hang-up, for one member or every one still here
     // (each told its way back, when line is not "").
@@ -209,11 +236,15 @@ private:
     std::size_t keptKeys_ GUARDED_BY(m_) = 0;
     bool readingPaste_ GUARDED_BY(m_) = false;  // the game read a paste's start, not its end
     int waiting_ GUARDED_BY(m_) = 1;
+    int asked_ GUARDED_BY(m_) = 1;  // the seat the game last waited on, kNobody after a computer's turn
     std::vector<std::string> names_ GUARDED_BY(m_);  // the traders' names as the game knows them
     std::string computerTurn_ GUARDED_BY(m_);        // the computer trader whose turn it is, "" between turns
     Frame frame_ GUARDED_BY(m_){};
     bool haveFrame_ GUARDED_BY(m_) = false;
     CompanionPanel panel_ GUARDED_BY(m_);
+    std::deque<std::string> chat_ GUARDED_BY(m_);  // the game's chat lines, newest first, kChatLinesKept at most
+    std::int64_t chatUntil_ GUARDED_BY(m_) = 0;    // the newest is on the status lines until
+    std::int64_t redrawAt_ GUARDED_BY(m_) = std::numeric_limits<std::int64_t>::max();  // when a status line next changes by itself
     std::int64_t quietSince_ GUARDED_BY(m_);
     std::thread thread_ GUARDED_BY(m_);  // the game's; taken out to be joined
 };

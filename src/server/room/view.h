@@ -30,6 +30,12 @@ public:
     virtual void resize(int rows, int cols) = 0;
     // The game's error tone.
     virtual void bell() = 0;
+    // Whose turn it is, each time that changes for this client: title
+    // names it in a line for a window's title ("QUANDRIL: YOUR TURN");
+    // yours says the game has just come to wait for this client's keys
+    // after another seat's or a computer's, to call its person (a terminal
+    // rings its bell once). The status line in show says the same.
+    virtual void turn(const std::string& title, bool yours) = 0;
     // The last line the client reads: the screen given back, this line,
     // then the door ends the connection (the room calls its hangUp).
     virtual void farewell(std::string_view line) = 0;

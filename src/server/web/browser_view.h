@@ -32,6 +32,10 @@ public:
     void show(const Frame& frame, const std::string& status, const CompanionPanel* panel) override;
     void resize(int, int) override {}  // the page draws 40x25 at any size
     void bell() override;
+    // The page has no title of its own to set; its person is called by the bell.
+    void turn(const std::string&, bool yours) override {
+        if (yours) bell();
+    }
     // The last message: nothing is queued after it.
     void farewell(std::string_view line) override;
 
