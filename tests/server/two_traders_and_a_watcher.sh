@@ -59,7 +59,7 @@ unchanged a key a Enter
 # The same line brings him back to his turn, and the game goes on.
 client b "$CODE" ben
 wait_row b 1 "^BEN\\(BN\\)"
-wait_row b 26 "^WAITING FOR BEN *$"
+wait_row b 26 "^YOUR TURN +[A-Z0-9]{6} *$"
 wait_for 5 "BEN's prompt" prompt_ready b
 key b Enter
 wait_row a 24 "^ +PRESS -C- TO CONTINUE *$"
