@@ -1,6 +1,7 @@
-// What a client sends the game server: a user name, then keys and window
-// sizes from the opener, a friend and a watcher of one game, in any order
-// and any pieces; and the seats file of the store read back. Nothing
+// What a client sends the game server: a user name, then keys (chat lines
+// among them) and window sizes from the opener, a friend and a watcher of
+// one game, in any order and any pieces, through the input the SSH door's
+// callbacks hand them to; and the seats file of the store read back. Nothing
 // crashes, nothing a client sends grows the bytes waiting for any client
 // past their bound, and only the opener's S starts the game.
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "server/room/client_keys.h"
+#include "server/room/client_input.h"
 #include "server/room/client_terminal.h"
 #include "server/room/game_code.h"
 #include "server/room/room.h"
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Room room(settings);
     Link links[3];
     std::shared_ptr<ClientTerminal> terminals[3];
-    ClientKeys keys[3];
+    std::unique_ptr<ClientInput> inputs[3];
     std::shared_ptr<Member> members[3];
     TerminalSpec spec;
     spec.term = "xterm";
@@ -78,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         members[i] = std::make_shared<Member>(terminals[i], links[i], i == 1 ? "SHA256:friend" : "");
         Expect(room.Enter(members[i], i == 2).empty(), "a client refused in an open lobby");
     }
+    // The room is the fuzzer's: the inputs share it without owning it.
+    std::shared_ptr<Room> shared(&room, [](Room*) {});
+    for (int i = 0; i < 3; ++i) inputs[i] = std::make_unique<ClientInput>(shared, members[i]);
 
     bool openerAskedToStart = false;
     std::size_t at = 0;
@@ -89,15 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += 2;
         const std::string_view piece = std::string_view(text).substr(at, length);
         at += piece.size();
-        Member& member = *members[who];
         if (links[who].hung) continue;
-        if (resize && piece.size() >= 2) {
-            room.Resized(member, static_cast<unsigned char>(piece[0]), static_cast<unsigned char>(piece[1]));
+        if (resize && piece.size() >= 4) {
+            // A window change's two 32-bit sides, as a client may send any.
+            auto side = [&](std::size_t k) {
+                return static_cast<std::int64_t>(static_cast<std::int16_t>(
+                    static_cast<unsigned char>(piece[k]) << 8 | static_cast<unsigned char>(piece[k + 1])));
+            };
+            inputs[who]->WindowChange(side(0), side(2));
         } else {
             if (who == 0 && piece.find_first_of("Ss") != std::string_view::npos) openerAskedToStart = true;
-            room.Typed(member, keys[who].typed(piece, now));
+            inputs[who]->Data(piece, now);
             now += KeyDecoder::kFollowUpMs;
-            room.Typed(member, keys[who].expired(now));
+            inputs[who]->Due(now);
+            room.Tick(now);
         }
         if (links[who].hung) room.Leave(members[who]);
         for (auto& t : terminals) Expect(t->takeOutput().size() <= kMostWaiting, "a client's bytes past their bound");
