@@ -2,7 +2,8 @@
 // loopback ports, a real OpenSSH client in tmux that opens a game, and a
 // headless Chromium phone (390 x 844, touch) that joins it through the
 // page's network mode. Both play a quarter, the phone by taps alone; the
-// phone reloads in the middle of its turn and keeps its seat; a browser
+// phone reloads in the middle of its turn and keeps its seat (and a second
+// tab takes it over at once); a browser
 // watcher and an ssh watcher see the same cells. Then the refusals: a page
 // of another site, a path that is no file, a message too long, a wrong
 // code, and one connection more than the limit. Screenshots of the phone's
@@ -166,7 +167,10 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   const code = sshRow('a', 5).match(/GAME CODE: ([A-Z0-9]{6})/)[1];
   // The lobby shows both doors' lines.
   await waitSsh('a', 9, new RegExp(`^ http://127\\.0\\.0\\.1:${server.webPort}/${code}`));
-  await waitSsh('a', 12, new RegExp(`^ http://127\\.0\\.0\\.1:${server.webPort}/watch-${code}`));
+  await waitSsh('a', 12, new RegExp(`^ http://127\\.0\\.0\\.1:${server.webPort}/watch-[A-Z0-9]{6}`));
+  // The watchers' own code, which takes no seat.
+  const watchCode = sshRow('a', 12).match(/watch-([A-Z0-9]{6})/)[1];
+  assert.notEqual(watchCode, code);
 
   const phone = await phonePage();
   await phone.goto(server.url + code);
@@ -204,9 +208,9 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   await phone.screenshot({ path: path.join(shotDir, 'statement.png') });
 
   // Watchers at both doors see the cells the players see.
-  ssh(server, 'w', `watch-${code}`);
+  ssh(server, 'w', `watch-${watchCode}`);
   const watcher = await phonePage();
-  await watcher.goto(`${server.url}watch-${code}`);
+  await watcher.goto(`${server.url}watch-${watchCode}`);
   const same = async () => {
     const fromSsh = sshRows('w').map((r) => r.trimEnd());
     const fromPage = (await pageRows(watcher)).map((r) => r.trimEnd());
@@ -216,7 +220,7 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   };
   await until(same, 'the watchers to see the players\' cells',
     async () => sshRows('w').join('\n') + '\n----\n' + (await pageRows(watcher)).join('\n'));
-  assert.equal(await watcher.evaluate((c) => localStorage.getItem(`quandril/seat/watch-${c}`), code), null);
+  assert.equal(await watcher.evaluate((c) => localStorage.getItem(`quandril/seat/watch-${c}`), watchCode), null);
   sshKey('a', 'Enter');
 
   // BEN's turn: the phone reloads in the middle of it and is still BEN.
@@ -226,22 +230,33 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   await until(() => /trader 2 rejoined/.test(server.log), 'the phone to take its seat again', () => server.log);
   await waitPage(phone, 1, /^BEN\(BN\)/);
   await waitPage(phone, 24, /^\? *$/);
-  await tapKey(phone, 'Enter');
+  // A second tab of the same browser takes the seat up at once, as a page
+  // whose line died without a word would be replaced; the first is told.
+  const tab = await phone.context().newPage();
+  tab.errors = [];
+  tab.on('pageerror', (e) => tab.errors.push(e.message));
+  await tab.goto(server.url + code);
+  await until(() => phone.locator('#net-farewell').isVisible(), 'the first tab\'s farewell', () => server.log);
+  assert.match(await phone.locator('#net-farewell').textContent(), /taken up again from another page/);
+  await waitPage(tab, 1, /^BEN\(BN\)/);
+  await waitPage(tab, 24, /^\? *$/);
+  await tapKey(tab, 'Enter');
   await waitSsh('a', 24, /^ +PRESS -C- TO CONTINUE *$/);
   await waitSsh('a', 4, /BIG BOARD-YR 1 QTR 2/);
-  await waitPage(phone, 4, /BIG BOARD-YR 1 QTR 2/);
-  await phone.screenshot({ path: path.join(shotDir, 'board.png') });
+  await waitPage(tab, 4, /BIG BOARD-YR 1 QTR 2/);
+  await tab.screenshot({ path: path.join(shotDir, 'board.png') });
   assert.ok(!server.log.includes(token), 'no token in the log');
 
   // The server stops: the phone is told its game waits, and the server
   // ends cleanly with browsers still connected.
   const exited = new Promise((resolve) => server.child.on('exit', (code, signal) => resolve({ code, signal })));
   server.child.kill('SIGTERM');
-  await until(() => phone.locator('#net-farewell').isVisible(), 'the phone\'s farewell', () => server.log);
-  assert.match(await phone.locator('#net-farewell').textContent(), /the server stops/);
+  await until(() => tab.locator('#net-farewell').isVisible(), 'the phone\'s farewell', () => server.log);
+  assert.match(await tab.locator('#net-farewell').textContent(), /the server stops/);
   assert.deepEqual(await exited, { code: 0, signal: null }, server.log);
   assert.doesNotMatch(server.log, /AddressSanitizer|runtime error/);
   assert.deepEqual(phone.errors, []);
+  assert.deepEqual(tab.errors, []);
   assert.deepEqual(watcher.errors, []);
 });
 

@@ -70,10 +70,16 @@ void BrowserClient::Enter(const Join& join) {
     }
     room_ = entry.room;
     member_ = member;
+    if (entry.seat > 0) seatKey_ = member->key;
     // The page keeps the token under the path that comes back to the game.
     if (entry.seat > 0) view_->seat(token, room_->code());
     Log(entry.seat > 0 ? "in game " + std::to_string(room_->serial()) + ", seat " + std::to_string(entry.seat)
                        : "watching game " + std::to_string(room_->serial()));
+}
+
+void BrowserClient::Replaced() {
+    Leave();
+    Refuse("this seat was taken up again from another page of this browser.");
 }
 
 void BrowserClient::Typed(const std::vector<int>& keys) {
@@ -93,6 +99,7 @@ void BrowserClient::Leave() {
     if (room_ && member_) room_->Leave(member_);
     room_.reset();
     member_.reset();
+    seatKey_.clear();
 }
 
 bool BrowserClient::Refuse(const std::string& why) {

@@ -37,6 +37,11 @@ public:
     void Pasted(const std::vector<int>& codes);
     void Leave();
     bool InGame() const { return room_ != nullptr; }
+    // The room's key of its seat ("" watching, or before it is in).
+    const std::string& SeatKey() const { return seatKey_; }
+    // Another page of the same browser took its seat up again: this one,
+    // whose connection may be dead without a word, leaves and is told so.
+    void Replaced();
     // Told why it may not play, unless it was told something last already.
     bool Refuse(const std::string& why);
 
@@ -56,6 +61,7 @@ private:
     std::shared_ptr<BrowserView> view_;
     std::shared_ptr<Room> room_;
     std::shared_ptr<Member> member_;
+    std::string seatKey_;
     mutable std::mutex whyMutex_;
     std::string why_;
 };

@@ -236,6 +236,16 @@ int Received(lws* wsi, Session& session, const void* in, std::size_t length) {
             return -1;
         }
         session.joined = true;
+        // The same token again: the page before it (a reload, or a line
+        // that died without a word) gives its seat up to this one.
+        if (join->hasToken) {
+            const std::string key = SeatKeyOfToken(join->token);
+            for (auto& [other, s] : st.sessions)
+                if (s.get() != &session && s->client && s->client->SeatKey() == key) {
+                    st.Log(*s, "left: its seat was taken up again by web " + std::to_string(session.id));
+                    s->client->Replaced();
+                }
+        }
         session.client->Enter(*join);
         return 0;
     }
