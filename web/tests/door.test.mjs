@@ -2,12 +2,13 @@
 // loopback ports, a real OpenSSH client in tmux that opens a game, and a
 // headless Chromium phone (390 x 844, touch) that joins it through the
 // page's network mode. Both play a quarter, the phone by taps alone; the
-// phone reloads in the middle of its turn and keeps its seat (and a second
-// tab takes it over at once); a browser
-// watcher and an ssh watcher see the same cells. Then the refusals: a page
-// of another site, a path that is no file, a message too long, a wrong
-// code, and one connection more than the limit. Screenshots of the phone's
-// lobby, board and statement go to artefacts/door of the build.
+// phone reloads in the middle of its turn and keeps its seat, and a second
+// tab takes the seat over at once; a browser watcher and an ssh watcher see
+// the same cells; the server stops with browsers at the game. Then the
+// refusals: a page of another site, a path that is no file, a message too
+// long, wrong codes, one connection more than the limit, a socket that
+// never joins; and https/wss. Screenshots of the phone's lobby, statement
+// and board go to artefacts/door of the build.
 //   QUANDRIL_SERVER=build/quandril-server node --test web/tests/door.test.mjs
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
