@@ -294,6 +294,12 @@ public:
         std::lock_guard lock(m_);
         title_ = title;
         if (yours) ++called_;
+        cv_.notify_all();
+    }
+    // Waits (a minute at most) for the turn to have come to it n times.
+    bool WaitCalled(int n) {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::minutes(1), [&] { return called_ >= n; });
     }
     // Times the turn came to this client, and the title it was last told.
     int Called() {
@@ -455,8 +461,7 @@ TEST_F(AtGame, TheTurnCallsItsPersonOnceAndTellsTheOthersWhoseItIsByName) {
     EXPECT_EQ(wv_->Status(), "WAITING FOR ANN") << "the code is the traders' own";
     room_->Typed(*o_, KeysOf("\r"));
     ASSERT_TRUE(fv_->WaitFor("BEN(BN)"));
-    ASSERT_TRUE(fv_->WaitFor("? "));
-    EXPECT_EQ(fv_->Called(), 2);
+    ASSERT_TRUE(fv_->WaitCalled(2));
     EXPECT_EQ(ov_->Called(), 1);
     EXPECT_EQ(fv_->Status(), Coded("YOUR TURN"));
     EXPECT_EQ(ov_->Title(), "QUANDRIL: WAITING FOR BEN");
