@@ -56,6 +56,8 @@ grep -qx "quandril: disk/game.cast: cannot write: No space left on device; the r
 [[ $(tail -c 1 "$DISK/game.cast" | od -An -c | tr -d ' ') == '\n' ]] || fail "the cast ends inside a line"
 [[ $(tail -c 1 "$DISK/game.rec" | od -An -c | tr -d ' ') == '\n' ]] || fail "the recording ends inside a line"
 rm "$DISK/filler"
-"$BIN" --mute --replay "$DISK/game.rec" --replay-speed 0 </dev/null 2>"$WORK/err4"
-grep -q "not a recording" "$WORK/err4" && fail "the recording left is no recording: $(cat "$WORK/err4")"
+# What is left replays: the game starts from it, nothing refused.
+start '"$QUANDRIL_BIN" --mute --replay disk/game.rec 2>err4; exec sleep 60'
+wait_for 10 "the replay to start or be refused" eval '[[ -s $WORK/err4 ]] || [[ $(pane "#{alternate_on}") == 1 ]]'
+[[ -s $WORK/err4 ]] && fail "the recording left does not replay: $(cat "$WORK/err4")"
 finish
