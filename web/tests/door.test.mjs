@@ -4,10 +4,11 @@
 // page's network mode. Both play a quarter, the phone by taps alone; the
 // phone reloads in the middle of its turn and keeps its seat, and a second
 // tab takes the seat over at once; a browser watcher and an ssh watcher see
-// the same cells; the server stops with browsers at the game. Then the
-// refusals: a page of another site, a path that is no file, a message too
-// long, wrong codes, one connection more than the limit, a socket that
-// never joins; and https/wss. Screenshots of the phone's lobby, statement
+// the same cells; a chat line from the phone reaches them; the server
+// stops with browsers at the game. Then the refusals: a page of another
+// site, a path that is no file, a message too long, wrong codes, one
+// connection more than the limit, a socket that never joins; and
+// https/wss. Screenshots of the phone's lobby, statement
 // and board go to artefacts/door of the build.
 //   QUANDRIL_SERVER=build/quandril-server node --test web/tests/door.test.mjs
 import assert from 'node:assert/strict';
@@ -179,8 +180,6 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   await waitSsh('a', 16, /2 {2}TRADER 2/);
   await phone.screenshot({ path: path.join(shotDir, 'lobby.png') });
   assert.equal(await phone.evaluate(() => location.pathname), `/${code}`);
-  // The rooms take no chat lines yet: the page offers no entry for them.
-  assert.equal(await phone.locator('#net-chat').isVisible(), false);
   const token = await phone.evaluate((c) => localStorage.getItem(`quandril/seat/${c}`), code);
   assert.match(token, /^[0-9a-f]{32}$/);
   assert.ok(!server.log.includes(token) && !server.log.includes(code), 'neither token nor code in the log');
@@ -222,6 +221,14 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   await until(same, 'the watchers to see the players\' cells',
     async () => sshRows('w').join('\n') + '\n----\n' + (await pageRows(watcher)).join('\n'));
   assert.equal(await watcher.evaluate((c) => localStorage.getItem(`quandril/seat/watch-${c}`), watchCode), null);
+
+  // A chat line from the phone's entry reaches the game's clients: the
+  // watcher's panel keeps it.
+  await phone.locator('#net-chat input').fill('HI ANN');
+  await phone.locator('#net-chat button').tap();
+  await until(async () => (await watcher.evaluate(() => window.quandrilPanelText())).some((r) => r.includes('BEN: HI ANN')),
+    'the chat line in the watcher\'s panel', async () => (await watcher.evaluate(() => window.quandrilPanelText())).join('\n'));
+  assert.ok(!server.log.includes('HI ANN'), 'no chat line in the log');
   sshKey('a', 'Enter');
 
   // BEN's turn: the phone reloads in the middle of it and is still BEN.

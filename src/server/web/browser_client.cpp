@@ -95,6 +95,10 @@ void BrowserClient::Pasted(const std::vector<int>& codes) {
     Typed(keys);
 }
 
+void BrowserClient::Chatted(const std::string& codes) {
+    if (room_ && member_) room_->Say(*member_, codes);
+}
+
 void BrowserClient::Leave() {
     if (room_ && member_) room_->Leave(member_);
     room_.reset();

@@ -35,6 +35,8 @@ public:
     void Enter(const Join& join);
     void Typed(const std::vector<int>& keys);
     void Pasted(const std::vector<int>& codes);
+    // A chat line the page's entry sent whole (code page 437 codes).
+    void Chatted(const std::string& codes);
     void Leave();
     bool InGame() const { return room_ != nullptr; }
     // The room's key of its seat ("" watching, or before it is in).

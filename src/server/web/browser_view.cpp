@@ -5,8 +5,8 @@
 namespace quandril::server::web {
 
 namespace {
-// The rooms carry no chat yet: the page offers no chat entry.
-constexpr std::uint8_t kHelloFlags = 0;
+// The rooms take chat lines: the page offers its entry.
+constexpr std::uint8_t kHelloFlags = kHelloTakesChat;
 }  // namespace
 
 BrowserView::BrowserView(std::function<void()> ready) : ready_(std::move(ready)) {

@@ -255,7 +255,7 @@ int Received(lws* wsi, Session& session, const void* in, std::size_t length) {
     }
     if (const auto* keys = std::get_if<Keys>(&m)) session.client->Typed(keys->keys);
     else if (const auto* paste = std::get_if<Paste>(&m)) session.client->Pasted(paste->codes);
-    // A chat line has no room to go to yet: the rooms carry no chat.
+    else if (const auto* chat = std::get_if<Chat>(&m)) session.client->Chatted(chat->codes);
     return 0;
 }
 
