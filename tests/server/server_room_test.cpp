@@ -109,6 +109,30 @@ TEST(ClientTerminal, TheStatusLineShowsOnlyWithARowBelowTheGame) {
     EXPECT_EQ(exact.takeOutput().find("WAITING FOR ANN"), std::string::npos);
 }
 
+TEST(ClientTerminal, TheTurnRingsOnceAndSetsTheTitleOnlyWhereTheTerminalTakesOne) {
+    ClientTerminal xterm(TerminalSpec{"xterm-256color", 25, 40, "", "", "", "C.UTF-8"});
+    xterm.takeOutput();
+    xterm.turn("QUANDRIL: YOUR TURN", true);
+    const std::string out = xterm.takeOutput();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1) << "40x25 has no status line, but the bell";
+    EXPECT_NE(out.find("\x1b]2;QUANDRIL: YOUR TURN\x1b\\"), std::string::npos);
+    xterm.turn("QUANDRIL: YOUR TURN", false);
+    EXPECT_EQ(xterm.takeOutput(), "") << "the same title again is not sent";
+    // A title's control bytes never reach the terminal.
+    xterm.turn("QUANDRIL: \x1b]0;X\x07WAITING", false);
+    EXPECT_NE(xterm.takeOutput().find("\x1b]2;QUANDRIL: ]0;XWAITING\x1b\\"), std::string::npos);
+    // Given back, the terminal has its own title again.
+    xterm.giveBack();
+    EXPECT_NE(xterm.takeOutput().find("\x1b[23;2t"), std::string::npos);
+
+    ClientTerminal plain(TerminalSpec{"vt100", 25, 40, "", "", "", ""});
+    plain.takeOutput();
+    plain.turn("QUANDRIL: YOUR TURN", true);
+    EXPECT_EQ(plain.takeOutput(), "\a");
+    for (const char* term : {"xterm", "screen", "tmux-256color", "rxvt-unicode", "st-256color"}) EXPECT_TRUE(TakesTitle(term)) << term;
+    for (const char* term : {"vt100", "linux", "dumb", "", "stx"}) EXPECT_FALSE(TakesTitle(term)) << term;
+}
+
 TEST(RefusalLog, EachKindIsLoggedAtMostOnceAMinuteWithTheCountLeftOut) {
     RefusalLog log;
     EXPECT_EQ(log.Line(1, "a channel request", 0), "refused a channel request");
@@ -513,9 +537,10 @@ TEST_F(AtGame, AClientSaysAtMostTenLinesAMinute) {
     for (int i = 0; i < 11; ++i) room_->Typed(*f_, KeysOf("\tline " + std::to_string(i) + "\r"));
     EXPECT_EQ(fv_->Status(), "AT MOST 10 LINES A MINUTE");
     EXPECT_EQ(ov_->Status(), "TRADER 2: line 9");
-    // The others are still heard.
-    room_->Say(*o_, "still here");
-    EXPECT_EQ(wv_->Status(), "TRADER 1: still here");
+    // The others are still heard; a line given whole shows its control
+    // codes too, and is cut at its longest.
+    room_->Say(*o_, "still\r\x1b[2J here " + std::string(60, 'y'));
+    EXPECT_EQ(wv_->Status(), ("TRADER 1: still^M^[[2J here " + std::string(60, 'y')).substr(0, 10 + kLongestChatLine));
 }
 
 class Games : public ::testing::Test {

@@ -17,13 +17,16 @@ ChatEdit EditChat(std::string& line, int key) {
         if (!line.empty()) line.pop_back();
         return ChatEdit::Typing;
     }
-    if (key < 0 || key > 255) return ChatEdit::Typing;  // cursor keys, paste marks
-    std::string shown;
-    if (key < 32) shown = {'^', static_cast<char>('@' + key)};
-    else if (key == kDel) shown = "^?";
-    else shown = std::string(1, static_cast<char>(key));
-    if (line.size() + shown.size() <= kLongestChatLine) line += shown;
+    if (key >= 0 && key <= 255) AppendChat(line, static_cast<unsigned char>(key));  // not cursor keys, paste marks
     return ChatEdit::Typing;
+}
+
+void AppendChat(std::string& line, unsigned char c) {
+    std::string shown;
+    if (c < 32) shown = {'^', static_cast<char>('@' + c)};
+    else if (c == kDel) shown = "^?";
+    else shown = std::string(1, static_cast<char>(c));
+    if (line.size() + shown.size() <= kLongestChatLine) line += shown;
 }
 
 bool ChatPace::allow(std::int64_t nowMs) {

@@ -25,6 +25,8 @@ enum class ChatEdit { Typing, Send, Cancel };
 // Backspace takes the last character back; a control key is written as
 // ^X so that it shows; keys past kLongestChatLine characters are dropped.
 ChatEdit EditChat(std::string& line, int key);
+// One code page 437 character onto a line, as EditChat writes it.
+void AppendChat(std::string& line, unsigned char c);
 
 // The times of one client's last lines: at most kChatLinesAMinute in any
 // minute.

@@ -460,7 +460,7 @@ void Room::Say(const Member& member, std::string_view line) {
     if (!place || place->gone || phase_ == Phase::Lobby) return;
     // The same rules as keys typed into the entry.
     std::string text;
-    for (const char c : line) EditChat(text, static_cast<unsigned char>(c) == kChatKey ? ' ' : static_cast<unsigned char>(c));
+    for (const char c : line) AppendChat(text, static_cast<unsigned char>(c));
     SayLocked(*place, seat, text);
     ShowLocked(*place, seat);
 }
