@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <stdlib.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -438,14 +439,28 @@ TEST(HangupSaveProgram, TwoHundredHangupsLoseNoSavedFile) {
 
 // The program on a terminal of its own, playing the computer's game alone
 // at full speed from the saved-game question on, in its own directory.
+// Its controlling terminal, unless told otherwise: then closing the
+// terminal sends it no SIGHUP, and only its reads find the terminal gone.
 struct GameOnTerminal {
-    explicit GameOnTerminal(const fs::path& where) : dir(where) {
+    explicit GameOnTerminal(const fs::path& where, bool controlling = true) : dir(where) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         struct winsize size {};
         size.ws_row = 25;
         size.ws_col = 40;
-        pid = ::forkpty(&master, nullptr, nullptr, &size);
+        if (controlling) {
+            pid = ::forkpty(&master, nullptr, nullptr, &size);
+        } else {
+            int slave = -1;
+            if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+            pid = ::fork();
+            if (pid == 0) {
+                ::setsid();  // a session without a controlling terminal
+                for (int fd : {0, 1, 2}) ::dup2(slave, fd);
+                ::close(master);
+            }
+            ::close(slave);
+        }
         if (pid == 0) {
             if (::chdir(dir.c_str()) != 0) ::_exit(127);
             ::setenv("TERM", "xterm", 1);
@@ -565,6 +580,53 @@ TEST(HangupSaveProgram, AFailedSaveIsSaidAfterTheTerminalIsRestored) {
     const auto restored = rest.rfind("\x1b[?1049l");
     ASSERT_NE(restored, std::string::npos);
     EXPECT_EQ(rest.substr(restored + 8), "quandril: " + temp + ": cannot create: Is a directory; the game was not kept\r\n");
+}
+
+// The syscall a process is blocked in, as /proc tells it ("" when gone).
+std::string SyscallOf(pid_t pid) {
+    std::string call;
+    std::ifstream(fs::path("/proc") / std::to_string(pid) / "syscall") >> call;
+    return call;
+}
+
+// A read that finds the terminal gone saves the game; the hangup's own
+// signal, which may come while it does, does not cut that save short. The
+// save is held in the middle (its temporary file is a FIFO nobody reads
+// yet) while the signal comes.
+TEST(HangupSaveProgram, TheSaveOfAGoneTerminalIsNotCutShortByTheHangup) {
+    GameOnTerminal game(RunDirectory("gone"), false);
+    ASSERT_GT(game.pid, 0);
+    if (SyscallOf(game.pid).empty()) GTEST_SKIP() << "/proc does not tell a process's syscall here";
+    ASSERT_TRUE(game.PlayUntilPrompts(1));
+    const fs::path temp = game.dir / ("QUANSAVE.DAT.tmp-" + std::to_string(game.pid));
+    ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0);
+    ::close(game.master);  // gone: the next read fails, and no signal comes of it
+    game.master = -1;
+    // The save waits to open its file (openat is 257 on x86-64, 56 on arm64).
+    const std::string openat = std::to_string(SYS_openat);
+    for (int waited = 0; SyscallOf(game.pid) != openat; waited += 10) {
+        ASSERT_LT(waited, 20'000) << "the save never began: " << SyscallOf(game.pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(::kill(game.pid, SIGHUP), 0);
+    const int fifo = ::open(temp.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    std::string saved;
+    std::optional<int> status;
+    for (int waited = 0; waited < 20'000; waited += 10) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fifo, buf, sizeof buf)) > 0) saved.append(buf, static_cast<std::size_t>(n));
+        if (status) break;  // what it wrote before it ended is read
+        status = game.Ended(10);
+    }
+    ::close(fifo);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
+    GameState st;
+    std::string problem;
+    EXPECT_TRUE(ReadSaveFile(saved, st, problem)) << "the save was cut short: " << problem << " (" << saved.size()
+                                                  << " bytes)";
 }
 
 }  // namespace
