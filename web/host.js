@@ -389,6 +389,45 @@
     }
   }
 
+  // The screen as text for screen readers: its rows in an element the page
+  // does not show, and the message row (refusals, warnings, notices) in a
+  // live region of its own, so that a reader says each new message. Lines
+  // and blocks are drawing, not text: they become blanks.
+  // The row the game writes its messages on (src/core/screen_layout.h).
+  const MESSAGE_ROW = 21;
+
+  // Box drawing, blocks and shades.
+  const DRAWING = /[\u2500-\u259f]/g;
+
+  // A row as a reader should hear it: drawing blanked, blanks at its ends
+  // gone and runs of them made one.
+  function spokenRow(row) {
+    return row.replace(DRAWING, ' ').replace(/\s+/g, ' ').trim();
+  }
+
+  // rowsElement gets the rows, one line each (empty ones too, so that a
+  // row keeps its number); messageElement, a live region, the message row.
+  // Returns { show(rows) }: call it with the screen's rows whenever a frame
+  // was shown. Only a change is written, so that a reader is not told the
+  // same message again.
+  function attachScreenText({ rowsElement, messageElement }) {
+    let shownRows = null;
+    let shownMessage = null;
+    function show(rows) {
+      const text = rows.map(spokenRow).join('\n');
+      if (text !== shownRows) {
+        shownRows = text;
+        rowsElement.textContent = text;
+      }
+      const message = spokenRow(rows[MESSAGE_ROW - 1] || '');
+      if (message !== shownMessage) {
+        shownMessage = message;
+        messageElement.textContent = message;
+      }
+    }
+    return { show };
+  }
+
   class QuandrilHost {
     // options: canvas (none: nothing is drawn), storage (an object with
     // getItem/setItem; default the page's localStorage), audioContext (a
@@ -745,7 +784,8 @@
   }
 
   return {
-    QuandrilHost, CanvasScreen, boxCentre, BOX, keyFromEvent, browserKeepsDefault, bytesToText, textToBytes,
+    QuandrilHost, CanvasScreen, attachScreenText, spokenRow, MESSAGE_ROW, boxCentre, BOX, keyFromEvent,
+    browserKeepsDefault, bytesToText, textToBytes,
     scoresRows, PALETTE, ROWS, COLS, NO_KEY, NO_CHARACTER, PASTE_START, PASTE_END, STORAGE_PREFIX, SCORES_NAME,
     CELL_WIDTH, CELL_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT,
   };

@@ -12,12 +12,24 @@
   const BACKSPACE = '\b';
   const ENTER = '\n';
 
-  // Rows of keys, each [label, text]. The first row answers the questions;
-  // the words of the board's investments go below it once a board was shown.
-  const ANSWER_ROW = [['Y', 'Y'], ['N', 'N'], ['C', 'C'], ['S', 'S'], ['?', '?']];
+  // Keys, each [label, text]. The answers to the game's questions show only
+  // while the screen asks for them (askedAnswers); the words of the board's
+  // investments and the commands only at the transaction prompt, once a
+  // board was shown.
+  const ANSWER_KEYS = [['Y', 'Y'], ['N', 'N'], ['C', 'C'], ['S', 'S'], ['?', '?']];
   const COMMAND_WORDS = ['SPE', 'IRA', 'F/A', 'R/O', 'BCT '];
-  const LETTER_ROWS = ['1234567890', 'QWERTYUIOP', 'ASDFGHJKL/', 'ZXCVBNM$*!'];
+  const LETTERS = '1234567890QWERTYUIOPASDFGHJKL/ZXCVBNM$*!';
   const LAST_ROW = [['keyboard', null], ['space', ' '], ['\u232b', BACKSPACE], ['Enter', ENTER]];
+
+  // What the screen asks for, by its own words: a yes or no, C to go on,
+  // S to save, and at the transaction prompt ? for the help screen.
+  const ANSWERS_ASKED = [
+    [/\(Y\/N\)/, ['Y', 'N']],
+    [/-C-/i, ['C']],
+    [/\bS TO SAVE\b/, ['S']],
+  ];
+  const TRANSACTION_ROW = 23;
+  const TRANSACTION_PROMPT = /^ENTER TRANSACTION/;
 
   // The big board: its title on row 4, the ten investments' codes in
   // columns 2-4 of rows 7-16.
@@ -49,6 +61,30 @@
     return codes;
   }
 
+  // The labels of the answer keys the screen (25 rows of text) asks for,
+  // in the keys' order.
+  function askedAnswers(rows) {
+    const asked = new Set();
+    for (const [question, answers] of ANSWERS_ASKED) {
+      if (rows.some((row) => question.test(row))) for (const a of answers) asked.add(a);
+    }
+    if (atTransactionPrompt(rows)) asked.add('?');
+    return ANSWER_KEYS.map(([label]) => label).filter((label) => asked.has(label));
+  }
+
+  function atTransactionPrompt(rows) {
+    return TRANSACTION_PROMPT.test(rows[TRANSACTION_ROW - 1] || '');
+  }
+
+  // What a change of the input's text typed: a Backspace for each
+  // character taken off its end, then the characters put on. A keyboard
+  // that corrects a word replaces its tail, which is the same thing.
+  function typedByChange(before, after) {
+    let same = 0;
+    while (same < before.length && same < after.length && before[same] === after[same]) same++;
+    return BACKSPACE.repeat(before.length - same) + after.slice(same);
+  }
+
   // What a change of the input's text typed: a Backspace for each
   // character taken off its end, then the characters put on. A keyboard
   // that corrects a word replaces its tail, which is the same thing.
@@ -74,9 +110,11 @@
   }
 
   // Puts the keys into keysElement; the keyboard key opens or closes the
-  // phone's keyboard by focusing input. Returns { showBoard(rows) }: call it
-  // with the screen's text when a frame was shown, to offer the board's
-  // codes as words.
+  // phone's keyboard by focusing input. host is what the keys type into:
+  // anything with typeText(text). Returns { showScreen(rows) }: call it with
+  // the screen's text (25 rows) whenever a frame was shown, to offer the
+  // answers the screen asks for and, at the transaction prompt, the board's
+  // codes and the commands as words.
   function attachKeys({ host, keysElement, input }) {
     const doc = keysElement.ownerDocument;
     const type = (text) => host.typeText(text);
@@ -88,27 +126,39 @@
       return r;
     };
     const answers = row('answers');
-    for (const [label, text] of ANSWER_ROW) answers.appendChild(button(doc, label, () => type(text)));
+    const answerKeys = new Map();
+    for (const [label, text] of ANSWER_KEYS) {
+      const b = button(doc, label, () => type(text));
+      b.hidden = true;
+      answers.appendChild(b);
+      answerKeys.set(label, b);
+    }
+    answers.hidden = true;
     const words = row('words');
     words.hidden = true;
+    let codes = null;
     let shownCodes = '';
-    for (const letters of LETTER_ROWS) {
-      const r = row();
-      for (const c of letters) r.appendChild(button(doc, c, () => type(c)));
-    }
+    const letters = row('letters');
+    for (const c of LETTERS) letters.appendChild(button(doc, c, () => type(c)));
     const last = row('last');
     for (const [label, text] of LAST_ROW) {
       const press = text === null ? () => toggleKeyboard() : () => type(text);
       last.appendChild(button(doc, label, press, text === null ? 'keyboard' : ''));
     }
 
-    function showBoard(rows) {
-      const codes = boardCodes(rows);
-      if (codes === null || codes.join() === shownCodes) return;
-      shownCodes = codes.join();
-      words.replaceChildren();
-      for (const word of [...codes, ...COMMAND_WORDS]) words.appendChild(button(doc, word.trim(), () => type(word), 'word'));
-      words.hidden = false;
+    function showScreen(rows) {
+      const asked = new Set(askedAnswers(rows));
+      for (const [label, b] of answerKeys) b.hidden = !asked.has(label);
+      answers.hidden = asked.size === 0;
+
+      codes = boardCodes(rows) || codes;
+      const atPrompt = codes !== null && atTransactionPrompt(rows);
+      if (atPrompt && codes.join() !== shownCodes) {
+        shownCodes = codes.join();
+        words.replaceChildren();
+        for (const word of [...codes, ...COMMAND_WORDS]) words.appendChild(button(doc, word.trim(), () => type(word), 'word'));
+      }
+      words.hidden = !atPrompt;
     }
 
     function toggleKeyboard() {
@@ -117,7 +167,7 @@
     }
 
     keysElement.hidden = false;
-    return { showBoard };
+    return { showScreen };
   }
 
   // Takes what the phone's keyboard (or a paste) puts into input as typed.
@@ -141,5 +191,5 @@
     input.addEventListener('focus', empty);
   }
 
-  return { attachKeys, attachTyping, boardCodes, typedByChange, isTouchDevice, KEEP };
+  return { attachKeys, attachTyping, askedAnswers, boardCodes, typedByChange, isTouchDevice, KEEP };
 });

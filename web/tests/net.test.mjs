@@ -123,7 +123,7 @@ describe('a phone in the network mode', () => {
 
   test('taps and the phone\'s keyboard reach the server as code page 437 keys, a word as one paste', async () => {
     const n = socket().messages.length;
-    await page.locator('#keys button').filter({ hasText: /^Y$/ }).first().tap();
+    await page.locator('#keys button:visible').filter({ hasText: /^Y$/ }).first().tap();
     await page.locator('#keys button').filter({ hasText: /^Enter$/ }).tap();
     await page.locator('#typing').evaluate((input) => {
       input.value = input.value + '\u00e9';

@@ -12,7 +12,8 @@ import { startServer } from '../serve.mjs';
 
 import {
   MemoryStorage, RecordingAudio, STORAGE_PREFIX, NO_CHARACTER, PASTE_END, PASTE_START, QuandrilHost,
-  browserKeepsDefault, buildDir, bytesToText, keyFromEvent, scoresRows, startGame, startProbe, textToBytes, touch,
+  attachScreenText, browserKeepsDefault, buildDir, bytesToText, keyFromEvent, scoresRows, startGame, startProbe,
+  textToBytes, touch,
 } from './node_game.mjs';
 
 const TICK_SECONDS = 1 / 18.2;
@@ -82,6 +83,25 @@ describe('typing on a touch screen', () => {
     assert.equal(touch.boardCodes(cut), null, 'a board still being drawn');
   });
 
+  test('the answer keys are those the screen asks for', () => {
+    const screen = (rowsAt) => {
+      const rows = Array(25).fill(' '.repeat(40));
+      for (const [n, text] of Object.entries(rowsAt)) rows[n - 1] = text.padEnd(40);
+      return rows;
+    };
+    for (const [rowsAt, want] of [
+      [{ 24: 'ARE YOU USING A COLOR MONITOR ?(Y/N)' }, ['Y', 'N']],
+      [{ 22: '....is this a continuation of a saved game?(Y/N)....' }, ['Y', 'N']],
+      [{ 24: '         PRESS -C- TO CONTINUE' }, ['C']],
+      [{ 24: 'PRESS -C- TO CONTINUE OR S TO SAVE GAME' }, ['C', 'S']],
+      [{ 22: '....insert formatted disk into disk drive.A..then press -c-....' }, ['C']],
+      [{ 23: 'ENTER TRANSACTION?(INV/B<>S/SHRS)', 24: '? ' }, ['?']],
+      [{ 22: '......How many traders will there be?(1-4)...' }, []],
+      [{ 25: '        PRESS ANY KEY TO RETURN' }, []],
+      [{ 5: 'ENTER TRANSACTION?(INV/B<>S/SHRS)' }, [], 'the prompt away from its row'],
+    ]) assert.deepEqual(touch.askedAnswers(screen(rowsAt)), want, JSON.stringify(rowsAt));
+  });
+
   test('a text typed at once comes as a paste; a full buffer never loses its end mark', () => {
     const host = new QuandrilHost({ storage: null, audioContext: null });
     host.typeText('Y');
@@ -122,6 +142,29 @@ test('keys pressed before the game takes its key are kept; keys pressed while it
   assert.equal(host.pollKey(), PASTE_START);
   host.flushKeys();
   assert.deepEqual(host.keys, [72]);
+});
+
+test('the screen as text: drawing blanked, the message row apart, only changes written', () => {
+  const writes = [];
+  const element = (name) => ({ set textContent(text) { writes.push([name, text]); } });
+  const reader = attachScreenText({ rowsElement: element('rows'), messageElement: element('message') });
+  const rows = Array(25).fill(' '.repeat(40));
+  rows[0] = '\u2550'.repeat(40);
+  rows[3] = ' ZEN ELECTRONICS        64     3    12  ';
+  reader.show(rows);
+  assert.deepEqual(writes, [['rows', ['', '', '', 'ZEN ELECTRONICS 64 3 12', ...Array(21).fill('')].join('\n')],
+                            ['message', '']]);
+  writes.length = 0;
+  reader.show(rows.slice());
+  assert.deepEqual(writes, [], 'the same screen again');
+  rows[20] = '  >>>NOT ENOUGH CASH FOR TRANSACTION<<< ';
+  reader.show(rows);
+  assert.deepEqual(writes.map(([name]) => name), ['rows', 'message']);
+  assert.equal(writes[1][1], '>>>NOT ENOUGH CASH FOR TRANSACTION<<<');
+  writes.length = 0;
+  rows[22] = 'ENTER TRANSACTION?(INV/B<>S/SHRS)'.padEnd(40);
+  reader.show(rows);
+  assert.deepEqual(writes.map(([name]) => name), ['rows'], 'the message, unchanged, is not said again');
 });
 
 test('storage text keeps every byte', () => {

@@ -16,7 +16,7 @@ const wasmBinary = fs.readFileSync(path.join(buildDir, 'quandril.wasm'));
 
 export const {
   QuandrilHost, keyFromEvent, browserKeepsDefault, bytesToText, textToBytes, scoresRows, NO_CHARACTER, STORAGE_PREFIX,
-  PASTE_START, PASTE_END,
+  PASTE_START, PASTE_END, attachScreenText,
 } = host;
 export const touch = require(path.join(buildDir, 'touch.js'));
 

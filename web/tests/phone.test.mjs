@@ -59,10 +59,10 @@ after(async () => {
   if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
 });
 
-// A tap on the page's key with this label (the first, where a letter is
-// also an answer key), taken by the game.
-const key = (label) => page.locator('#keys button').filter({ hasText: new RegExp(`^${label.replace(/[?$*/]/g, '\\$&')}$`) })
-  .first();
+// A tap on the page's key with this label (the first shown, where a letter
+// is also an answer key), taken by the game.
+const key = (label) => page.locator('#keys button:visible')
+  .filter({ hasText: new RegExp(`^${label.replace(/[?$*/]/g, '\\$&')}$`) }).first();
 async function tap(...labels) {
   for (const label of labels) await whenTaken(() => key(label).tap());
 }
@@ -111,12 +111,12 @@ test('a phone plays from the colour question to a purchase by taps, and types on
 
   await waitForScreen({ 4: /\*\* BIG BOARD-YR 1 QTR 1 \*\*/, 24: /PRESS -C- TO CONTINUE/ }, 'the first big board');
   const codes = (await rows()).slice(6, 16).map((r) => r.slice(1, 4));
-  const words = await page.locator('#keys .words button').allTextContents();
-  assert.deepEqual(words.slice(0, 10), codes, 'the board\'s codes as words');
   assertCrisp(await screenshot('big-board.png'), 'the big board');
   await tap('C');  // a lone trader has no summary: the statement comes next
 
   await waitForScreen({ 1: /^ALICE\(AB\)/, 23: /^ENTER TRANSACTION\?\(INV\/B<>S\/SHRS\)/ }, 'ALICE\'s statement');
+  const words = await page.locator('#keys .words button').allTextContents();
+  assert.deepEqual(words.slice(0, 10), codes, 'the board\'s codes as words');
   const code = codes[0];
   await tap(code);  // one tap for the whole word
   await waitForScreen({ 24: new RegExp(`^\\? ${code}\\s*$`) }, 'the word at the entry');
@@ -154,4 +154,71 @@ test('a phone plays from the colour question to a purchase by taps, and types on
 
   assert.deepEqual(pageErrors, []);
   assert.equal(await page.evaluate(() => window.quandrilFailure()), null);
+});
+
+// Every control a finger can reach (a key, the guide's link, the entry over
+// the screen) is at least 44 x 44 CSS pixels.
+async function assertTouchTargets(what) {
+  const small = await page.evaluate(() => Array.from(document.querySelectorAll('button, a, input'))
+    .map((e) => ({ e, box: e.getBoundingClientRect() }))
+    .filter(({ e, box }) => box.width > 0 && box.height > 0 && getComputedStyle(e).visibility !== 'hidden')
+    .filter(({ box }) => box.width < 44 || box.height < 44)
+    .map(({ e, box }) => `${e.tagName} "${e.textContent || e.id}" ${box.width.toFixed(1)}x${box.height.toFixed(1)}`));
+  assert.deepEqual(small, [], `${what}: touch targets under 44 x 44`);
+}
+
+const shownAnswers = () => page.locator('#keys .answers button:visible').allTextContents();
+const readerRows = () => page.locator('#screen-text').evaluate((e) => e.textContent.split('\n'));
+const readerMessage = () => page.locator('#screen-message').textContent();
+
+test('keys a finger hits, answers only where asked, Enter out of the help screen, the screen as text', async () => {
+  await page.setViewportSize(PHONE);
+  await page.goto(new URL('?seed=1', url).href);
+  await waitForScreen({ 24: /^ARE YOU USING A COLOR MONITOR \?\(Y\/N\)/ }, 'the colour question');
+  assert.deepEqual(await shownAnswers(), ['Y', 'N'], 'a yes or no');
+  await assertTouchTargets('the colour question, upright');
+  await tap('Y', 'N');
+  await waitForScreen({ 22: /traders will there be\?\(1-4\)/ }, 'the traders question');
+  assert.deepEqual(await shownAnswers(), [], 'no answer keys for a count');
+  await tap('1', 'Enter');
+  await tapWord('AB');
+  await tap('Enter');
+  await tapWord('ALICE');  // its C is the letter: no C is asked here
+  await tap('Enter');
+  await waitForScreen({ 4: /BIG BOARD-YR 1 QTR 1/, 24: /PRESS -C- TO CONTINUE/ }, 'the first big board');
+  assert.deepEqual(await shownAnswers(), ['C', 'S'], 'a lone trader may save here');
+  assert.ok(await page.locator('#keys .words').isHidden(), 'no words away from the transaction prompt');
+  await tap('C');
+
+  await waitForScreen({ 23: /^ENTER TRANSACTION/ }, 'the statement');
+  assert.deepEqual(await shownAnswers(), ['?'], 'the help screen is the prompt\'s answer');
+  assert.ok(await page.locator('#keys .words').isVisible(), 'the words at the prompt');
+  await assertTouchTargets('the statement, upright');
+
+  // The screen as text, drawing left out, and its message row live.
+  const screen = await rows();
+  assert.deepEqual(await readerRows(), screen.map((r) => r.replace(/[\u2500-\u259f]/g, ' ').replace(/\s+/g, ' ').trim()));
+  assert.equal(await page.locator('#screen-message').getAttribute('aria-live'), 'polite');
+  await tapWord('IRA/B/5');
+  await tap('Enter');
+  await waitForScreen({ 21: /NO IRA TRANSACTIONS UNTIL QTR 4/, 23: /^ENTER TRANSACTION/ }, 'the refusal');
+  assert.equal(await readerMessage(), '>>>NO IRA TRANSACTIONS UNTIL QTR 4<<<');
+
+  // ? and Enter show the help screen; Enter takes the player back, as at
+  // the terminal.
+  await tap('?', 'Enter');
+  await waitForScreen({ 25: /PRESS ANY KEY TO RETURN/ }, 'the help screen');
+  assert.deepEqual(await shownAnswers(), []);
+  await tap('Enter');
+  await waitForScreen({ 23: /^ENTER TRANSACTION/, 24: /^\? *$/ }, 'the statement again');
+  await page.screenshot({ path: path.join(shotDir, 'page-statement-keys.png') });
+
+  await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  await page.waitForFunction(() => document.body.classList.contains('landscape'));
+  await assertTouchTargets('the statement, turned');
+  const enter = await key('Enter').boundingBox();
+  assert.ok(enter.y + enter.height <= PHONE.width + 1, `Enter in sight beside the screen: ${JSON.stringify(enter)}`);
+  await page.screenshot({ path: path.join(shotDir, 'page-statement-keys-landscape.png') });
+  await tap('Enter');  // the phone's Enter ends the turn from there too
+  assert.deepEqual(pageErrors, []);
 });
