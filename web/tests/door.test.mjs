@@ -105,7 +105,7 @@ async function phonePage() {
 const pageRows = (page) => page.evaluate(() => window.quandrilScreenText());
 const waitPage = (page, row, re) => until(async () => re.test((await pageRows(page))[row - 1]),
   `the page's row ${row} to match ${re}`, async () => (await pageRows(page)).join('\n') + '\n' + page.errors.join('\n'));
-const tapKey = (page, label) => page.locator('#keys button')
+const tapKey = (page, label) => page.locator('#keys button:visible')
   .filter({ hasText: new RegExp(`^${label.replace(/[?$*/]/g, '\\$&')}$`) }).first().tap();
 // Taps one key at a time, each once the last shows: the entry discards
 // what is typed ahead of it.
