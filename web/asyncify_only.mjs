@@ -1,57 +1,30 @@
 // Writes the functions Asyncify instruments, one a line, for
-// -sASYNCIFY_ONLY=@FILE: main and every function of the game defined in the
-// objects whose path matches one of the waiting patterns, as a pattern that
-// takes all its overloads. Only patterns that name a function of the linked
+// -sASYNCIFY_ONLY=@FILE: main, the bodies the optimiser shares between
+// similar functions, and every function of the game defined in the objects
+// whose path matches one of the waiting patterns, as a pattern that takes
+// all its overloads. Only patterns that name a function of the linked
 // game (a link without Asyncify that keeps the names) are written, so that
 // the linker is not told of functions that were inlined or never linked.
 //
-//   node asyncify_only.mjs OUT NM NAMES.wasm WAITING-REGEX OBJECT...
+//   node asyncify_only.mjs OUT NM WASM-DIS NAMES.wasm WAITING-REGEX OBJECT...
 //
 // Rewrites OUT only when the list changed, so that the page is not linked
 // again for nothing.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 
-// The name section's function names of a wasm module.
-function functionNames(bytes) {
-  const names = [];
-  let at = 8;
-  const leb = () => {
-    let value = 0;
-    let shift = 0;
-    let byte;
-    do {
-      byte = bytes[at++];
-      value += (byte & 127) * 2 ** shift;
-      shift += 7;
-    } while (byte & 128);
-    return value;
-  };
-  while (at < bytes.length) {
-    const id = bytes[at++];
-    const size = leb();
-    const end = at + size;
-    if (id === 0) {
-      const nameLength = leb();
-      const section = bytes.toString('utf8', at, at + nameLength);
-      at += nameLength;
-      while (section === 'name' && at < end) {
-        const kind = bytes[at++];
-        const partEnd = leb() + at;
-        if (kind === 1) {
-          for (let count = leb(); count > 0; count--) {
-            leb();  // the function's index
-            const length = leb();
-            names.push(bytes.toString('utf8', at, at + length));
-            at += length;
-          }
-        }
-        at = partEnd;
-      }
-    }
-    at = end;
+// The functions of a wasm module as wasm-dis prints it (with the names of
+// its name section): each one's name and the names of those it calls.
+function functionCalls(text) {
+  const unescape = (name) => name.replace(/\\([0-9a-f]{2})/g, (_, hex) => String.fromCharCode(parseInt(hex, 16)));
+  const calls = new Map();
+  for (const part of text.split('\n (func $').slice(1)) {
+    const name = unescape(part.slice(0, part.search(/[\s)]/)));
+    const callees = new Set();
+    for (const m of part.matchAll(/\(call \$([^\s)]+)/g)) callees.add(unescape(m[1]));
+    calls.set(name, callees);
   }
-  return names;
+  return calls;
 }
 
 // A demangled function name as "its qualified name(*)*", which matches
@@ -81,7 +54,7 @@ function patternMatcher(pattern) {
   return new RegExp(`^${source}$`);
 }
 
-function main([out, nm, namesWasm, waiting, ...objects]) {
+function main([out, nm, wasmDis, namesWasm, waiting, ...objects]) {
   const waits = new RegExp(waiting);
   const chosen = objects.filter((o) => waits.test(o));
   if (chosen.length === 0) throw new Error(`no object matches ${waiting}`);
@@ -93,12 +66,31 @@ function main([out, nm, namesWasm, waiting, ...objects]) {
     const pattern = m && overloadPattern(m[1]);
     if (pattern) patterns.add(pattern);
   }
-  const linked = functionNames(fs.readFileSync(namesWasm));
-  const kept = ['main', ...[...patterns].filter((p) => {
+  const calls = functionCalls(execFileSync(wasmDis, [namesWasm], { encoding: 'utf8', maxBuffer: 1 << 28 }));
+  const linked = [...calls.keys()];
+  const kept = [...patterns].filter((p) => {
     const re = patternMatcher(p);
     return linked.some((n) => re.test(n));
-  }).sort()];
-  const text = kept.join('\n') + '\n';
+  }).sort();
+  // -Oz merges functions alike in all but a constant or a callee into one
+  // body that each of them calls, named "byn$mgfn-shared$" and the first
+  // one's name: such a body does what its callers do, waits included.
+  const keptMatchers = kept.map(patternMatcher);
+  const instrumented = new Set(linked.filter((n) => n === 'main' || keptMatchers.some((re) => re.test(n))));
+  const shared = [];
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const name of [...instrumented]) {
+      for (const callee of calls.get(name) || []) {
+        if (callee.startsWith('byn$mgfn-shared$') && !instrumented.has(callee)) {
+          instrumented.add(callee);
+          shared.push(callee);
+          grew = true;
+        }
+      }
+    }
+  }
+  const text = ['main', ...shared.sort(), ...kept].join('\n') + '\n';
   if (!fs.existsSync(out) || fs.readFileSync(out, 'utf8') !== text) fs.writeFileSync(out, text);
 }
 
