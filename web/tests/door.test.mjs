@@ -96,6 +96,11 @@ async function phonePage() {
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
+  // What the phone would feel.
+  await context.addInitScript(() => {
+    window.quandrilVibrations = [];
+    navigator.vibrate = (ms) => { window.quandrilVibrations.push(ms); return true; };
+  });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -229,11 +234,15 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   await until(async () => (await watcher.evaluate(() => window.quandrilPanelText())).some((r) => r.includes('BEN: HI ANN')),
     'the chat line in the watcher\'s panel', async () => (await watcher.evaluate(() => window.quandrilPanelText())).join('\n'));
   assert.ok(!server.log.includes('HI ANN'), 'no chat line in the log');
+  const felt = await phone.evaluate(() => window.quandrilVibrations.length);
   sshKey('a', 'Enter');
 
-  // BEN's turn: the phone reloads in the middle of it and is still BEN.
+  // BEN's turn: the phone is called (YOUR TURN, a vibration), then reloads
+  // in the middle of it and is still BEN.
   await waitPage(phone, 1, /^BEN\(BN\)/);
   await waitPage(phone, 24, /^\? *$/);
+  await until(async () => /YOUR TURN/.test(await phone.locator('#net-status').textContent()), 'YOUR TURN on the phone');
+  await until(() => phone.evaluate((n) => window.quandrilVibrations.length > n, felt), 'the phone to vibrate at its turn');
   await phone.reload();
   await until(() => /trader 2 rejoined/.test(server.log), 'the phone to take its seat again', () => server.log);
   await waitPage(phone, 1, /^BEN\(BN\)/);
