@@ -94,9 +94,20 @@ void Play(Platform& platform, const PlayOptions& options) {
     Speaker& speaker = fasterSpeaker ? static_cast<Speaker&>(*fasterSpeaker) : platform.speaker;
     Clock& clock = options.around ? options.around->GameClock(paced) : paced;
     // On the game's clock the computer traders type as much faster as the rest.
-    computer::ComputerKeys computerKeys(
-        platform.keys, clock, screen, [&game] { return game ? AtKeyboard(game->st) : computer::kPersonAtKeyboard; },
-        [&game](int t) { return game ? ComputerLevelOf(game->st, t) : ComputerLevel::Normal; });
+    // A stand-in is a computer at a person's turn: the same keyboard.
+    const auto who = [&game, &options] {
+        if (!game) return computer::kPersonAtKeyboard;
+        const int at = AtKeyboard(game->st);
+        const int t = game->st.TurnOf;
+        if (at == computer::kPersonAtKeyboard && options.standIn && t >= 1 && t <= game->st.TraderCount &&
+            options.standIn(t))
+            return t;
+        return at;
+    };
+    computer::ComputerKeys computerKeys(platform.keys, clock, screen, who, [&game, &options](int t) {
+        if (!game) return ComputerLevel::Normal;
+        return IsComputerTrader(game->st, t) ? ComputerLevelOf(game->st, t) : options.standInLevel;
+    });
     Keys& keys = options.around ? options.around->GameKeys(computerKeys, platform.keys, paced) : computerKeys;
 
     GameEndClock endClock(clock, [&] {

@@ -39,6 +39,10 @@ struct PlayOptions {
     ContinuationAnswer continuation = ContinuationAnswer::Ask;
     std::optional<int> people;
     std::vector<ComputerLevel> computers;  // computer traders a new game adds after the people (0-3), by level
+    // A person's turn that a computer trader of standInLevel plays for now
+    // (a server's stand-in for a trader who is away); none: never.
+    std::function<bool(int trader)> standIn;
+    ComputerLevel standInLevel = ComputerLevel::Normal;
     // How many times faster the game runs: tickers, tunes, pauses and the
     // computer traders' typing; 0: as fast as the screens draw, silent.
     double speed = 1.0;

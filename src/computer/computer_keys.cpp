@@ -29,7 +29,11 @@ int ComputerKeys::read() {
     if (who == kPersonAtKeyboard) {
         queue_.clear();
         next_ = 0;
-        return person_.read();
+        // No key, and the keyboard has passed to a computer meanwhile (one
+        // standing in for a person): it types instead.
+        const int key = person_.read();
+        if (key != kNoKey || who_() == kPersonAtKeyboard) return key;
+        return read();
     }
     if (next_ >= queue_.size() || queued_ != who) {
         queue_.clear();

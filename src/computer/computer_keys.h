@@ -49,7 +49,9 @@ struct Pace {
 
 class ComputerKeys final : public Keys {
 public:
-    // who() says who answers the key asked for now (see above). speed makes
+    // who() says who answers the key asked for now (see above); a person's
+    // read that gives no key while who() has passed to a computer is
+    // answered by that computer. speed makes
     // the pace that many times faster; 0 types without any pause.
     // level(t) is the level of computer trader t, asked when it first types.
     ComputerKeys(Keys& person, Clock& clock, const ScreenWatcher& screen, std::function<int()> who,

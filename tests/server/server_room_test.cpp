@@ -398,6 +398,49 @@ TEST_F(Lobby, AViewOfItsOwnShowsTheLevelsChosenAndTheGameStartsWithTheLobbysAnsw
     room_->Close("", "");
 }
 
+// A key the game never reads puts a computer at every absent trader's
+// turns at once; the trader back takes the seat with the next key.
+TEST(StandIn, CtrlPGetsAStandInForTheAbsentAndTheirNextKeyTakesTheSeatBack) {
+    Store store("/nonexistent/quandril-test");
+    std::mutex logLock;
+    std::string log;
+    RoomSettings s;
+    s.code = "ABCDEF";
+    s.speed = 0;
+    s.store = &store;
+    s.standInMs = 24 * 60 * 60 * 1000;  // never by the clock here
+    s.log = [&](const std::string& line) {
+        std::lock_guard lock(logLock);
+        log += line + "\n";
+    };
+    Room room(s);
+    Link openerLink, friendLink, backLink;
+    auto ov = std::make_shared<CellsView>();
+    auto o = std::make_shared<Member>(ov, openerLink, "SHA256:o");
+    auto f = std::make_shared<Member>(std::make_shared<CellsView>(), friendLink, "SHA256:f");
+    ASSERT_EQ(room.Enter(o, false), "");
+    ASSERT_EQ(room.Enter(f, false), "");
+    room.Typed(*o, KeysOf("S"));
+    ASSERT_TRUE(ov->WaitFor("Input initials for trader"));
+    room.Leave(f);
+    EXPECT_NE(ov->Status().find("AWAY: TRADER 2"), std::string::npos) << ov->Status();
+    room.Typed(*o, KeysOf("\x10"));  // Ctrl-P
+    EXPECT_EQ(ov->Status().find("TRADER 2 AWAY: A COMPUTER PLAYS FOR HIM"), 0u) << ov->Status();
+    {
+        std::lock_guard lock(logLock);
+        EXPECT_NE(log.find("a computer plays for trader 2 (asked for by trader 1)"), std::string::npos) << log;
+    }
+
+    auto bv = std::make_shared<CellsView>();
+    auto back = std::make_shared<Member>(bv, backLink, "SHA256:f");
+    ASSERT_EQ(room.Enter(back, false), "");
+    EXPECT_EQ(bv->Status().find("TRADER 2 BACK: ANY KEY TAKES OVER"), 0u) << bv->Status();
+    room.Typed(*back, KeysOf(" "));
+    EXPECT_EQ(bv->Status().find("A COMPUTER"), std::string::npos) << bv->Status();
+    EXPECT_EQ(bv->Status().find("BACK"), std::string::npos) << bv->Status();
+    room.Close("", "");
+}
+
 std::int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -576,25 +619,34 @@ TEST_F(Games, NoMoreGamesOpenThanTheServerMayRunUntilOneEnds) {
     EXPECT_TRUE(hub->Enter(ParseLogin("new"), NewMember(third)).room);
 }
 
-TEST_F(Games, AGameNobodyTypesInIsClosedOnceItHasBeenIdleSoLong) {
+TEST_F(Games, AGameNobodyIsAtIsClosedOnceItHasBeenIdleSoLongAndOneWithATraderNever) {
     constexpr std::int64_t kIdleMs = 60 * 1000;
     auto hub = MakeHub(4, kIdleMs);
     auto a = NewMember(first);
+    auto w = NewMember(second);
     const Entry entry = hub->Enter(ParseLogin("new"), a);
     ASSERT_TRUE(entry.room);
+    ASSERT_TRUE(hub->Enter(ParseLogin("watch-" + entry.room->code()), w).room);
     entry.room->Typed(*a, KeysOf("S"));  // the game starts, and waits for its opener
     ASSERT_TRUE(entry.room->Started());
-    const std::int64_t quiet = entry.room->QuietSinceMs();
+    // Keys the game drops are activity too: a watcher's are not a trader's.
+    entry.room->Typed(*a, KeysOf("\x10"));
+    std::int64_t quiet = entry.room->QuietSinceMs();
+    hub->Housekeeping(quiet + 10 * kIdleMs);
+    EXPECT_EQ(hub->LiveGames(), 1) << "a trader is at it";
+    EXPECT_FALSE(first.hung);
 
+    entry.room->Leave(a);
+    quiet = entry.room->QuietSinceMs();
     hub->Housekeeping(quiet + kIdleMs);
     EXPECT_EQ(hub->LiveGames(), 1) << "not idle for longer than the limit yet";
-    EXPECT_FALSE(first.hung);
+    EXPECT_FALSE(second.hung);
 
     hub->Housekeeping(quiet + kIdleMs + 1);
     EXPECT_EQ(hub->LiveGames(), 0);
-    EXPECT_TRUE(first.hung);
+    EXPECT_TRUE(second.hung);
     EXPECT_TRUE(entry.room->Ended());
-    EXPECT_NE(OutputOf(*a).find("the game was idle and is closed"), std::string::npos);
+    EXPECT_NE(OutputOf(*w).find("the game was idle and is closed. No line brings you back to it."), std::string::npos);
 }
 
 // A started game through the hub: who gets which seat back, and who none.

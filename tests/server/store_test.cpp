@@ -275,6 +275,7 @@ TEST_F(StoreTest, AGameClosedBeforeItsFirstSaveLeavesNoSeatsBehind) {
     ASSERT_TRUE(entry.room);
     entry.room->Typed(*opener, std::vector<int>{'S'});  // started: its seats are kept; it waits for its opener's initials
     ASSERT_TRUE(Has(entry.room->code() + ".seats"));
+    entry.room->Leave(opener);  // a game with its trader at it is never idle
     hub->Housekeeping(entry.room->QuietSinceMs() + kIdleMs + 1);
     EXPECT_EQ(hub->LiveGames(), 0);
     EXPECT_FALSE(Has(entry.room->code() + ".seats"));

@@ -46,6 +46,7 @@ RoomSettings Hub::SettingsFor(const std::string& code, int number, const std::st
     r.serial = number;
     r.lines = s_.joinLines;
     r.speed = s_.speed;
+    r.standInMs = s_.standInMs;
     r.store = &store_;
     r.scores = scores_;
     r.log = s_.log;

@@ -30,6 +30,15 @@ std::string WithCode(std::string text, const std::string& code) {
     return text + "  " + code;
 }
 
+// A key the game never reads: a trader asks a computer to play for every
+// trader who is away, at once.
+constexpr int kStandInKey = 16;  // Ctrl-P
+
+// The seat's own turn (or set-up question), not the chair's.
+bool TurnOf(const GameState& st, int seat) {
+    return seat >= 1 && st.TurnOf == seat && seat <= st.TraderCount && !IsComputerTrader(st, seat);
+}
+
 // The seat whose key the game reads now: a trader's own questions, turn
 // and prompts are that trader's; everything else is the opener's.
 int SeatFor(const GameState& st) {
@@ -76,7 +85,7 @@ Room::Room(RoomSettings settings) : s_(std::move(settings)), quietSince_(SteadyM
 Room::Room(RoomSettings settings, const SeatRecord& seats) : s_(std::move(settings)), quietSince_(SteadyMs()) {
     phase_ = Phase::Playing;
     saved_ = true;
-    for (const std::string& key : seats.keys) seats_.push_back({key, {}});
+    for (const std::string& key : seats.keys) seats_.push_back({key, {}, SteadyMs(), false});
     // The save knows their levels; the room needs only their number.
     computers_.assign(static_cast<std::size_t>(seats.computers), ComputerLevel::Normal);
 }
@@ -258,8 +267,10 @@ void Room::Leave(const std::shared_ptr<Member>& member) {
     quietSince_ = SteadyMs();
     Log("trader " + std::to_string(seat) + " left");
     const std::size_t i = static_cast<std::size_t>(seat - 1);
+    seats_[i].awaySinceMs = SteadyMs();
     if (phase_ != Phase::Lobby) {
         seats_[i].at = {};  // the seat waits for its trader
+        cv_.notify_all();   // a read waiting for it counts to its stand-in from now
         ShowAllLocked();
         return;
     }
@@ -303,6 +314,8 @@ void Room::Typed(const Member& member, const std::vector<int>& keys) {
     Place* place = PlaceLocked(member, seat);
     for (const int key : keys) {
         if (!place || place->gone) return;
+        // A present person's keys are activity, taken or not.
+        quietSince_ = SteadyMs();
         if (key == kCtrlC || key == kCtrlD) {
             CtrlCLocked(*place, seat, key);
             return;
@@ -315,9 +328,25 @@ void Room::Typed(const Member& member, const std::vector<int>& keys) {
 }
 
 void Room::GameKeyLocked(int seat, int key) {
-    // Only the seat the game waits for types; every other key is lost,
-    // not kept for later.
-    if (seat == 0 || seat != waiting_ || queue_.size() >= kMostQueuedKeys) return;
+    if (seat == 0) return;
+    const std::size_t i = static_cast<std::size_t>(seat - 1);
+    if (seats_[i].stoodIn) {
+        // The trader is back: this key takes the seat from the stand-in.
+        seats_[i].stoodIn = false;
+        if (passedTo_ == seat) passedTo_ = 0;
+        Log("trader " + std::to_string(seat) + " took the seat back from the stand-in");
+        ShowAllLocked();
+        return;
+    }
+    if (key == kStandInKey) {
+        for (std::size_t k = 0; k < seats_.size(); ++k)
+            if (!seats_[k].at.member && !seats_[k].stoodIn) StandInLocked(k, "asked for by trader " + std::to_string(seat));
+        return;
+    }
+    // Only the seat the game waits for types (any trader, when the chair's
+    // opener is away); every other key is lost, not kept for later.
+    const bool chairAway = chair_ && waiting_ == 1 && !seats_.empty() && !seats_[0].at.member;
+    if ((seat != waiting_ && !chairAway) || queue_.size() >= kMostQueuedKeys) return;
     queue_.push_back(key);
     if (readWaits_) keptKeys_ = queue_.size();
     quietSince_ = SteadyMs();
@@ -519,11 +548,25 @@ std::string Room::StatusLocked(const Place& place, int seat, std::int64_t now) c
     if (now < place.noticeUntil) return place.notice;
     if (!chat_.empty() && now < chatUntil_) return chat_.front();
     std::string status = TurnStatusLocked(seat);
+    // A stand-in's words first: a status line cut at 40 columns keeps them.
+    std::string stoodIn;
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        if (!seats_[i].stoodIn) continue;
+        stoodIn += (stoodIn.empty() ? "" : "  ") + NameLocked(i) +
+                   (seats_[i].at.member ? " BACK: ANY KEY TAKES OVER" : " AWAY: A COMPUTER PLAYS FOR HIM");
+    }
+    const bool waitsForStandIn = phase_ != Phase::Over && waiting_ >= 1 &&
+                                 static_cast<std::size_t>(waiting_) <= seats_.size() &&
+                                 seats_[static_cast<std::size_t>(waiting_ - 1)].stoodIn && !chair_;
+    if (waitsForStandIn) status = stoodIn;
+    else if (!stoodIn.empty()) status = stoodIn + "  " + status;
     std::string away;
     for (std::size_t i = 0; i < seats_.size(); ++i)
-        if (!seats_[i].at.member) away += (away.empty() ? "" : ", ") + NameLocked(i);
+        if (!seats_[i].at.member && !seats_[i].stoodIn) away += (away.empty() ? "" : ", ") + NameLocked(i);
     if (!away.empty()) status += "  AWAY: " + away;
-    // The code is the traders' own; a watcher's line is another.
+    // The code is the traders' own; a watcher's line is another. A
+    // stand-in's words that leave no room for it go whole.
+    if (!stoodIn.empty() && status.size() + s_.code.size() + 2 > static_cast<std::size_t>(kCols)) return status;
     return seat >= 1 ? WithCode(std::move(status), s_.code) : status;
 }
 
@@ -551,10 +594,12 @@ bool Room::SeatBoundTo(const std::string& who) const {
 bool Room::Idle(std::int64_t nowMs, std::int64_t idleMs) const {
     MutexLock lock(m_);
     if (nowMs - quietSince_ <= idleMs) return false;
-    bool nobody = watchers_.empty();
+    bool traders = false;
     for (const Seat& s : seats_)
-        if (s.at.member) nobody = false;
-    return nobody || started_ || (phase_ == Phase::Lobby && !seats_.empty() && !seats_[0].at.member);
+        if (s.at.member) traders = true;
+    // A game with a trader at it is never closed for idleness.
+    if (started_) return !traders;
+    return (!traders && watchers_.empty()) || (!seats_.empty() && !seats_[0].at.member);
 }
 
 bool Room::Finished() const {
@@ -631,6 +676,29 @@ int Room::ReadKey(const GameState& st, bool wait) {
             if (called.member && !called.gone) called.member->link.outputReady();
         }
     }
+    chair_ = !TurnOf(st, waiting_);
+    // A turn of a trader who is away: after the set time a computer plays
+    // it, and this read gives no key, so that the computer types instead.
+    if (wait && !chair_ && waiting_ >= 1 && queue_.empty()) {
+        const std::size_t i = static_cast<std::size_t>(waiting_ - 1);
+        while (!closing_ && queue_.empty() && passedTo_ != waiting_ && !seats_[i].stoodIn) {
+            if (seats_[i].at.member) {
+                lock.wait(cv_);
+                continue;
+            }
+            const std::int64_t due = StandInDueLocked(i);
+            if (SteadyMs() >= due) {
+                StandInLocked(i, "away for the set time");
+                break;
+            }
+            lock.waitUntil(cv_, std::chrono::steady_clock::time_point(std::chrono::milliseconds(due)));
+        }
+        if (closing_) throw GameClosed{};
+        if (queue_.empty() && passedTo_ == waiting_) {
+            passedTo_ = 0;
+            return kNoKey;
+        }
+    }
     // Keys that reach the queue before this wait ends were typed for the
     // question: a flush keeps them. A packet's keys go in under one hold of
     // the lock, so all of them count, not only the one that woke the game.
@@ -645,6 +713,26 @@ int Room::ReadKey(const GameState& st, bool wait) {
     if (key == kPasteStart) readingPaste_ = true;
     if (key == kPasteEnd) readingPaste_ = false;
     return key;
+}
+
+bool Room::StandingIn(int seat) {
+    MutexLock lock(m_);
+    return seat >= 1 && static_cast<std::size_t>(seat) <= seats_.size() && seats_[static_cast<std::size_t>(seat - 1)].stoodIn;
+}
+
+void Room::StandInLocked(std::size_t i, const std::string& why) {
+    seats_[i].stoodIn = true;
+    passedTo_ = static_cast<int>(i) + 1;
+    Log("a computer plays for trader " + std::to_string(i + 1) + " (" + why + ")");
+    cv_.notify_all();
+    ShowAllLocked();
+}
+
+std::int64_t Room::StandInDueLocked(std::size_t i) const {
+    // On the game's clock: --speed makes the wait as much shorter (with no
+    // waits at all, it is as set).
+    const double ms = static_cast<double>(s_.standInMs);
+    return seats_[i].awaySinceMs + static_cast<std::int64_t>(s_.speed > 0 ? ms / s_.speed : ms);
 }
 
 bool Room::SwitchSeatLocked(int seat) {
@@ -744,6 +832,9 @@ void Room::RunGame(const Start& start) {
     if (!start.saved) play.people = start.people;
     play.computers = start.computers;
     play.speed = s_.speed;
+    play.standIn = [this](int trader) { return StandingIn(trader); };
+    // The stand-in plays at the level of the lobby's first computer trader, else normal.
+    play.standInLevel = start.computers.empty() ? ComputerLevel::Normal : start.computers.front();
     // The results go to the table through the store, which marks the game
     // finished first: a kill at any moment enters them once.
     std::optional<StoreScores> scores;

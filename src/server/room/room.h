@@ -76,6 +76,7 @@ struct RoomSettings {
     JoinLinesFor lines;               // none: the user names stand for the lines
     std::optional<std::uint64_t> seed;
     double speed = 1.0;               // how many times faster the game's clock runs; 0: no waits
+    std::int64_t standInMs = 2 * 60 * 1000;  // a computer plays for a trader away this long (the game's clock)
     const Store* store = nullptr;
     ScoreKeeper* scores = nullptr;
     LogSink log;
@@ -163,6 +164,8 @@ private:
     struct Seat {
         std::string key;
         Place at;  // no member: the seat waits for its trader
+        std::int64_t awaySinceMs = 0;  // steady clock, while no member is at it
+        bool stoodIn = false;          // a computer plays its turns, until its trader's next key
     };
     // What the lobby settled, for the game's thread.
     struct Start {
@@ -213,6 +216,11 @@ private:
     void FarewellLocked(Place& place, const std::string& line, const std::string& why) REQUIRES(m_);
     void SayFarewellLocked(const std::string& line, const std::string& why) REQUIRES(m_);
     bool SwitchSeatLocked(int seat) REQUIRES(m_);
+    // A computer plays this seat's turns (the game's question, each read).
+    bool StandingIn(int seat) EXCLUDES(m_);
+    void StandInLocked(std::size_t i, const std::string& why) REQUIRES(m_);
+    // When the trader away at seat i gets a stand-in (steady ms).
+    std::int64_t StandInDueLocked(std::size_t i) const REQUIRES(m_);
     void SavePoint(const std::string& bytes, const GameState& st) EXCLUDES(m_);
     void GameOver(bool recorded) EXCLUDES(m_);
     void RunGame(const Start& start) EXCLUDES(m_);
@@ -237,6 +245,8 @@ private:
     bool readingPaste_ GUARDED_BY(m_) = false;  // the game read a paste's start, not its end
     int waiting_ GUARDED_BY(m_) = 1;
     int asked_ GUARDED_BY(m_) = 1;  // the seat the game last waited on, kNobody after a computer's turn
+    bool chair_ GUARDED_BY(m_) = true;  // the waiting key is the opener's as the game's chair, no turn of a trader
+    int passedTo_ GUARDED_BY(m_) = 0;   // a stand-in began at this seat: a read waiting for its trader ends
     std::vector<std::string> names_ GUARDED_BY(m_);  // the traders' names as the game knows them
     std::string computerTurn_ GUARDED_BY(m_);        // the computer trader whose turn it is, "" between turns
     Frame frame_ GUARDED_BY(m_){};

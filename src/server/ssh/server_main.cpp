@@ -384,6 +384,7 @@ int Serve(const ServerOptions& o) {
     hs.seed = o.seed;
     hs.speed = o.speed;
     hs.keepDays = o.keepDays;
+    hs.standInMs = static_cast<std::int64_t>(o.standInMinutes) * 60 * 1000;
     hs.log = LogLine;
     Hub hub(hs, store, &scores);
     Running running;

@@ -110,6 +110,7 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         else if (a == "--login-seconds") ok = whole(1, 600, o.loginSeconds);
         else if (a == "--idle-minutes") ok = whole(1, 10080, o.idleMinutes);
         else if (a == "--keep-days") ok = whole(1, 36500, o.keepDays);
+        else if (a == "--stand-in-minutes") ok = whole(0, 1440, o.standInMinutes);
         else return {std::nullopt, "unknown option: " + a};
         if (!ok) return {std::nullopt, "option " + a + " needs " + (range.empty() ? "a fitting value" : range)};
     }
@@ -132,6 +133,7 @@ std::string ServerUsage() {
            "  --login-seconds N     time from connecting to the game's screen (30)\n"
            "  --idle-minutes N      a game nobody types in is saved and closed (30)\n"
            "  --keep-days N         an unfinished game untouched N days leaves the store (30)\n"
+           "  --stand-in-minutes N  a computer plays for a trader away this long (2)\n"
            "  --seed S              the i-th game opened plays seed S+i\n"
            "  --speed X             the games' clocks run X times faster; 0: no waits\n"
            "  --allow-root          run even as root\n"

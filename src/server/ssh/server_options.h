@@ -24,6 +24,7 @@ struct ServerOptions {
     int loginSeconds = 30;               // from connecting to the game's screen
     int idleMinutes = 30;                // a game nobody is at or types in is saved and closed
     int keepDays = 30;                   // an unfinished game untouched this long leaves the store
+    int standInMinutes = 2;              // a computer plays the turns of a trader away this long
     // The browsers' door: on by default, where it is built.
     bool web = true;
     bool webAsked = false;               // --web given: a door that cannot listen ends the start
