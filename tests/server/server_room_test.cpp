@@ -441,6 +441,27 @@ TEST(StandIn, CtrlPGetsAStandInForTheAbsentAndTheirNextKeyTakesTheSeatBack) {
     room.Close("", "");
 }
 
+TEST(StandIn, TheHallOfFameMarksAPersonsResultAStandInHelpedToMake) {
+    struct Table final : ScoreKeeper {
+        std::string Record(const std::vector<ScoreEntry>& results) override {
+            got = results;
+            return "";
+        }
+        std::vector<ScoreEntry> got;
+    } table;
+    HelpedScores scores(table, [] { return std::vector<bool>{false, true}; });
+    std::vector<ScoreEntry> results(3);
+    results[0].name = "ANN";
+    results[1].name = "BEN";
+    results[2].name = "COMPUTER 1";
+    results[2].computer = true;
+    EXPECT_EQ(scores.Record(results), "");
+    ASSERT_EQ(table.got.size(), 3u);
+    EXPECT_EQ(table.got[0].name, "ANN");
+    EXPECT_EQ(table.got[1].name, "BEN (A STAND-IN HELPED)");
+    EXPECT_EQ(table.got[2].name, "COMPUTER 1");
+}
+
 std::int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

@@ -80,6 +80,14 @@ private:
 
 }  // namespace
 
+std::string HelpedScores::Record(const std::vector<ScoreEntry>& results) {
+    std::vector<ScoreEntry> marked = results;
+    const std::vector<bool> helped = helped_();
+    for (std::size_t i = 0; i < marked.size() && i < helped.size(); ++i)
+        if (helped[i] && !marked[i].computer) marked[i].name += kStandInMark;
+    return inner_.Record(marked);
+}
+
 Room::Room(RoomSettings settings) : s_(std::move(settings)), quietSince_(SteadyMs()) {}
 
 Room::Room(RoomSettings settings, const SeatRecord& seats) : s_(std::move(settings)), quietSince_(SteadyMs()) {
@@ -720,8 +728,16 @@ bool Room::StandingIn(int seat) {
     return seat >= 1 && static_cast<std::size_t>(seat) <= seats_.size() && seats_[static_cast<std::size_t>(seat - 1)].stoodIn;
 }
 
+std::vector<bool> Room::HelpedSeats() const {
+    MutexLock lock(m_);
+    std::vector<bool> helped;
+    for (const Seat& s : seats_) helped.push_back(s.helped);
+    return helped;
+}
+
 void Room::StandInLocked(std::size_t i, const std::string& why) {
     seats_[i].stoodIn = true;
+    seats_[i].helped = true;
     passedTo_ = static_cast<int>(i) + 1;
     Log("a computer plays for trader " + std::to_string(i + 1) + " (" + why + ")");
     cv_.notify_all();
@@ -839,7 +855,9 @@ void Room::RunGame(const Start& start) {
     // finished first: a kill at any moment enters them once.
     std::optional<StoreScores> scores;
     if (s_.scores) scores.emplace(*s_.store, s_.code, *s_.scores);
-    play.scores = scores ? &*scores : nullptr;
+    std::optional<HelpedScores> marked;
+    if (scores) marked.emplace(*scores, [this] { return HelpedSeats(); });
+    play.scores = marked ? &*marked : nullptr;
     play.today = LocalDate;
     play.scoresProblem = [this](const std::string& problem) { Log(VisibleText(problem)); };
     play.watch = [&ports](const GameState& st, const Frame& frame) { ports.watch(st, frame); };

@@ -66,6 +66,23 @@ inline constexpr std::size_t kMostQueuedKeys = 64;
 // A seat the game waits for: a person's (1-4), or nobody's (a computer's turn).
 inline constexpr int kNobody = -1;
 
+// What the hall of fame adds to the name of a person whose result a
+// stand-in helped to make.
+inline constexpr const char* kStandInMark = " (A STAND-IN HELPED)";
+
+// The results as the hall of fame keeps them, a person's result that a
+// stand-in helped to make marked in its name (the people's seats come first).
+class HelpedScores final : public ScoreKeeper {
+public:
+    HelpedScores(ScoreKeeper& inner, std::function<std::vector<bool>()> helped)
+        : inner_(inner), helped_(std::move(helped)) {}
+    std::string Record(const std::vector<ScoreEntry>& results) override;
+
+private:
+    ScoreKeeper& inner_;
+    std::function<std::vector<bool>()> helped_;
+};
+
 // Thrown on the game's thread when its room closes: it unwinds the game.
 struct GameClosed {};
 
@@ -166,6 +183,7 @@ private:
         Place at;  // no member: the seat waits for its trader
         std::int64_t awaySinceMs = 0;  // steady clock, while no member is at it
         bool stoodIn = false;          // a computer plays its turns, until its trader's next key
+        bool helped = false;           // a computer has played for it in this run
     };
     // What the lobby settled, for the game's thread.
     struct Start {
@@ -219,6 +237,7 @@ private:
     // A computer plays this seat's turns (the game's question, each read).
     bool StandingIn(int seat) EXCLUDES(m_);
     void StandInLocked(std::size_t i, const std::string& why) REQUIRES(m_);
+    std::vector<bool> HelpedSeats() const EXCLUDES(m_);
     // When the trader away at seat i gets a stand-in (steady ms).
     std::int64_t StandInDueLocked(std::size_t i) const REQUIRES(m_);
     void SavePoint(const std::string& bytes, const GameState& st) EXCLUDES(m_);
