@@ -685,35 +685,29 @@ int Room::ReadKey(const GameState& st, bool wait) {
         }
     }
     chair_ = !TurnOf(st, waiting_);
-    // A turn of a trader who is away: after the set time a computer plays
-    // it, and this read gives no key, so that the computer types instead.
-    if (wait && !chair_ && waiting_ >= 1 && queue_.empty()) {
-        const std::size_t i = static_cast<std::size_t>(waiting_ - 1);
-        while (!closing_ && queue_.empty() && passedTo_ != waiting_ && !seats_[i].stoodIn) {
-            if (seats_[i].at.member) {
-                lock.wait(cv_);
-                continue;
-            }
-            const std::int64_t due = StandInDueLocked(i);
-            if (SteadyMs() >= due) {
-                StandInLocked(i, "away for the set time");
-                break;
-            }
-            lock.waitUntil(cv_, std::chrono::steady_clock::time_point(std::chrono::milliseconds(due)));
-        }
-        if (closing_) throw GameClosed{};
-        if (queue_.empty() && passedTo_ == waiting_) {
-            passedTo_ = 0;
-            return kNoKey;
-        }
-    }
     // Keys that reach the queue before this wait ends were typed for the
     // question: a flush keeps them. A packet's keys go in under one hold of
     // the lock, so all of them count, not only the one that woke the game.
     readWaits_ = wait;
-    while (wait && !closing_ && queue_.empty()) lock.wait(cv_);
+    // A turn of a trader who is away: after the set time a computer plays
+    // it, and this read gives no key, so that the computer types instead.
+    const bool turn = !chair_ && waiting_ >= 1 && static_cast<std::size_t>(waiting_) <= seats_.size();
+    while (wait && !closing_ && queue_.empty() && !(turn && passedTo_ == waiting_)) {
+        const std::size_t i = static_cast<std::size_t>(waiting_ - 1);
+        if (!turn || seats_[i].at.member || seats_[i].stoodIn) {
+            lock.wait(cv_);
+            continue;
+        }
+        const std::int64_t due = StandInDueLocked(i);
+        if (SteadyMs() >= due) StandInLocked(i, "away for the set time");
+        else lock.waitUntil(cv_, std::chrono::steady_clock::time_point(std::chrono::milliseconds(due)));
+    }
     readWaits_ = false;
     if (closing_) throw GameClosed{};
+    if (wait && turn && queue_.empty() && passedTo_ == waiting_) {
+        passedTo_ = 0;
+        return kNoKey;
+    }
     if (queue_.empty()) return kNoKey;
     const int key = queue_.front();
     queue_.pop_front();
