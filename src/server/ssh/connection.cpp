@@ -338,19 +338,19 @@ int Connection::OnMessage(ssh_message message) {
 }
 
 int Connection::OnData(const void* data, std::uint32_t length) {
-    look_ = true;
+    Look();
     if (input_) input_->Data(std::string_view(static_cast<const char*>(data), length), SteadyMs());
     return static_cast<int>(length);
 }
 
 int Connection::OnWindowChange(int cols, int rows) {
-    look_ = true;
+    Look();
     if (input_) input_->WindowChange(cols, rows);
     return 0;
 }
 
 void Connection::OnEof() {
-    look_ = true;
+    Look();
     eof_ = true;
     ended_ = true;
 }
@@ -360,7 +360,7 @@ void Connection::OnAgentRequest() { Log("refused agent forwarding"); }
 int Connection::OnWake() {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
-    look_ = true;
+    Look();
     return 0;
 }
 
@@ -460,6 +460,11 @@ void Connection::Begin(ssh_event event) {
         EndsBecause("the session loop cannot poll its wake-up descriptor");
         ok_ = false;
     }
+}
+
+void Connection::Look() {
+    look_ = true;
+    loop_.Fired(this);
 }
 
 bool Connection::Connected() const {

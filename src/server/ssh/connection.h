@@ -40,6 +40,7 @@ public:
     void Begin(ssh_event event);
     bool Step(std::int64_t nowMs);
     std::int64_t NextLookMs() const;
+    bool HasOutput() const { return !pending_.empty(); }
     void Abandon();
     void End(ssh_event event);
     // From the server's main thread: a client still not in its game by its
@@ -79,6 +80,8 @@ private:
     std::string SessionError() const;
     void LeaveGame(std::int64_t nowMs);
     bool Connected() const;
+    // Something happened: the loop steps this connection next.
+    void Look();
     void Log(const std::string& line) const;
     void CloseSocketLocked() REQUIRES(socketMutex_);
 

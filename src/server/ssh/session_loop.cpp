@@ -64,37 +64,74 @@ int SessionLoop::OnWake() {
     return 0;
 }
 
+void SessionLoop::Fired(Connection* connection) { ready_.insert(connection); }
+
+void SessionLoop::TakeArrivals(bool& stopping) {
+    std::vector<std::shared_ptr<Connection>> arrived;
+    {
+        MutexLock lock(m_);
+        arrived.swap(incoming_);
+        stopping = stopping_;
+    }
+    for (auto& c : arrived) {
+        c->Begin(event_);
+        ready_.insert(c.get());
+        live_.emplace(c.get(), std::move(c));
+    }
+}
+
+void SessionLoop::StepOne(Connection* c, std::int64_t now) {
+    const auto it = live_.find(c);
+    if (it == live_.end()) return;
+    if (const auto t = timerOf_.find(c); t != timerOf_.end()) {
+        timers_.erase({t->second, c});
+        timerOf_.erase(t);
+    }
+    sending_.erase(c);
+    if (!c->Step(now)) {
+        c->End(event_);
+        ready_.erase(c);
+        live_.erase(it);  // the connection may go with it
+        return;
+    }
+    if (c->HasOutput()) sending_.insert(c);
+    const std::int64_t next = c->NextLookMs();
+    if (next != kNever) {
+        timers_.insert({next, c});
+        timerOf_[c] = next;
+    }
+}
+
 void SessionLoop::Run() {
     for (;;) {
-        std::vector<std::shared_ptr<Connection>> arrived;
         bool stopping = false;
-        {
-            MutexLock lock(m_);
-            arrived.swap(incoming_);
-            stopping = stopping_;
-        }
-        for (auto& c : arrived) {
-            c->Begin(event_);
-            live_.push_back(std::move(c));
-        }
+        TakeArrivals(stopping);
         if (stopping) break;
 
-        // Each connection says what it has to do and when it next needs a look.
         const std::int64_t now = SteadyMs();
-        std::int64_t next = now + kIdlePollMs;
-        std::erase_if(live_, [&](const std::shared_ptr<Connection>& c) {
-            if (c->Step(now)) {
-                next = std::min(next, c->NextLookMs());
-                return false;
-            }
-            c->End(event_);
-            return true;
-        });
-        // An error of one session is its own: Step finds it there next time.
-        ssh_event_dopoll(event_, static_cast<int>(std::clamp<std::int64_t>(next - now, 0, kIdlePollMs)));
+        while (!timers_.empty() && timers_.begin()->first <= now) {
+            ready_.insert(timers_.begin()->second);
+            timers_.erase(timers_.begin());
+        }
+        if (now - lastSweepMs_ >= kIdlePollMs) {
+            lastSweepMs_ = now;
+            for (const auto& [c, held] : live_) ready_.insert(c);
+        }
+        std::set<Connection*> stepping;
+        stepping.swap(ready_);
+        stepping.insert(sending_.begin(), sending_.end());
+        for (Connection* c : stepping) StepOne(c, now);
+
+        std::int64_t next = lastSweepMs_ + kIdlePollMs;
+        if (!timers_.empty()) next = std::min(next, timers_.begin()->first);
+        if (!ready_.empty()) next = now;
+        // An error of one session is its own: it is found at the sweep, or
+        // at once when libssh says a session failed.
+        if (ssh_event_dopoll(event_, static_cast<int>(std::clamp<std::int64_t>(next - now, 0, kIdlePollMs))) == SSH_ERROR)
+            lastSweepMs_ = 0;
     }
     // The server stops: what is still here leaves its game without a farewell.
-    for (auto& c : live_) {
+    for (auto& [c, held] : live_) {
         c->Abandon();
         c->End(event_);
     }
