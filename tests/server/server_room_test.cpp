@@ -715,5 +715,19 @@ TEST_F(Games, SeatsComeBackOnlyToTheirOwnKeyOrLineAndTheWatchCodeTakesNone) {
     opened.room->Close("", "");
 }
 
+TEST_F(Games, TheStoppingLineNamesAGameNeverSavedAsLost) {
+    auto hub = MakeHub(4, 60 * 1000);
+    auto a = NewMember(first);
+    const Entry started = hub->Enter(ParseLogin("new"), a);
+    ASSERT_TRUE(started.room);
+    started.room->Typed(*a, KeysOf("S"));  // started, and (the store being out of reach) never saved
+    ASSERT_TRUE(hub->Enter(ParseLogin("new"), NewMember(second)).room);  // a lobby
+    EXPECT_EQ(hub->CloseAll(), "stopping: game " + std::to_string(started.room->serial()) +
+                                   " was never saved and is lost; 1 lobby is called off");
+    EXPECT_TRUE(first.hung);
+    EXPECT_NE(OutputOf(*a).find("this game was never saved and is lost"), std::string::npos);
+    EXPECT_EQ(hub->CloseAll(), "stopping: no game was running");
+}
+
 }  // namespace
 }  // namespace quandril::server
