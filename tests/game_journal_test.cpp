@@ -84,6 +84,21 @@ TEST(GameJournal, EachKindOfChangeBecomesItsEntry) {
     }
 }
 
+// A journal told to keep so many entries keeps the newest of them.
+TEST(GameJournal, KeptToAFewItKeepsTheNewest) {
+    GameState st = TwoTraders();
+    st.TurnOf = 1;
+    Frame f;
+    GameJournal journal;
+    journal.KeepAtMost(2);
+    journal.Observe(st, f);
+    for (int n = 1; n <= 3; ++n) {
+        st.IraShares(1) += static_cast<float>(n);
+        journal.Observe(st, f);
+    }
+    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"ALICE PUT 2 SHRS INTO THE IRA", "ALICE PUT 3 SHRS INTO THE IRA"}));
+}
+
 // An event stays on row 22 while the statement is valued again and again,
 // and comes back with the statement after the help screen: one entry. The
 // same text at a later valuation after another is a new event.

@@ -38,6 +38,8 @@ public:
     void SetChat(std::vector<std::string> newestFirst) { chat_ = std::move(newestFirst); }
 
     const GameJournal& Journal() const { return journal_; }
+    // The events kept for the panel, the newest (0: all of the game's).
+    void KeepEventsAtMost(std::size_t events) { journal_.KeepAtMost(events); }
     bool GameOver() const { return gameOver_; }
 
 private:

@@ -66,6 +66,11 @@ GameJournal::Snapshot GameJournal::Take(const GameState& st) {
     return s;
 }
 
+void GameJournal::Add(std::string entry) {
+    if (most_ > 0 && entries_.size() >= most_) entries_.erase(entries_.begin());
+    entries_.push_back(std::move(entry));
+}
+
 void GameJournal::Observe(const GameState& st, const Frame& frame) {
     Snapshot now = Take(st);
     if (now.traders == 0) return;  // before the game is set up or loaded

@@ -21,6 +21,9 @@ public:
     // stakes, transfers, the traders' events with their amounts, the
     // specials' results.
     const std::vector<std::string>& Entries() const { return entries_; }
+    // Keeps only the newest entries, this many (0: all): a display that
+    // shows no more needs no more.
+    void KeepAtMost(std::size_t entries) { most_ = entries; }
     // Each trader's total assets (thousands) at the end of each year seen,
     // after its tax: year -> one per trader.
     const std::map<int, std::vector<float>>& YearEnds() const { return yearEnds_; }
@@ -41,13 +44,14 @@ private:
     void Compare(const GameState& st, const Snapshot& now, const Frame& frame);
     void Turn(const GameState& st, const Snapshot& now, const Frame& frame);
     void Market(const GameState& st, const Snapshot& now);
-    void Add(std::string entry) { entries_.push_back(std::move(entry)); }
+    void Add(std::string entry);
 
     bool started_ = false;
     Snapshot last_;
     std::string lastEventRow_;  // the last event row 22 showed in this turn
     float eventAt_ = -1;        // the statement count of the last event logged
     std::vector<std::string> entries_;
+    std::size_t most_ = 0;  // entries kept, the newest; 0: all
     std::map<int, std::vector<float>> yearEnds_;
 };
 

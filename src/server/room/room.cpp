@@ -88,9 +88,12 @@ std::string HelpedScores::Record(const std::vector<ScoreEntry>& results) {
     return inner_.Record(marked);
 }
 
-Room::Room(RoomSettings settings) : s_(std::move(settings)), quietSince_(SteadyMs()) {}
+Room::Room(RoomSettings settings) : s_(std::move(settings)), quietSince_(SteadyMs()) {
+    panel_.KeepEventsAtMost(kMostPanelEvents);
+}
 
 Room::Room(RoomSettings settings, const SeatRecord& seats) : s_(std::move(settings)), quietSince_(SteadyMs()) {
+    panel_.KeepEventsAtMost(kMostPanelEvents);
     phase_ = Phase::Playing;
     saved_ = true;
     for (const std::string& key : seats.keys) seats_.push_back({key, {}, SteadyMs(), false});

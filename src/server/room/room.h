@@ -83,6 +83,11 @@ private:
     std::function<std::vector<bool>()> helped_;
 };
 
+// The events a room's companion panel keeps, the newest: a client's panel
+// shows the last this many (one a row at least), and a game's memory stays
+// bounded by them.
+inline constexpr std::size_t kMostPanelEvents = 100;
+
 // Thrown on the game's thread when its room closes: it unwinds the game.
 struct GameClosed {};
 
