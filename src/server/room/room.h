@@ -86,7 +86,7 @@ private:
 // The events a room's companion panel keeps, the newest: a client's panel
 // shows the last this many (one a row at least), and a game's memory stays
 // bounded by them.
-inline constexpr std::size_t kMostPanelEvents = 100;
+inline constexpr std::size_t kMostPanelEvents = 64;
 
 // Thrown on the game's thread when its room closes: it unwinds the game.
 struct GameClosed {};
