@@ -93,7 +93,7 @@ private:
     const int id_;
     const std::string peer_;
     const int port_;
-    std::string fullRefusal_;
+    std::string fullRefusal_;  // set by the listener before Run, read only by the connection's thread after
     const std::int64_t deadlineMs_;
 
     // The watcher (the main thread) may cut the socket off while libssh
