@@ -123,7 +123,13 @@ std::vector<CellRow> CompanionPanel::Rows(int width, int height, std::string_vie
         for (const std::string& said : chat_)
             for (const std::string& line : Wrapped(said, static_cast<std::size_t>(width - 2))) add(" " + line, kLatest);
     }
-    if (playing_) {
+    if (gameOver_ && !account_.empty()) {
+        for (std::size_t at = 0, end; at < account_.size(); at = end + 1) {
+            end = std::min(account_.find('\n', at), account_.size());
+            for (const std::string& line : Wrapped(account_.substr(at, end - at), static_cast<std::size_t>(width - 2)))
+                add(" " + line, kText);
+        }
+    } else if (playing_) {
         add(" PRICES, THE LAST " + std::to_string(kQuartersShown) + " QUARTERS", kHeading);
         const std::vector<std::string> table = PriceTable(width);
         for (std::size_t i = 0; i < table.size(); ++i) {

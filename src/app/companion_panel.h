@@ -36,6 +36,9 @@ public:
     // A network game's chat: the lines shown under their heading, newest
     // first, above the events (none: no heading).
     void SetChat(std::vector<std::string> newestFirst) { chat_ = std::move(newestFirst); }
+    // A finished game's account (app/game_account.h), shown in place of the
+    // prices once the game is over (none: the prices stay).
+    void SetAccount(std::string account) { account_ = std::move(account); }
 
     const GameJournal& Journal() const { return journal_; }
     // The events kept for the panel, the newest (0: all of the game's).
@@ -53,6 +56,7 @@ private:
     std::vector<std::string> codes_;
     std::vector<std::vector<float>> prices_;  // the last quarters, oldest first; ten each
     std::vector<std::string> chat_;
+    std::string account_;
 };
 
 }  // namespace quandril

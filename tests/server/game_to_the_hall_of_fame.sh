@@ -49,4 +49,10 @@ for name in ANN "COMPUTER 1 (HARD)" "COMPUTER 2 (EASY)" "COMPUTER 3 (NORMAL)"; d
     grep -q "  $name  " <<<"$scores" || fail "$name is not in the hall of fame: $scores"
 done
 [[ ! -e $WORK/data/quandril/server/games/$CODE.sav ]] || fail "the finished game is still offered"
+
+# Every client has the game's account: in the panel, and as it leaves.
+wait_for 10 "the account in the watcher's panel" says w "Final ranking"
+key a C-c
+wait_for 10 "the opener's farewell" says a "quandril: you left the game, which is over. No line brings you back to it."
+tm capture-pane -p -S -200 -t "=a:" | grep -q "Quandril: the game is over." || fail "no account in the opener's farewell"
 finish

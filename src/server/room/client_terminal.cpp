@@ -84,7 +84,11 @@ void ClientTerminal::titleLocked() {
 void ClientTerminal::farewell(std::string_view line) {
     MutexLock lock(m_);
     giveBackLocked();
-    out_ += line;
+    // Several lines (a game's account) each end where a terminal's line does.
+    for (const char c : line) {
+        if (c == '\n') out_ += '\r';
+        out_ += c;
+    }
     out_ += "\r\n";
 }
 

@@ -49,6 +49,7 @@ RoomSettings Hub::SettingsFor(const std::string& code, int number, const std::st
     r.standInMs = s_.standInMs;
     r.store = &store_;
     r.scores = scores_;
+    r.places = s_.places;
     r.log = s_.log;
     return r;
 }

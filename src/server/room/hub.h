@@ -24,6 +24,7 @@ struct HubSettings {
     std::optional<std::uint64_t> seed;     // the i-th game opened plays seed + i
     double speed = 1.0;
     int keepDays = 30;                     // an unfinished game untouched this long leaves the store
+    std::function<FamePlaces(const std::vector<ScoreEntry>&)> places;  // where results stand in the hall of fame
     std::int64_t standInMs = 2 * 60 * 1000;  // a computer plays for a trader away this long (on the game's clock)
     LogSink log;
 };

@@ -85,6 +85,7 @@ std::string HelpedScores::Record(const std::vector<ScoreEntry>& results) {
     const std::vector<bool> helped = helped_();
     for (std::size_t i = 0; i < marked.size() && i < helped.size(); ++i)
         if (helped[i] && !marked[i].computer) marked[i].name += kStandInMark;
+    recorded_ = marked;
     return inner_.Record(marked);
 }
 
@@ -229,7 +230,8 @@ std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching
 void Room::FarewellLocked(Place& place, const std::string& line, const std::string& why) {
     if (!place.member || place.gone) return;
     place.gone = true;
-    if (!line.empty()) place.member->view->farewell(line);
+    // From the final screen on, everyone leaves with the game's account.
+    if (!line.empty()) place.member->view->farewell(phase_ == Phase::Over && !account_.empty() ? account_ + "\n" + line : line);
     place.member->link.hangUp(why);
 }
 
@@ -796,9 +798,15 @@ void Room::SavePoint(const std::string& bytes, const GameState& st) {
     }
 }
 
-void Room::GameOver(bool recorded) {
+void Room::GameOver(const GameState& st, bool recorded, const std::vector<ScoreEntry>& results) {
+    FamePlaces fame;
+    if (!recorded) fame.notEntered = "the results were not kept";
+    else if (s_.places) fame = s_.places(results);
+    else fame.notEntered = "the server keeps no hall of fame";
     {
         MutexLock lock(m_);
+        account_ = GameAccount(st, panel_.Journal().YearEnds(), fame);
+        panel_.SetAccount(account_);
         phase_ = Phase::Over;
         ShowAllLocked();
     }
@@ -858,7 +866,9 @@ void Room::RunGame(const Start& start) {
     play.today = LocalDate;
     play.scoresProblem = [this](const std::string& problem) { Log(VisibleText(problem)); };
     play.watch = [&ports](const GameState& st, const Frame& frame) { ports.watch(st, frame); };
-    play.atEnd = [this](const GameState&, bool recorded) { GameOver(recorded); };
+    play.atEnd = [this, &marked](const GameState& st, bool recorded) {
+        GameOver(st, recorded, marked ? marked->Recorded() : std::vector<ScoreEntry>{});
+    };
     play.savePoint = [this, &ports](const std::string& bytes) { SavePoint(bytes, ports.state()); };
     std::string why;
     try {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/companion_panel.h"
+#include "app/game_account.h"
 #include "core/computer_level.h"
 #include "core/ports.h"
 #include "platform/portable/score_table.h"
@@ -77,10 +78,13 @@ public:
     HelpedScores(ScoreKeeper& inner, std::function<std::vector<bool>()> helped)
         : inner_(inner), helped_(std::move(helped)) {}
     std::string Record(const std::vector<ScoreEntry>& results) override;
+    // The results as last given to the table, marks and all.
+    const std::vector<ScoreEntry>& Recorded() const { return recorded_; }
 
 private:
     ScoreKeeper& inner_;
     std::function<std::vector<bool>()> helped_;
+    std::vector<ScoreEntry> recorded_;
 };
 
 // The events a room's companion panel keeps, the newest: a client's panel
@@ -101,6 +105,8 @@ struct RoomSettings {
     std::int64_t standInMs = 2 * 60 * 1000;  // a computer plays for a trader away this long (the game's clock)
     const Store* store = nullptr;
     ScoreKeeper* scores = nullptr;
+    // Where results recorded in scores stand in its table (none: not said).
+    std::function<FamePlaces(const std::vector<ScoreEntry>&)> places;
     LogSink log;
 };
 
@@ -246,7 +252,7 @@ private:
     // When the trader away at seat i gets a stand-in (steady ms).
     std::int64_t StandInDueLocked(std::size_t i) const REQUIRES(m_);
     void SavePoint(const std::string& bytes, const GameState& st) EXCLUDES(m_);
-    void GameOver(bool recorded) EXCLUDES(m_);
+    void GameOver(const GameState& st, bool recorded, const std::vector<ScoreEntry>& results) EXCLUDES(m_);
     void RunGame(const Start& start) EXCLUDES(m_);
     void Log(const std::string& line) const;
 
@@ -276,6 +282,7 @@ private:
     Frame frame_ GUARDED_BY(m_){};
     bool haveFrame_ GUARDED_BY(m_) = false;
     CompanionPanel panel_ GUARDED_BY(m_);
+    std::string account_ GUARDED_BY(m_);  // the finished game's, for the panel and every farewell
     std::deque<std::string> chat_ GUARDED_BY(m_);  // the game's chat lines, newest first, kChatLinesKept at most
     std::int64_t chatUntil_ GUARDED_BY(m_) = 0;    // the newest is on the status lines until
     std::int64_t redrawAt_ GUARDED_BY(m_) = std::numeric_limits<std::int64_t>::max();  // when a status line next changes by itself

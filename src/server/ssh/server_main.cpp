@@ -384,6 +384,15 @@ int Serve(const ServerOptions& o) {
     hs.seed = o.seed;
     hs.speed = o.speed;
     hs.keepDays = o.keepDays;
+    hs.places = [&scores](const std::vector<ScoreEntry>& results) {
+        FamePlaces fame;
+        std::string problem;
+        const auto table = scores.Read(problem);
+        if (!table) fame.notEntered = "the table cannot be read (" + problem + ")";
+        else
+            for (const ScoreEntry& result : results) fame.place.push_back(PlaceOf(*table, result));
+        return fame;
+    };
     hs.standInMs = static_cast<std::int64_t>(o.standInMinutes) * 60 * 1000;
     hs.log = LogLine;
     Hub hub(hs, store, &scores);
