@@ -50,8 +50,29 @@ RoomSettings Hub::SettingsFor(const std::string& code, int number, const std::st
     r.store = &store_;
     r.scores = scores_;
     r.places = s_.places;
+    // Rooms live no longer than their hub: it closes them all as it goes.
+    r.rematch = [this] { return OpenRematch(); };
     r.log = s_.log;
     return r;
+}
+
+std::shared_ptr<Room> Hub::OpenLocked() {
+    if (static_cast<int>(live_.size()) >= s_.maxGames) return nullptr;
+    std::string code;
+    do code = NewGameCode();
+    while (live_.count(code) || waiting_.count(code));
+    RoomSettings settings = SettingsFor(code, 0, "");
+    if (s_.seed) settings.seed = *s_.seed + created_;
+    ++created_;
+    auto room = std::make_shared<Room>(std::move(settings));
+    live_.emplace(code, room);
+    if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": opened");
+    return room;
+}
+
+std::shared_ptr<Room> Hub::OpenRematch() {
+    MutexLock lock(m_);
+    return OpenLocked();
 }
 
 Entry Hub::Enter(Login login, const std::shared_ptr<Member>& member, std::string_view address) {
@@ -60,16 +81,8 @@ Entry Hub::Enter(Login login, const std::shared_ptr<Member>& member, std::string
         MutexLock lock(m_);
         const std::string busy = "The server runs as many games as it may (" + std::to_string(s_.maxGames) + "): try again later.";
         if (login.ask == Ask::Open) {
-            if (static_cast<int>(live_.size()) >= s_.maxGames) return {nullptr, busy};
-            std::string code;
-            do code = NewGameCode();
-            while (live_.count(code) || waiting_.count(code));
-            RoomSettings settings = SettingsFor(code, 0, "");
-            if (s_.seed) settings.seed = *s_.seed + created_;
-            ++created_;
-            room = std::make_shared<Room>(std::move(settings));
-            live_.emplace(code, room);
-            if (s_.log) s_.log("game " + std::to_string(room->serial()) + ": opened");
+            room = OpenLocked();
+            if (!room) return {nullptr, busy};
         } else if (login.ask == Ask::Join || login.ask == Ask::Watch) {
             // A watcher may come by the game's watch code (or its code).
             if (login.ask == Ask::Watch) {

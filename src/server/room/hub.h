@@ -55,6 +55,9 @@ public:
 private:
     // number 0: a new number from the store; watchCode "": a new one.
     RoomSettings SettingsFor(const std::string& code, int number, const std::string& watchCode) REQUIRES(m_);
+    // A new game's lobby; null when the server runs as many as it may.
+    std::shared_ptr<Room> OpenLocked() REQUIRES(m_);
+    std::shared_ptr<Room> OpenRematch() EXCLUDES(m_);
 
     const HubSettings s_;
     const Store& store_;

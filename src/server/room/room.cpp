@@ -266,6 +266,7 @@ std::string Room::WayBackLocked(int seat) const {
 }
 
 void Room::Leave(const std::shared_ptr<Member>& member) {
+    if (const auto next = NextFor(*member)) return next->Leave(member);
     MutexLock lock(m_);
     int seat = 0;
     Place* place = PlaceLocked(*member, seat);
@@ -321,23 +322,79 @@ void Room::CtrlCLocked(Place& place, int seat, int key) {
     FarewellLocked(place, line, why);
 }
 
-void Room::Typed(const Member& member, const std::vector<int>& keys) {
+std::shared_ptr<Room> Room::NextFor(const Member& member) {
     MutexLock lock(m_);
     int seat = 0;
-    Place* place = PlaceLocked(member, seat);
-    for (const int key : keys) {
-        if (!place || place->gone) return;
-        // A present person's keys are activity, taken or not.
-        quietSince_ = SteadyMs();
-        if (key == kCtrlC || key == kCtrlD) {
-            CtrlCLocked(*place, seat, key);
+    return PlaceLocked(member, seat) ? nullptr : next_;
+}
+
+void Room::Typed(const Member& member, const std::vector<int>& keys) {
+    if (const auto next = NextFor(member)) return next->Typed(member, keys);
+    bool rematch = false;
+    {
+        MutexLock lock(m_);
+        int seat = 0;
+        Place* place = PlaceLocked(member, seat);
+        for (const int key : keys) {
+            if (!place || place->gone) break;
+            if (phase_ == Phase::Over && seat == 1 && (key == kRematchKey || key == 'r') && s_.rematch && !rematching_ &&
+                !closing_) {
+                rematching_ = rematch = true;
+                break;
+            }
+            // A present person's keys are activity, taken or not.
+            quietSince_ = SteadyMs();
+            if (key == kCtrlC || key == kCtrlD) {
+                CtrlCLocked(*place, seat, key);
+                break;
+            }
+            if (phase_ == Phase::Lobby) LobbyKeyLocked(seat, key);
+            else if (!ChatKeyLocked(*place, seat, key)) GameKeyLocked(seat, key);
+            // A key of the lobby may have started the game or given up a seat.
+            place = PlaceLocked(member, seat);
+        }
+    }
+    if (rematch) Rematch();
+}
+
+void Room::Rematch() {
+    const std::shared_ptr<Room> next = s_.rematch();
+    std::vector<std::shared_ptr<Member>> traders, watching;
+    std::vector<ComputerLevel> computers;
+    {
+        MutexLock lock(m_);
+        if (!next) {
+            rematching_ = false;
+            Log("no rematch: the server runs as many games as it may");
             return;
         }
-        if (phase_ == Phase::Lobby) LobbyKeyLocked(seat, key);
-        else if (!ChatKeyLocked(*place, seat, key)) GameKeyLocked(seat, key);
-        // A key of the lobby may have started the game or given up a seat.
-        place = PlaceLocked(member, seat);
+        for (Seat& s : seats_) {
+            if (s.at.member && !s.at.gone) traders.push_back(s.at.member);
+            s.at = {};
+        }
+        for (Place& w : watchers_)
+            if (w.member && !w.gone) watching.push_back(w.member);
+        watchers_.clear();
+        computers = computers_;
+        next_ = next;
+        Log("everyone still here moves to game " + std::to_string(next->serial()) + ", a rematch");
+        // The finished game's thread ends; the room stays for what the
+        // doors still send it, which goes on to the new lobby.
+        closing_ = true;
+        cv_.notify_all();
     }
+    // The opener first: the new lobby is theirs.
+    for (const auto& m : traders) next->Enter(m, false);
+    next->AddComputers(computers);
+    for (const auto& m : watching) next->Enter(m, true);
+}
+
+void Room::AddComputers(const std::vector<ComputerLevel>& levels) {
+    MutexLock lock(m_);
+    if (phase_ != Phase::Lobby) return;
+    for (const ComputerLevel level : levels)
+        if (seats_.size() + computers_.size() < static_cast<std::size_t>(kTraders)) computers_.push_back(level);
+    ShowLobbyLocked();
 }
 
 void Room::GameKeyLocked(int seat, int key) {
@@ -544,7 +601,7 @@ std::string Room::NameLocked(std::size_t i) const {
 }
 
 std::string Room::TurnStatusLocked(int seat) const {
-    if (phase_ == Phase::Over) return "THE GAME IS OVER";
+    if (phase_ == Phase::Over) return seat == 1 && s_.rematch ? "THE GAME IS OVER  R: PLAY AGAIN" : "THE GAME IS OVER";
     if (waiting_ == kNobody) return computerTurn_.empty() ? "A COMPUTER TRADER PLAYS" : computerTurn_ + " PLAYS";
     if (seat == waiting_) return "YOUR TURN";
     return "WAITING FOR " + NameLocked(static_cast<std::size_t>(waiting_ - 1));
@@ -584,6 +641,7 @@ std::string Room::StatusLocked(const Place& place, int seat, std::int64_t now) c
 }
 
 void Room::Resized(const Member& member, int rows, int cols) {
+    if (const auto next = NextFor(member)) return next->Resized(member, rows, cols);
     MutexLock lock(m_);
     int seat = 0;
     Place* place = PlaceLocked(member, seat);

@@ -107,8 +107,14 @@ struct RoomSettings {
     ScoreKeeper* scores = nullptr;
     // Where results recorded in scores stand in its table (none: not said).
     std::function<FamePlaces(const std::vector<ScoreEntry>&)> places;
+    // A new lobby for the same people once the game is over (null when the
+    // server may open no more games; none: no rematch).
+    std::function<std::shared_ptr<class Room>()> rematch;
     LogSink log;
 };
+
+// The opener's key at the final screen: a new lobby, the same people.
+inline constexpr int kRematchKey = 'R';
 
 // Every field below the settings is guarded by the room's one mutex; the
 // game's thread alone holds the game (in RunGame). The room calls views
@@ -134,6 +140,8 @@ public:
     // Keys a client typed, as its door decoded them.
     void Typed(const Member& member, const std::vector<int>& keys) EXCLUDES(m_);
     void Resized(const Member& member, int rows, int cols) EXCLUDES(m_);
+    // The lobby's computer traders, as far as seats are left (a rematch's).
+    void AddComputers(const std::vector<ComputerLevel>& levels) EXCLUDES(m_);
     // A chat line from a client, for a door whose client types it whole
     // (the Tab entry sends its lines the same way): at most
     // kLongestChatLine cells, control codes shown as ^X, at most
@@ -253,6 +261,10 @@ private:
     std::int64_t StandInDueLocked(std::size_t i) const REQUIRES(m_);
     void SavePoint(const std::string& bytes, const GameState& st) EXCLUDES(m_);
     void GameOver(const GameState& st, bool recorded, const std::vector<ScoreEntry>& results) EXCLUDES(m_);
+    // Everyone still here moves to a new lobby, the computers too.
+    void Rematch() EXCLUDES(m_);
+    // The room the members moved to, for what their doors still send here.
+    std::shared_ptr<Room> NextFor(const Member& member) EXCLUDES(m_);
     void RunGame(const Start& start) EXCLUDES(m_);
     void Log(const std::string& line) const;
 
@@ -283,6 +295,8 @@ private:
     bool haveFrame_ GUARDED_BY(m_) = false;
     CompanionPanel panel_ GUARDED_BY(m_);
     std::string account_ GUARDED_BY(m_);  // the finished game's, for the panel and every farewell
+    bool rematching_ GUARDED_BY(m_) = false;
+    std::shared_ptr<Room> next_ GUARDED_BY(m_);  // the rematch's lobby, once everyone moved to it
     std::deque<std::string> chat_ GUARDED_BY(m_);  // the game's chat lines, newest first, kChatLinesKept at most
     std::int64_t chatUntil_ GUARDED_BY(m_) = 0;    // the newest is on the status lines until
     std::int64_t redrawAt_ GUARDED_BY(m_) = std::numeric_limits<std::int64_t>::max();  // when a status line next changes by itself

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# At the final screen the opener's R opens a new lobby with the same people
+# and computer traders, and every client still connected moves to it: the
+# other trader to his seat, the watcher to watching.
+source "$(dirname "$0")/server_helpers.bash"
+
+start_server --speed 0 --seed 4
+make_key ann
+make_key ben
+client a new ann
+wait_row a 5 "GAME CODE: [A-Z0-9]{6}"
+CODE=$(code_of a)
+client b "$CODE" ben
+wait_row a 14 "2  TRADER 2"
+key a H
+wait_row a 15 "3  COMPUTER 1  \\(HARD\\)"
+client w "watch-$CODE"
+wait_row a 18 "WATCHING: 1"
+key a S
+wait_question a "Input initials for trader +1"
+type_line a AN
+wait_question a "Input name for trader +1"
+type_line a ANN
+wait_question b "Input initials for trader +2"
+type_line b BN
+wait_question b "Input name for trader +2"
+type_line b BEN
+
+# Both end each turn at once; the opener goes on at every prompt.
+over() { screen a | grep -q ">>>GAME OVER<<<"; }
+until=$((SECONDS + 120))
+while ! over; do
+    ((SECONDS < until)) || fail "the game did not end in time"
+    if row_matches a 24 "PRESS -C- TO CONTINUE"; then
+        key a C
+    elif prompt_ready a && row_matches a 1 "^ANN\\(AN\\)"; then
+        key a Enter
+    elif prompt_ready b && row_matches b 1 "^BEN\\(BN\\)"; then
+        key b Enter
+    fi
+    sleep 0.05
+done
+wait_row a 26 "THE GAME IS OVER  R: PLAY AGAIN"
+[[ $(row b 26) =~ "R: PLAY AGAIN" ]] && fail "the rematch is offered to another than the opener"
+
+key a R
+wait_row a 5 "GAME CODE: [A-Z0-9]{6}"
+NEW=$(code_of a)
+[[ $NEW != "$CODE" ]] || fail "the rematch has the old game's code"
+wait_row b 5 "GAME CODE: $NEW"
+wait_row w 5 "GAME CODE: $NEW"
+wait_row a 13 "1  TRADER 1  \\(OPENED THE GAME\\)"
+wait_row a 14 "2  TRADER 2"
+wait_row a 15 "3  COMPUTER 1  \\(HARD\\)"
+wait_row a 18 "WATCHING: 1"
+# The new lobby is the opener's: it starts with the same people.
+key a S
+wait_question a "Input initials for trader +1"
+type_line a AN
+wait_question a "Input name for trader +1"
+type_line a ANN
+wait_question b "Input initials for trader +2"
+finish
