@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <mutex>
 #include <memory>
@@ -492,15 +493,26 @@ protected:
         EXPECT_EQ(room_->Enter(m, watching), "");
         return m;
     }
-    // A line into the game's entry, a key once the last one shows.
+    // Until the game's thread is back in its read: a key typed while it
+    // still writes the last echo would be flushed, as a player's is.
+    void UntilTheGameReads() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!room_->AwaitsKey() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(room_->AwaitsKey()) << "the game never came back to its read";
+    }
+    // A line into the game's entry, a key once the last one shows and the
+    // game reads again.
     void Answer(CellsView& view, const Member& m, const std::string& text) {
         std::string typed;
         ASSERT_TRUE(view.WaitForEntry("?")) << view.Text();
         for (const char c : text) {
+            UntilTheGameReads();
             typed += c;
             room_->Typed(m, {c});
             ASSERT_TRUE(view.WaitForEntry("? " + typed)) << view.Text();
         }
+        UntilTheGameReads();
         room_->Typed(m, KeysOf("\r"));
     }
     // Both traders named, the quarter's prompts answered: ANN's turn.

@@ -688,6 +688,11 @@ bool Room::Saved() const {
     return saved_;
 }
 
+bool Room::AwaitsKey() const {
+    MutexLock lock(m_);
+    return readWaits_;
+}
+
 bool Room::Empty() const {
     MutexLock lock(m_);
     for (const Seat& s : seats_)

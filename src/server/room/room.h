@@ -157,6 +157,7 @@ public:
     bool Finished() const EXCLUDES(m_);  // the game reached its end
     bool Started() const EXCLUDES(m_);
     bool Saved() const EXCLUDES(m_);     // the store holds a save of this game
+    bool AwaitsKey() const EXCLUDES(m_);  // the game's thread waits in a read for a key
     bool Empty() const EXCLUDES(m_);     // nobody connected
     std::int64_t QuietSinceMs() const EXCLUDES(m_);  // the last key or arrival (steady clock)
     // Quiet for longer than idleMs with nobody to wait for: no one here, a
