@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "core/visible_text.h"
 #include "server/room/steady_clock.h"
@@ -97,7 +99,8 @@ Connection::Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink
       peer_(std::move(peer)),
       port_(port),
       deadlineMs_(loginDeadlineMs),
-      wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+      wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      wakeErrno_(wake_ < 0 ? errno : 0) {
     ++open_;
     MutexLock lock(socketMutex_);
     socket_ = ssh_get_fd(session_);
@@ -159,6 +162,10 @@ void Connection::hangUp(const std::string& why) {
 
 void Connection::Run() {
     Log("connected");
+    if (wake_ < 0) {
+        Log(std::string("dropped: no eventfd for it: ") + std::strerror(wakeErrno_));
+        return;
+    }
     const bool exchanged = ssh_handle_key_exchange(session_) == SSH_OK;
     if (!exchanged || !Setup()) {
         // The one line that ends it says why: the login time, too many

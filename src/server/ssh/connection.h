@@ -101,6 +101,7 @@ private:
     Mutex socketMutex_;
     int socket_ GUARDED_BY(socketMutex_) = -1;
     const int wake_;           // an eventfd: output waits, or the end
+    const int wakeErrno_;      // why there is none
     std::atomic<bool> ended_{false};
     std::atomic<bool> inGame_{false};
     std::atomic<bool> cutOff_{false};  // the watcher cut it off at the login time

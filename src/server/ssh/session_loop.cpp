@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -24,9 +26,16 @@ constexpr std::int64_t kIdlePollMs = 1000;
 int SessionLoopWake(socket_t, int, void* self) { return static_cast<SessionLoop*>(self)->OnWake(); }
 
 SessionLoop::SessionLoop() {
+    // Without its wake-up or its poll the server cannot serve a game: it
+    // says why and ends (std::system_error, as a thread that cannot start).
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake_ < 0) throw std::system_error(errno, std::generic_category(), "the session loop's eventfd");
     event_ = ssh_event_new();
-    ssh_event_add_fd(event_, wake_, POLLIN, SessionLoopWake, this);
+    if (!event_ || ssh_event_add_fd(event_, wake_, POLLIN, SessionLoopWake, this) != SSH_OK) {
+        if (event_) ssh_event_free(event_);
+        ::close(wake_);
+        throw std::system_error(ENOMEM, std::generic_category(), "the session loop's libssh event");
+    }
     thread_ = std::thread([this] { Run(); });
 }
 
