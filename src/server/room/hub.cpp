@@ -29,6 +29,13 @@ std::string Games(const std::vector<int>& serials) {
     return text;
 }
 
+// "10 minutes", "1 minute", "90 seconds": the limits as the host set them.
+std::string Span(std::int64_t ms) {
+    if (ms % 60000 == 0) return std::to_string(ms / 60000) + (ms == 60000 ? " minute" : " minutes");
+    const std::int64_t seconds = std::max<std::int64_t>(1, (ms + 500) / 1000);
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 }  // namespace
 
 RoomSettings Hub::SettingsFor(const std::string& code, int number, const std::string& watchCode) {
@@ -130,7 +137,7 @@ Entry Hub::Enter(Login login, const std::shared_ptr<Member>& member, std::string
 }
 
 void Hub::Housekeeping(std::int64_t nowMs) {
-    std::vector<std::shared_ptr<Room>> toClose;
+    std::vector<std::pair<std::shared_ptr<Room>, Room::Overstay>> toClose;
     {
         MutexLock lock(m_);
         // Stored games expire as they age, not only at a start.
@@ -150,8 +157,9 @@ void Hub::Housekeeping(std::int64_t nowMs) {
             const auto& room = it->second;
             room->Tick(nowMs);  // a chat line's time on the status lines
             const bool idle = room->Idle(nowMs, s_.idleMs);
-            if (room->Ended() || idle) {
-                toClose.push_back(room);
+            const Room::Overstay over = room->Overstayed(nowMs, s_.lobbyMs, s_.emptyMs);
+            if (room->Ended() || idle || over != Room::Overstay::No) {
+                toClose.push_back({room, idle ? Room::Overstay::No : over});
                 it = live_.erase(it);
             } else {
                 ++it;
@@ -159,13 +167,20 @@ void Hub::Housekeeping(std::int64_t nowMs) {
         }
     }
     // Closed outside the lock: a game's thread may take a moment to unwind.
-    for (const auto& room : toClose) {
+    for (const auto& [room, over] : toClose) {
         const bool ended = room->Ended();
-        room->Close("the game was idle and is closed.", "the game was idle");
+        if (over == Room::Overstay::Lobby)
+            room->Close("the game was not started within " + Span(s_.lobbyMs) + " and is closed.", "the lobby's time was up");
+        else if (over == Room::Overstay::Empty)
+            room->Close("", "nobody was connected");
+        else
+            room->Close("the game was idle and is closed.", "the game was idle");
         const bool finished = room->Finished();
         if (s_.log) {
             std::string line = "game " + std::to_string(room->serial()) + ": closed";
-            if (!ended) line += ", idle";
+            if (!ended && over == Room::Overstay::Lobby) line += ", not started within " + Span(s_.lobbyMs);
+            else if (!ended && over == Room::Overstay::Empty) line += ", nobody connected for " + Span(s_.emptyMs);
+            else if (!ended) line += ", idle";
             if (!finished && room->Saved()) line += "; it waits in the store at its last save";
             else if (!finished && room->Started()) line += "; it was never saved and is lost";
             s_.log(line);

@@ -20,6 +20,8 @@ namespace quandril::server {
 struct HubSettings {
     int maxGames = 32;
     std::int64_t idleMs = 30 * 60 * 1000;  // a game nobody types in or is at is saved and closed after this
+    std::int64_t lobbyMs = 10 * 60 * 1000; // a lobby not started by then is closed
+    std::int64_t emptyMs = 5 * 60 * 1000;  // a started game nobody is connected to is saved and closed after this
     JoinLinesFor joinLines;                // none: the lobby shows no lines
     std::optional<std::uint64_t> seed;     // the i-th game opened plays seed + i
     double speed = 1.0;

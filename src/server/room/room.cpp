@@ -89,11 +89,13 @@ std::string HelpedScores::Record(const std::vector<ScoreEntry>& results) {
     return inner_.Record(marked);
 }
 
-Room::Room(RoomSettings settings) : s_(std::move(settings)), quietSince_(SteadyMs()) {
+Room::Room(RoomSettings settings)
+    : s_(std::move(settings)), quietSince_(SteadyMs()), openedMs_(SteadyMs()), lastLeftMs_(openedMs_) {
     panel_.KeepEventsAtMost(kMostPanelEvents);
 }
 
-Room::Room(RoomSettings settings, const SeatRecord& seats) : s_(std::move(settings)), quietSince_(SteadyMs()) {
+Room::Room(RoomSettings settings, const SeatRecord& seats)
+    : s_(std::move(settings)), quietSince_(SteadyMs()), openedMs_(SteadyMs()), lastLeftMs_(openedMs_) {
     panel_.KeepEventsAtMost(kMostPanelEvents);
     phase_ = Phase::Playing;
     saved_ = true;
@@ -141,6 +143,10 @@ std::string WhoOf(const Member& member, const std::string& seatCode) {
     return seatCode.empty() ? member.key : SeatLineBinding(seatCode);
 }
 
+std::string WatchersFull() {
+    return "That game has as many watchers as it may (" + std::to_string(kMostWatchers) + "): try again later.";
+}
+
 }  // namespace
 
 std::string Room::HeldRefusal(const std::string& who) {
@@ -153,6 +159,7 @@ std::string Room::HeldRefusal(const std::string& who) {
 std::string Room::EnterLobby(const std::shared_ptr<Member>& member, bool watching, const std::string& seatCode,
                              int& seat) {
     if (watching) {
+        if (watchers_.size() >= kMostWatchers) return WatchersFull();
         watchers_.push_back({member});
         Log("a watcher joined");
         ShowLobbyLocked();
@@ -192,6 +199,7 @@ std::string Room::EnterGame(const std::shared_ptr<Member>& member, bool watching
                             int& seat) {
     if (watching) {
         if (!started_) return "That game waits for its traders to come back first.";
+        if (watchers_.size() >= kMostWatchers) return WatchersFull();
         watchers_.push_back({member});
         Log("a watcher joined");
     } else {
@@ -272,6 +280,7 @@ void Room::Leave(const std::shared_ptr<Member>& member) {
     Place* place = PlaceLocked(*member, seat);
     if (!place) return;  // its seat was taken again meanwhile, or it had left
     place->gone = true;
+    lastLeftMs_ = SteadyMs();
     if (seat == 0) {
         std::erase_if(watchers_, [&](const Place& w) { return w.member == member; });
         Log("a watcher left");
@@ -630,6 +639,7 @@ std::string Room::StatusLocked(const Place& place, int seat, std::int64_t now) c
                                  seats_[static_cast<std::size_t>(waiting_ - 1)].stoodIn && !chair_;
     if (waitsForStandIn) status = stoodIn;
     else if (!stoodIn.empty()) status = stoodIn + "  " + status;
+    if (saveFailed_ && seat >= 1) status = "NOT SAVED  " + status;
     std::string away;
     for (std::size_t i = 0; i < seats_.size(); ++i)
         if (!seats_[i].at.member && !seats_[i].stoodIn) away += (away.empty() ? "" : ", ") + NameLocked(i);
@@ -671,6 +681,15 @@ bool Room::Idle(std::int64_t nowMs, std::int64_t idleMs) const {
     // A game with a trader at it is never closed for idleness.
     if (started_) return !traders;
     return (!traders && watchers_.empty()) || (!seats_.empty() && !seats_[0].at.member);
+}
+
+Room::Overstay Room::Overstayed(std::int64_t nowMs, std::int64_t lobbyMs, std::int64_t emptyMs) const {
+    MutexLock lock(m_);
+    if (phase_ == Phase::Lobby) return nowMs - openedMs_ > lobbyMs ? Overstay::Lobby : Overstay::No;
+    for (const Seat& s : seats_)
+        if (s.at.member) return Overstay::No;
+    if (!watchers_.empty()) return Overstay::No;
+    return nowMs - lastLeftMs_ > emptyMs ? Overstay::Empty : Overstay::No;
 }
 
 bool Room::Finished() const {
@@ -853,11 +872,19 @@ void Room::SavePoint(const std::string& bytes, const GameState& st) {
         {
             MutexLock lock(m_);
             saved_ = true;
+            if (saveFailed_) {
+                saveFailed_ = false;
+                ShowAllLocked();
+            }
         }
         Log("saved at year " + std::to_string(static_cast<int>(st.Year)) + " quarter " +
             std::to_string(static_cast<int>(st.Quarter)));
     } catch (const FileFailure& e) {
         Log("cannot be saved: " + VisibleText(e.what()));
+        // The traders count on a save each quarter: they are told until one holds again.
+        MutexLock lock(m_);
+        saveFailed_ = true;
+        ShowAllLocked();
     }
 }
 

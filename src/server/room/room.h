@@ -62,6 +62,8 @@ struct Member {
     const std::string key;  // who it is to its door (a public key's fingerprint, a browser's token's), "" without one
 };
 
+// Watchers a game takes at most: a crowd of them is no one's game.
+inline constexpr std::size_t kMostWatchers = 8;
 // Keys of the waiting seat that may wait for the game; more are dropped.
 inline constexpr std::size_t kMostQueuedKeys = 64;
 // A seat the game waits for: a person's (1-4), or nobody's (a computer's turn).
@@ -163,6 +165,11 @@ public:
     // Quiet for longer than idleMs with nobody to wait for: no one here, a
     // started game, or a lobby whose opener is away.
     bool Idle(std::int64_t nowMs, std::int64_t idleMs) const EXCLUDES(m_);
+    // Past a fair share of the server's places: a lobby open longer than
+    // lobbyMs, or a game past its lobby that nobody has been connected to
+    // for emptyMs.
+    enum class Overstay { No, Lobby, Empty };
+    Overstay Overstayed(std::int64_t nowMs, std::int64_t lobbyMs, std::int64_t emptyMs) const EXCLUDES(m_);
     // Ends the game's thread and every connection, each told the farewell
     // line (none for ""), each door's log given why; the store keeps the
     // game at its last save.
@@ -277,6 +284,7 @@ private:
     bool ended_ GUARDED_BY(m_) = false;
     bool started_ GUARDED_BY(m_) = false;
     bool saved_ GUARDED_BY(m_) = false;  // the store has its save, from before this run or of it
+    bool saveFailed_ GUARDED_BY(m_) = false;  // the last save could not be kept: the traders' status lines say so
     std::vector<Seat> seats_ GUARDED_BY(m_);  // index 0 is trader 1, the opener
     std::vector<ComputerLevel> computers_ GUARDED_BY(m_);  // the lobby's computer traders, by level
     std::vector<Place> watchers_ GUARDED_BY(m_);
@@ -302,6 +310,8 @@ private:
     std::int64_t chatUntil_ GUARDED_BY(m_) = 0;    // the newest is on the status lines until
     std::int64_t redrawAt_ GUARDED_BY(m_) = std::numeric_limits<std::int64_t>::max();  // when a status line next changes by itself
     std::int64_t quietSince_ GUARDED_BY(m_);
+    const std::int64_t openedMs_;                   // the room's making (steady clock)
+    std::int64_t lastLeftMs_ GUARDED_BY(m_);        // someone last left
     std::thread thread_ GUARDED_BY(m_);  // the game's; taken out to be joined
 };
 

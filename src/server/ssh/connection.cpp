@@ -13,6 +13,7 @@
 
 #include "core/visible_text.h"
 #include "server/room/steady_clock.h"
+#include "platform/terminal/terminal_type.h"
 #include "server/ssh/host_key.h"
 
 namespace quandril::server {
@@ -261,13 +262,14 @@ void Connection::Auth(ssh_message message) {
     }
     authenticated_ = true;
     ssh_message_auth_reply_success(message, 0);
-    // The user name is a game's code, or a seat's: the log says only what it asks.
-    const char* asks = login_.ask == Ask::Open    ? "to open a game"
-                       : login_.ask == Ask::Watch ? "to watch a game"
-                       : login_.ask == Ask::Unknown ? "with a name that is no game's"
-                       : login_.seat.empty()      ? "to join a game"
-                                                  : "to take back a seat by its line";
-    Log(std::string("logged in ") + asks + (key_.empty() ? " without a key" : " with key " + key_));
+    // The user name is a game's code, or a seat's: the log names it by its
+    // role, and the game's number once the client is in.
+    const char* role = login_.ask == Ask::Open      ? "\"new\""
+                       : login_.ask == Ask::Watch   ? "\"watch\""
+                       : login_.ask == Ask::Unknown ? "a name that is no game's"
+                       : login_.seat.empty()        ? "\"join\""
+                                                    : "\"join\" by a seat's line";
+    Log(std::string("logged in as ") + role + (key_.empty() ? " without a key" : " with key " + key_));
 }
 
 void Connection::ChannelRequest(ssh_message message) {
@@ -433,6 +435,12 @@ void Connection::Play() {
         RefuseClient("the game needs a terminal: leave out -T (and any command).");
         return;
     }
+    // A terminal that cannot move the cursor would show the game as noise;
+    // one that names no type is given the benefit of the doubt.
+    if (const std::string why = spec_.term.empty() ? "" : TerminalRefusal(spec_.term.c_str()); !why.empty()) {
+        RefuseClient(why + ".");
+        return;
+    }
     terminal_ = std::make_shared<ClientTerminal>(spec_);
     member_ = std::make_shared<Member>(terminal_, *this, key_);
     const Entry entry = hub_.Enter(login_, member_, peer_);
@@ -443,8 +451,10 @@ void Connection::Play() {
     room_ = entry.room;
     input_ = std::make_unique<ClientInput>(room_, member_);
     inGame_ = true;
-    Log(login_.ask == Ask::Watch ? "watches game " + std::to_string(room_->serial())
-                                 : "joined game " + std::to_string(room_->serial()) + " at seat " + std::to_string(entry.seat));
+    const std::string number = std::to_string(room_->serial());
+    if (login_.ask == Ask::Watch) Log("as \"watch game " + number + "\": watches game " + number);
+    else Log(std::string(login_.ask == Ask::Open ? "as \"new\"" : "as \"join game " + number + "\"") + ": joined game " +
+             number + " at seat " + std::to_string(entry.seat));
 
     // The callbacks set at the channel's opening, now with the game's.
     callbacks_.channel_data_function = DataCallback;

@@ -48,6 +48,8 @@ public:
     void Watch(std::int64_t nowMs);
     // Before Run: the server is full; the client is told why at its shell.
     void RefuseAtShell(std::string why) { fullRefusal_ = std::move(why); }
+    // Its place among its address's connections, held while it lives.
+    void HoldPlace(std::shared_ptr<void> place) { place_ = std::move(place); }
 
     void outputReady() override;
     void hangUp(const std::string& why) override EXCLUDES(endMutex_);
@@ -94,6 +96,7 @@ private:
     const std::string peer_;
     const int port_;
     std::string fullRefusal_;  // set by the listener before Run, read only by the connection's thread after
+    std::shared_ptr<void> place_;  // set before Run, then only released with the connection
     const std::int64_t deadlineMs_;
 
     // The watcher (the main thread) may cut the socket off while libssh

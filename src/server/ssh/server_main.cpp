@@ -32,11 +32,13 @@
 #include "server/room/descriptor_budget.h"
 #include "server/room/hub.h"
 #include "server/room/admission.h"
+#include "server/room/open_per_address.h"
 #include "server/room/steady_clock.h"
 #include "server/room/store_listing.h"
 #include "server/ssh/connection.h"
 #include "server/ssh/host_key.h"
 #include "server/ssh/join_lines.h"
+#include "server/ssh/repeated_refusals.h"
 #include "server/ssh/server_log.h"
 #include "server/ssh/server_options.h"
 #include "server/ssh/session_loop.h"
@@ -173,8 +175,8 @@ std::string StartConnection(std::shared_ptr<Connection> connection) {
 class Listener {
 public:
     Listener(const ServerOptions& o, ssh_bind bind, const DescriptorBudget& budget, Hub& hub, SessionLoop& loop,
-             Running& running)
-        : o_(o), bind_(bind), budget_(budget), hub_(hub), loop_(loop), running_(running),
+             Running& running, OpenPerAddress& perAddress)
+        : o_(o), bind_(bind), budget_(budget), hub_(hub), loop_(loop), running_(running), perAddress_(perAddress),
           admission_(budget.connections, o.perAddressPerMinute), lastHousekeeping_(SteadyMs()) {}
 
     // Until a signal, or a failure that leaves the server unable to go
@@ -223,14 +225,27 @@ private:
         const int id = ++lastId_;
         const Peer peer = PeerOf(ssh_get_fd(session));
         const Placement place = Place(budget_, running_.open);
+        std::shared_ptr<void> held = perAddress_.Take(peer.address);
+        if (!held) {
+            CloseAtOnce(session, id, peer,
+                        "too many connections open from one address (" + std::to_string(perAddress_.Most()) + ")",
+                        perAddress_.Refusal(), now);
+            return;
+        }
+        if (place == Placement::Close) {
+            CloseAtOnce(session, id, peer, FullText(budget_) + " Closed at once", FullText(budget_), now);
+            return;
+        }
         const std::string refusal = place == Placement::Admit ? admission_.Admit(peer.address, now, running_.open) : "";
-        if (place == Placement::Close || !refusal.empty()) {
-            CloseAtOnce(session, ConnectionName(id, peer), refusal, now);
+        if (!refusal.empty()) {
+            CloseAtOnce(session, id, peer, refusal, "Too many new connections from your address: try again in a minute.",
+                        now);
             return;
         }
         auto connection = std::make_shared<Connection>(session, hub_, loop_, LogLine, id, peer.address, peer.port,
                                                        now + static_cast<std::int64_t>(o_.loginSeconds) * 1000,
                                                        running_.open);
+        connection->HoldPlace(std::move(held));
         if (place == Placement::Refuse) connection->RefuseAtShell(FullText(budget_));
         else if (const std::string line = near_.Note(budget_, running_.open); !line.empty()) LogLine(line);
         {
@@ -241,19 +256,15 @@ private:
             LogLine(ConnectionName(id, peer) + ": dropped: its thread cannot start: " + why);
     }
 
-    // Refused before its key exchange: logged once a second at most when
-    // the server is full, for a flood of them would flood the log.
-    void CloseAtOnce(ssh_session session, const std::string& name, const std::string& refusal, std::int64_t now) {
-        if (refusal.empty() && now - closedLoggedMs_ < 1000) {
-            ++closedUnlogged_;
-        } else {
-            LogLine(name + ": refused: " + (refusal.empty() ? FullText(budget_) + " Closed at once" : refusal) +
-                    (closedUnlogged_ > 0 ? " (and " + std::to_string(closedUnlogged_) + " more closed since the last line)" : ""));
-            if (refusal.empty()) {
-                closedLoggedMs_ = now;
-                closedUnlogged_ = 0;
-            }
-        }
+    // Refused before its key exchange. The client is told in a line before
+    // the server's version line, which SSH allows (OpenSSH shows it); the
+    // log has the first of each address and kind, then a sum a minute.
+    void CloseAtOnce(ssh_session session, int id, const Peer& peer, const std::string& why, const std::string& told,
+                     std::int64_t now) {
+        if (refusals_.Note(peer.address, why, now)) LogLine(ConnectionName(id, peer) + ": refused: " + why);
+        const std::string line = "quandril: " + told + "\r\n";
+        [[maybe_unused]] const ssize_t n =
+            ::send(ssh_get_fd(session), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         ssh_disconnect(session);
         ssh_free(session);
     }
@@ -261,6 +272,7 @@ private:
     void Housekeeping(std::int64_t now) {
         lastHousekeeping_ = now;
         hub_.Housekeeping(now);
+        for (const std::string& line : refusals_.Sums(now)) LogLine(line);
         MutexLock lock(running_.m);
         std::erase_if(running_.connections, [&](const std::weak_ptr<Connection>& w) {
             auto c = w.lock();
@@ -287,17 +299,20 @@ private:
     Hub& hub_;
     SessionLoop& loop_;
     Running& running_;
+    OpenPerAddress& perAddress_;
     Admission admission_;
+    RepeatedRefusals refusals_;
     AcceptBackoff backoff_;
     NearLimitNote near_;
     std::int64_t lastHousekeeping_;
     std::int64_t restsUntil_ = 0;  // the listener rests after a failed accept
-    std::int64_t closedLoggedMs_ = 0;
-    int closedUnlogged_ = 0;
     int lastId_ = 0;
 };
 
 int Serve(const ServerOptions& o) {
+    LogLine(std::string("quandril-server ") + QUANDRIL_VERSION + " starting; " + OptionsLine(o));
+    // One address's connections, both doors' together.
+    OpenPerAddress perAddress(o.perAddressOpen);
     // The hard limit is the server's to use: the budget is made from it.
     const FileLimit files = RaiseFileLimit();
     LogLine(FileLimitLine(files));
@@ -323,7 +338,9 @@ int Serve(const ServerOptions& o) {
     const bool set = ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDADDR, o.address.c_str()) == SSH_OK &&
                      ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BINDPORT, &port) == SSH_OK &&
                      ssh_bind_options_set(bind, SSH_BIND_OPTIONS_IMPORT_KEY, host.key) == SSH_OK &&
-                     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_PROCESS_CONFIG, &noConfig) == SSH_OK;
+                     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_PROCESS_CONFIG, &noConfig) == SSH_OK &&
+                     // The version line names the program, not the library's exact version.
+                     ssh_bind_options_set(bind, SSH_BIND_OPTIONS_BANNER, "quandril-server") == SSH_OK;
     host.key = nullptr;
     if (!set) {
         const std::string why = ssh_get_error(bind);
@@ -366,7 +383,7 @@ int Serve(const ServerOptions& o) {
         std::string problem;
         // As many connections as the SSH door, within the descriptor budget.
         door = web::OpenWebDoor({o.webAddress, o.webPort, o.host, o.webCert, o.webKey, o.webUrl, budget.connections,
-                                 o.perAddressPerMinute, o.loginSeconds, LogLine},
+                                 o.perAddressPerMinute, o.loginSeconds, LogLine, &perAddress},
                                 problem);
         if (!door && o.webAsked) return Fail(problem);
         LogLine(door ? "browsers' door at " + door->Address() : problem + " (--web moves it, --web off closes it)");
@@ -377,6 +394,8 @@ int Serve(const ServerOptions& o) {
     HubSettings hs;
     hs.maxGames = budget.games;
     hs.idleMs = static_cast<std::int64_t>(o.idleMinutes) * 60 * 1000;
+    hs.lobbyMs = static_cast<std::int64_t>(o.lobbyMinutes * 60 * 1000 + 0.5);
+    hs.emptyMs = static_cast<std::int64_t>(o.emptyMinutes * 60 * 1000 + 0.5);
     hs.joinLines = SshJoinLines(o.host, shown.port);
 #if QUANDRIL_HAVE_WEB_DOOR
     if (door) hs.joinLines = web::WithBrowserLines(hs.joinLines, door->Address());
@@ -415,7 +434,7 @@ int Serve(const ServerOptions& o) {
     ::sigaction(SIGHUP, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    const int status = Listener(o, bind, budget, hub, loop, running).Run();
+    const int status = Listener(o, bind, budget, hub, loop, running, perAddress).Run();
 #if QUANDRIL_HAVE_WEB_DOOR
     // The hub's closing said every browser's farewell; they go out now.
     if (door) door->Stop();

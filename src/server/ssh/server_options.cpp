@@ -29,6 +29,15 @@ bool Speed(const std::string& text, double& out) {
     return v.has_value();
 }
 
+// Minutes as a plain decimal number, more than 0 and at most a week: a
+// fraction lets a host (or a test) set seconds.
+bool Minutes(const std::string& text, double& out) {
+    const std::optional<double> v = ParseGameSpeed(text, 10080);
+    if (!v || *v <= 0) return false;
+    out = *v;
+    return true;
+}
+
 bool Listen(const std::string& text, ServerOptions& o) {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
@@ -109,6 +118,10 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
         else if (a == "--per-address") ok = whole(1, 100000, o.perAddressPerMinute);
         else if (a == "--login-seconds") ok = whole(1, 600, o.loginSeconds);
         else if (a == "--idle-minutes") ok = whole(1, 10080, o.idleMinutes);
+        else if (a == "--lobby-minutes" || a == "--empty-minutes") {
+            range = "a number of minutes from 0.001 to 10080";
+            ok = value(v) && Minutes(v, a == "--lobby-minutes" ? o.lobbyMinutes : o.emptyMinutes);
+        } else if (a == "--per-address-open") ok = whole(1, 100000, o.perAddressOpen);
         else if (a == "--keep-days") ok = whole(1, 36500, o.keepDays);
         else if (a == "--stand-in-minutes") ok = whole(0, 1440, o.standInMinutes);
         else return {std::nullopt, "unknown option: " + a};
@@ -132,6 +145,9 @@ std::string ServerUsage() {
            "  --per-address N       new connections from one address a minute (30)\n"
            "  --login-seconds N     time from connecting to the game's screen (30)\n"
            "  --idle-minutes N      a game nobody types in is saved and closed (30)\n"
+           "  --lobby-minutes M     a lobby not started within M minutes is closed (10)\n"
+           "  --empty-minutes M     a started game with nobody connected is saved and closed (5)\n"
+           "  --per-address-open N  connections open at once from one address or IPv6 /64 (8)\n"
            "  --keep-days N         an unfinished game untouched N days leaves the store (30)\n"
            "  --stand-in-minutes N  a computer plays for a trader away this long (2)\n"
            "  --seed S              the i-th game opened plays seed S+i\n"
@@ -140,6 +156,31 @@ std::string ServerUsage() {
            "  --scores              print the server's hall of fame and exit\n"
            "  --games               list the games in the server's store and exit\n"
            "  --help, --version\n";
+}
+
+namespace {
+std::string Number(double v) {
+    std::string text = std::to_string(v);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+}  // namespace
+
+std::string OptionsLine(const ServerOptions& o) {
+    std::string line = "options: --listen " + o.address + ":" + std::to_string(o.port) + " --host " + o.host;
+    line += " --web " + (o.web ? o.webAddress + ":" + std::to_string(o.webPort) : std::string("off"));
+    if (!o.webCert.empty()) line += " --web-cert " + o.webCert + " --web-key " + o.webKey;
+    if (!o.webUrl.empty()) line += " --web-url " + o.webUrl;
+    line += " --max-connections " + std::to_string(o.maxConnections) + " --max-games " + std::to_string(o.maxGames) +
+            " --per-address " + std::to_string(o.perAddressPerMinute) + " --per-address-open " +
+            std::to_string(o.perAddressOpen) + " --login-seconds " + std::to_string(o.loginSeconds) +
+            " --idle-minutes " + std::to_string(o.idleMinutes) + " --lobby-minutes " + Number(o.lobbyMinutes) +
+            " --empty-minutes " + Number(o.emptyMinutes) + " --keep-days " + std::to_string(o.keepDays);
+    if (o.seed) line += " --seed " + std::to_string(*o.seed);
+    if (o.speed != 1.0) line += " --speed " + Number(o.speed);
+    if (o.allowRoot) line += " --allow-root";
+    return line;
 }
 
 }  // namespace quandril::server

@@ -23,6 +23,9 @@ struct ServerOptions {
     int perAddressPerMinute = 30;        // new connections from one address
     int loginSeconds = 30;               // from connecting to the game's screen
     int idleMinutes = 30;                // a game nobody is at or types in is saved and closed
+    double lobbyMinutes = 10;            // a lobby not started by then is closed
+    double emptyMinutes = 5;             // a started game with nobody connected is saved and closed
+    int perAddressOpen = 8;              // connections open at once from one address (or IPv6 /64)
     int keepDays = 30;                   // an unfinished game untouched this long leaves the store
     int standInMinutes = 2;              // a computer plays the turns of a trader away this long
     // The browsers' door: on by default, where it is built.
@@ -40,6 +43,8 @@ struct ParsedServerOptions {
 };
 
 ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args);
+// The options in force, as the log's start line gives them.
+std::string OptionsLine(const ServerOptions& o);
 std::string ServerUsage();
 
 }  // namespace quandril::server

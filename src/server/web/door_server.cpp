@@ -14,6 +14,7 @@
 #include "platform/posix/posix_files.h"
 #include "platform/posix/program_files.h"
 #include "server/room/admission.h"
+#include "server/room/open_per_address.h"
 #include "server/room/steady_clock.h"
 #include "server/web/browser_client.h"
 #include "server/web/origin.h"
@@ -56,6 +57,7 @@ struct Session {
     bool joined = false;
     std::int64_t loginDeadlineMs = 0;
     bool closing = false;
+    std::shared_ptr<void> place;   // its place among its address's connections
 };
 
 struct WebDoor::State {
@@ -200,7 +202,9 @@ void Established(lws* wsi, Session& session) {
                                                      session.peer, [context] { lws_cancel_service(context); });
     session.loginDeadlineMs = SteadyMs() + static_cast<std::int64_t>(st.s.loginSeconds) * 1000;
     // The rate of new sockets from one address bounds the guessing of codes.
-    const std::string refusal = st.admission.Admit(session.peer, SteadyMs(), 0);
+    std::string refusal = st.admission.Admit(session.peer, SteadyMs(), 0);
+    if (refusal.empty() && st.s.perAddressOpen && !(session.place = st.s.perAddressOpen->Take(session.peer)))
+        refusal = st.s.perAddressOpen->Refusal();
     if (!refusal.empty()) {
         st.Log(session, "refused: " + refusal);
         session.client->Refuse(refusal);

@@ -12,6 +12,10 @@
 #include "server/room/hub.h"
 #include "server/web/page_files.h"
 
+namespace quandril::server {
+class OpenPerAddress;
+}
+
 namespace quandril::server::web {
 
 struct WebDoorSettings {
@@ -24,6 +28,7 @@ struct WebDoorSettings {
     int perAddressPerMinute = 30;
     int loginSeconds = 30;
     LogSink log;
+    OpenPerAddress* perAddressOpen = nullptr;  // shared with the other door; none: no such limit
 };
 
 class WebDoor {
