@@ -40,6 +40,7 @@ wait_row a 24 "^ +PRESS -C- TO CONTINUE *$"
 key a C
 wait_row a 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
 wait_for 10 "the failed save in the log" logged "cannot be saved:.*No space left on device"
+wait_for 5 "the failed save on the trader's status line" eval '[[ $(row a 26) == "NOT SAVED  YOUR TURN"* ]]'
 logged "saved at year 1 quarter 3" && fail "a save on the full disk was logged as made"
 grep -qF "$CODE" "$WORK/server.log" && fail "the log holds the game's code"
 cmp -s "$store/games/$CODE.sav" "$WORK/quarter2.sav" || fail "the last save did not stay whole"

@@ -140,7 +140,27 @@ unchanged() {
     [[ $before == "$after" ]] || fail "$name's screen changed after: $*"
 }
 
-code_of() { row "$1" 5 | sed -n 's/.*GAME CODE: \([A-Z0-9]\{6\}\).*/\1/p'; }
+# Every code a test reads is remembered: finish checks that the log holds none.
+code_of() {
+    local code
+    code=$(row "$1" 5 | sed -n 's/.*GAME CODE: \([A-Z0-9]\{6\}\).*/\1/p')
+    [[ -n $code ]] && echo "$code" >>"$WORK/codes"
+    echo "$code"
+}
+remember_code() { echo "$1" >>"$WORK/codes"; }
+
+# The log keeps no game's code: anyone who reads it could join the game.
+log_holds_no_code() {
+    local code
+    if grep -Eq 'watch-[A-HJ-NP-Z2-9]{6}|GAME CODE' "$WORK/server.log"; then
+        fail "the log holds a code: $(grep -E 'watch-[A-HJ-NP-Z2-9]{6}|GAME CODE' "$WORK/server.log" | head -1)"
+    fi
+    [[ -f $WORK/codes ]] || return 0
+    while read -r code; do
+        [[ -n $code ]] && grep -qF -- "$code" "$WORK/server.log" && fail "the log holds the code $code"
+    done <"$WORK/codes"
+    return 0
+}
 
 # to_second_save NAME: client NAME (with key ann) opens a game of ANN and
 # a computer trader, starts it, and plays to quarter 2's continue or save
@@ -175,6 +195,7 @@ to_second_save() {
 }
 
 finish() {
+    log_holds_no_code
     echo "PASS ($((SECONDS - STARTED)) s)"
     exit 0
 }

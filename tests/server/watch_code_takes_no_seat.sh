@@ -13,6 +13,7 @@ CODE=$(code_of a)
 wait_row a 10 "watch-[A-Z0-9]{6}@"
 WATCH=$(row a 10 | sed -n 's/.*watch-\([A-Z0-9]\{6\}\)@.*/\1/p')
 [[ -n $WATCH && $WATCH != "$CODE" ]] || fail "no watch code of its own"
+remember_code "$WATCH"
 
 client x "$WATCH" ben
 wait_for 10 "the watch code's refusal as a join line" says x "quandril: No game has that code."
