@@ -26,7 +26,7 @@ trap cleanup EXIT
 (
     ulimit -n "$limit" || exit 99
     XDG_DATA_HOME="$work" exec "$server" --allow-root --listen 127.0.0.1:0 --max-connections 1000000 \
-        --max-games "$games" --per-address 100000 --login-seconds 600
+        --max-games "$games" --per-address 100000 --per-address-open 100000 --login-seconds 600
 ) 2>>"$work/log" &
 pid=$!
 for ((i = 0; i < 200 && $(grep -c "listening on" "$work/log") == 0; i++)); do sleep 0.05; done

@@ -481,7 +481,8 @@ int StartServer(const Settings& s, Scratch& scratch, const sigset_t& blocked) {
             const std::string n = std::to_string(s.games), c = std::to_string(2 * s.games + 8), a = std::to_string(4 * s.games + 8);
             const std::string seed = std::to_string(s.seed);
             execl(s.server.c_str(), s.server.c_str(), "--allow-root", "--listen", "127.0.0.1:0", "--speed", "0", "--seed",
-                  seed.c_str(), "--max-games", n.c_str(), "--max-connections", c.c_str(), "--per-address", a.c_str(), nullptr);
+                  seed.c_str(), "--max-games", n.c_str(), "--max-connections", c.c_str(), "--per-address", a.c_str(),
+                  "--per-address-open", a.c_str(), nullptr);
         }
         _exit(127);
     }

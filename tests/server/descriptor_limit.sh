@@ -12,7 +12,7 @@ mkdir -p "$WORK/data"
 (
     ulimit -Sn 150 && ulimit -Hn "$HARD" || exit 99
     XDG_DATA_HOME="$WORK/data" exec "$SERVER" --allow-root --listen 127.0.0.1:0 --speed 0 --max-connections 100000 \
-        --max-games "$GAMES" --per-address 10000 --login-seconds 600
+        --max-games "$GAMES" --per-address 10000 --per-address-open 100000 --login-seconds 600
 ) 2>>"$WORK/server.log" &
 SERVER_PID=$!
 wait_for 10 "the server to listen" logged "listening on"

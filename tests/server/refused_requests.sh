@@ -70,11 +70,13 @@ exec 3<&-
 wait_for 5 "the log of the cut-off" logged "left during the key exchange"
 for n in 2 3 4; do
     exec 3<>"/dev/tcp/127.0.0.1/$PORT"
-    got=$(timeout 10 head -c 4 <&3)
+    got=$(timeout 10 head -n 1 <&3)
     exec 3<&-
-    if ((n < 4)); then [[ $got == SSH- ]] || fail "connection $n refused too early"; fi
+    if ((n < 4)); then [[ $got == SSH-* ]] || fail "connection $n refused too early"; fi
 done
-[[ -z $got ]] || fail "a fourth connection in the minute was served"
+# Told why in a line before any version line, as SSH allows.
+[[ $got == $'quandril: Too many new connections from your address: try again in a minute.\r' ]] ||
+    fail "a fourth connection in the minute was served: $got"
 wait_for 5 "the log of the refusal" logged "refused: too many new connections from one address"
 
 # Nothing ever ran a program for a client.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <memory>
 #include <set>
@@ -471,7 +472,12 @@ std::int64_t SteadyMs() {
 // Two traders and a watcher at a started game, each with a view of cells.
 class AtGame : public ::testing::Test {
 protected:
-    AtGame() : store_("/nonexistent/quandril-test") {
+    // A store that takes the saves: the traders' status lines say when one fails.
+    static std::string NewStoreDirectory() {
+        char pattern[] = "/tmp/quandril-at-game-XXXXXX";
+        return ::mkdtemp(pattern) ? pattern : "/nonexistent/quandril-test";
+    }
+    AtGame() : dir_(NewStoreDirectory()), store_(dir_) {
         RoomSettings s;
         s.code = "ABCDEF";
         s.speed = 0;
@@ -486,7 +492,11 @@ protected:
         w_ = Enter(wv_, watcher, true);
         room_->Typed(*o_, KeysOf("S"));
     }
-    ~AtGame() override { room_->Close("", ""); }
+    ~AtGame() override {
+        room_->Close("", "");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
     std::shared_ptr<Member> Enter(std::shared_ptr<CellsView>& view, Link& link, bool watching) {
         view = std::make_shared<CellsView>();
         auto m = std::make_shared<Member>(view, link, "");
@@ -537,6 +547,7 @@ protected:
     }
     static std::string Coded(std::string status) { return status.append(34 - status.size(), ' ') + "ABCDEF"; }
 
+    std::string dir_;
     Store store_;
     Link opener, friend1, watcher;
     std::mutex logMutex_;
