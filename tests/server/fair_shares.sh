@@ -61,8 +61,8 @@ kill_server
 
 # A lobby not started in its time is closed, its people told.
 start_server --speed 0 --max-games 1 --lobby-minutes 0.05
+# (Its code is not waited for: the lobby's time may be up first on a slow machine.)
 client l new ann
-wait_code l
 wait_for 20 "the lobby's close" says l "quandril: the game was not started within 3 seconds and is closed."
 wait_for 5 "the lobby's close in the log" logged "closed, not started within 3 seconds"
 kill_server
