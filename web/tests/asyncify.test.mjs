@@ -37,7 +37,9 @@ async function continueUntil(game, matches, what) {
 
 test('a turn with every command, a save and its continuation', async () => {
   const storage = new MemoryStorage();
-  const game = await startGame({ storage, audio: new RecordingAudio(), speed: '20' });
+  // Seed 4 offers a special in the first quarter; its outcome's tune in the
+  // second plays through the page's speaker, at the game's own pace.
+  const game = await startGame({ storage, audio: new RecordingAudio(), seed: 4 });
   await game.press('y', 'n');
   await game.line('2');
   await game.line('AB');
@@ -64,6 +66,7 @@ test('a turn with every command, a save and its continuation', async () => {
   await backAtPrompt(game);
   await game.press(13);  // and BOB's, then the next quarter
   await game.waitForScreen((rows) => /BIG BOARD-YR 1 QTR 2/.test(rows[3]), 120000);
+  assert.match(game.row(2), /SPE RETURNED/, 'the special\'s outcome, and its tune, came');
   await continueUntil(game, (rows) => /OR S TO SAVE/.test(rows[23]), 'the question to save');
   await game.press('s', 'c');  // the disk is in the drive
   await game.waitForScreen(() => storage.items.size > 0);
