@@ -134,7 +134,7 @@ TEST(WebDoorView, ABrowserThatStopsReadingCostsItsBoundThenGetsTheScreenWhole) {
     Frame frame;
     for (int i = 0; i < 2000; ++i) {
         for (Cell& c : frame.cells) c.ch = static_cast<std::uint8_t>(i);
-        view.show(frame, "S" + std::to_string(i % 2), &panel);
+        view.show(frame, i % 2 ? "S1" : "S0", &panel);
         ASSERT_LE(view.waitingBytes(), kMostWaiting + kMaxServerMessage);
     }
     const auto out = Drain(view);

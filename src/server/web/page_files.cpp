@@ -32,8 +32,9 @@ std::string Sha256Base64(std::string_view text) {
 
 // The hashes of the page's inline elements of this tag (those without src).
 std::string InlineHashes(const std::string& page, std::string_view tag) {
-    const std::string open = "<" + std::string(tag);
-    const std::string close = "</" + std::string(tag) + ">";
+    // Built with append: GCC 12 sees a false overlap in "<" + a string (-Wrestrict).
+    const std::string open = std::string("<").append(tag);
+    const std::string close = std::string("</").append(tag).append(">");
     std::string hashes;
     for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
         const std::size_t end = page.find('>', at);
