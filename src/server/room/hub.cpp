@@ -228,6 +228,33 @@ std::string Hub::CloseAll() {
     return line;
 }
 
+std::vector<GameSummary> Hub::Summaries(std::int64_t nowMs) const {
+    std::vector<std::shared_ptr<Room>> rooms;
+    {
+        MutexLock lock(m_);
+        for (const auto& [code, room] : live_) rooms.push_back(room);
+    }
+    std::vector<GameSummary> games;
+    for (const auto& room : rooms) games.push_back(room->Summary(nowMs));
+    std::sort(games.begin(), games.end(), [](const GameSummary& a, const GameSummary& b) { return a.number < b.number; });
+    return games;
+}
+
+bool Hub::EndGame(int number) {
+    std::shared_ptr<Room> room;
+    {
+        MutexLock lock(m_);
+        for (const auto& [code, live] : live_)
+            if (live->serial() == number) room = live;
+    }
+    if (!room) return false;
+    // Closed here, outside the lock; the next housekeeping finds it ended
+    // and gives it back to the store as it does every closed game.
+    room->Close("the server's operator ended the game.", "ended by the operator");
+    if (s_.log) s_.log("game " + std::to_string(number) + ": ended by the operator");
+    return true;
+}
+
 int Hub::LiveGames() const {
     MutexLock lock(m_);
     return static_cast<int>(live_.size());

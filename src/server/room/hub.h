@@ -53,6 +53,11 @@ public:
     // are lost.
     std::string CloseAll() EXCLUDES(m_);
     int LiveGames() const EXCLUDES(m_);
+    // For the operator's door: the live games by number, and one ended
+    // (its people told; it waits in the store at its last save). False
+    // when no live game has that number.
+    std::vector<GameSummary> Summaries(std::int64_t nowMs) const EXCLUDES(m_);
+    bool EndGame(int number) EXCLUDES(m_);
 
 private:
     // number 0: a new number from the store; watchCode "": a new one.

@@ -344,6 +344,7 @@ void Room::Typed(const Member& member, const std::vector<int>& keys) {
         MutexLock lock(m_);
         int seat = 0;
         Place* place = PlaceLocked(member, seat);
+        if (place) place->lastKeyMs = SteadyMs();
         for (const int key : keys) {
             if (!place || place->gone) break;
             if (phase_ == Phase::Over && seat == 1 && (key == kRematchKey || key == 'r') && s_.rematch && !rematching_ &&
@@ -665,6 +666,34 @@ bool Room::Ended() const {
     return ended_;
 }
 
+GameSummary Room::Summary(std::int64_t nowMs) const {
+    MutexLock lock(m_);
+    GameSummary g;
+    g.number = s_.serial;
+    g.stage = phase_ == Phase::Lobby ? "lobby"
+              : phase_ == Phase::Over ? "over"
+              : started_              ? "playing"
+                                      : "waiting for its traders";
+    if (started_ || phase_ == Phase::Over) {
+        g.year = year_;
+        g.quarter = quarter_;
+    }
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        const Place& at = seats_[i].at;
+        SeatSummary seat;
+        seat.name = NameLocked(i);
+        seat.here = at.member && !at.gone;
+        if (seat.here) {
+            seat.address = at.member->address;
+            seat.idleMs = nowMs - at.lastKeyMs;
+        }
+        g.seats.push_back(seat);
+    }
+    g.computers = static_cast<int>(computers_.size());
+    g.watchers = static_cast<int>(watchers_.size());
+    return g;
+}
+
 bool Room::SeatBoundTo(const std::string& who) const {
     MutexLock lock(m_);
     for (const Seat& s : seats_)
@@ -741,6 +770,8 @@ void Room::Close(const std::string& farewell, const std::string& why) {
 void Room::Observe(const GameState& st, const Frame& frame) {
     MutexLock lock(m_);
     panel_.Observe(st, frame);
+    year_ = static_cast<int>(st.Year);
+    quarter_ = static_cast<int>(st.Quarter);
     names_.resize(seats_.size());
     for (std::size_t i = 0; i < seats_.size(); ++i)
         if (static_cast<int>(i) < st.TraderCount) names_[i] = VisibleText(PlainName(st, static_cast<int>(i) + 1));

@@ -22,7 +22,9 @@
 #include "platform/portable/score_table.h"
 #include "rules/game_state.h"
 #include "server/room/chat.h"
+#include "server/room/game_summary.h"
 #include "server/room/lobby_screen.h"
+#include "server/room/steady_clock.h"
 #include "server/room/store.h"
 #include "server/room/thread_safety.h"
 #include "server/room/view.h"
@@ -56,10 +58,12 @@ using JoinLinesFor = std::function<JoinLines(const std::string& code)>;
 // A client in a room, as its door made it. Nothing of it changes once it
 // is shared: where it sits, and whether it is gone, the room keeps.
 struct Member {
-    Member(std::shared_ptr<View> v, ClientLink& l, std::string k) : view(std::move(v)), link(l), key(std::move(k)) {}
+    Member(std::shared_ptr<View> v, ClientLink& l, std::string k, std::string a = "")
+        : view(std::move(v)), link(l), key(std::move(k)), address(std::move(a)) {}
     const std::shared_ptr<View> view;
     ClientLink& link;
     const std::string key;  // who it is to its door (a public key's fingerprint, a browser's token's), "" without one
+    const std::string address;  // its client's, for the operator's door ("" when its door does not say)
 };
 
 // Watchers a game takes at most: a crowd of them is no one's game.
@@ -176,6 +180,8 @@ public:
     void Close(const std::string& farewell, const std::string& why) EXCLUDES(m_);
     // A seat of this game is bound to this identity (never "").
     bool SeatBoundTo(const std::string& who) const EXCLUDES(m_);
+    // What the operator's door shows of it at nowMs (steady clock).
+    GameSummary Summary(std::int64_t nowMs) const EXCLUDES(m_);
     const std::string& code() const { return s_.code; }
     const std::string& watchCode() const { return s_.watchCode; }
     int serial() const { return s_.serial; }
@@ -196,8 +202,9 @@ private:
     // hung up, until its door says it has left.
     struct Place {
         Place() = default;
-        Place(std::shared_ptr<Member> m) : member(std::move(m)) {}  // NOLINT: {member} makes one
+        Place(std::shared_ptr<Member> m) : member(std::move(m)), lastKeyMs(SteadyMs()) {}  // NOLINT: {member} makes one
         std::shared_ptr<Member> member;
+        std::int64_t lastKeyMs = 0;         // its last key, or its arrival (steady clock)
         bool gone = false;
         std::string toldTitle;              // the turn's title its view has
         std::optional<std::string> chat;    // its chat entry, while open
@@ -298,6 +305,7 @@ private:
     int asked_ GUARDED_BY(m_) = 1;  // the seat the game last waited on, kNobody after a computer's turn
     bool chair_ GUARDED_BY(m_) = true;  // the waiting key is the opener's as the game's chair, no turn of a trader
     int passedTo_ GUARDED_BY(m_) = 0;   // a stand-in began at this seat: a read waiting for its trader ends
+    int year_ GUARDED_BY(m_) = 0, quarter_ GUARDED_BY(m_) = 0;  // the game's, as last observed
     std::vector<std::string> names_ GUARDED_BY(m_);  // the traders' names as the game knows them
     std::string computerTurn_ GUARDED_BY(m_);        // the computer trader whose turn it is, "" between turns
     Frame frame_ GUARDED_BY(m_){};

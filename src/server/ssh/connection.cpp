@@ -145,6 +145,28 @@ void Connection::Watch(std::int64_t nowMs) {
     CloseSocketLocked();
 }
 
+ConnectionSummary Connection::Summary(std::int64_t nowMs) const {
+    ConnectionSummary c{id_, peer_, port_, "logging in", nowMs - lastInputMs_};
+    const int game = game_;
+    if (admin_) c.doing = "admin";
+    else if (game > 0 && seat_ == 0) c.doing = "watching game " + std::to_string(game);
+    else if (game > 0) c.doing = "game " + std::to_string(game) + " seat " + std::to_string(seat_);
+    return c;
+}
+
+void Connection::EndByOperator() {
+    Log("ended by the operator");
+    // In its game it says its farewell there; before, or at the operator's
+    // door, its socket is cut.
+    if (inGame_ && !admin_) {
+        hangUp("ended by the operator");
+        return;
+    }
+    cutOff_ = true;
+    MutexLock lock(socketMutex_);
+    CloseSocketLocked();
+}
+
 void Connection::CloseSocketLocked() {
     // Shut down, not closed: the number stays ours until libssh closes it.
     if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
@@ -229,12 +251,14 @@ void Connection::Answer(ssh_message message) {
 void Connection::Auth(ssh_message message) {
     const std::string user = ssh_message_auth_user(message) ? ssh_message_auth_user(message) : "";
     login_ = ParseLogin(user);
+    adminAsked_ = user == "admin";
     bool ok = false;
     switch (ssh_message_subtype(message)) {
         case SSH_AUTH_METHOD_NONE:
             // A watcher needs no key, nor does one who will only be told that
             // the code is wrong; a trader is asked for one first, to bind it.
-            ok = login_.ask == Ask::Watch || login_.ask == Ask::Unknown;
+            // The operator's door is asked for a key.
+            ok = (login_.ask == Ask::Watch || login_.ask == Ask::Unknown) && !adminAsked_;
             break;
         case SSH_AUTH_METHOD_PUBLICKEY: {
             const int state = PublickeyState(message);
@@ -264,7 +288,8 @@ void Connection::Auth(ssh_message message) {
     ssh_message_auth_reply_success(message, 0);
     // The user name is a game's code, or a seat's: the log names it by its
     // role, and the game's number once the client is in.
-    const char* role = login_.ask == Ask::Open      ? "\"new\""
+    const char* role = adminAsked_                  ? "\"admin\""
+                       : login_.ask == Ask::Open    ? "\"new\""
                        : login_.ask == Ask::Watch   ? "\"watch\""
                        : login_.ask == Ask::Unknown ? "a name that is no game's"
                        : login_.seat.empty()        ? "\"join\""
@@ -348,6 +373,7 @@ int Connection::OnMessage(ssh_message message) {
 
 int Connection::OnData(const void* data, std::uint32_t length) {
     Look();
+    lastInputMs_ = SteadyMs();
     if (input_) input_->Data(std::string_view(static_cast<const char*>(data), length), SteadyMs());
     return static_cast<int>(length);
 }
@@ -441,8 +467,25 @@ void Connection::Play() {
         RefuseClient(why + ".");
         return;
     }
+    if (adminAsked_) {
+        // Any key the door does not list is told what any wrong name is.
+        std::string problem;
+        const bool listed = adminDoor_ && AdminKeyListed(adminDoor_->keysFile, key_, problem);
+        if (!problem.empty()) Log(problem);
+        if (!listed) {
+            RefuseClient("No game has that code.");
+            return;
+        }
+        inGame_ = true;  // served: the login time no longer applies
+        admin_ = true;
+        Log("as \"admin\": the operator's door");
+        ServeAdmin(channel_, *adminDoor_, [this](const std::string& line) { Log(line); });
+        Log("left the operator's door");
+        Close(0);
+        return;
+    }
     terminal_ = std::make_shared<ClientTerminal>(spec_);
-    member_ = std::make_shared<Member>(terminal_, *this, key_);
+    member_ = std::make_shared<Member>(terminal_, *this, key_, peer_);
     const Entry entry = hub_.Enter(login_, member_, peer_);
     if (!entry.room) {
         RefuseClient(entry.refusal);
@@ -452,6 +495,8 @@ void Connection::Play() {
     input_ = std::make_unique<ClientInput>(room_, member_);
     inGame_ = true;
     const std::string number = std::to_string(room_->serial());
+    game_ = room_->serial();
+    seat_ = entry.seat;
     if (login_.ask == Ask::Watch) Log("as \"watch game " + number + "\": watches game " + number);
     else Log(std::string(login_.ask == Ask::Open ? "as \"new\"" : "as \"join game " + number + "\"") + ": joined game " +
              number + " at seat " + std::to_string(entry.seat));

@@ -16,6 +16,8 @@
 #include "server/room/client_terminal.h"
 #include "server/room/hub.h"
 #include "server/room/thread_safety.h"
+#include "server/room/steady_clock.h"
+#include "server/ssh/admin_door.h"
 #include "server/ssh/refusal_log.h"
 #include "server/ssh/session_loop.h"
 
@@ -50,6 +52,12 @@ public:
     void RefuseAtShell(std::string why) { fullRefusal_ = std::move(why); }
     // Its place among its address's connections, held while it lives.
     void HoldPlace(std::shared_ptr<void> place) { place_ = std::move(place); }
+    // Before Run: "admin" with a key the door lists opens it.
+    void OpenAdminDoor(const AdminDoor* door) { adminDoor_ = door; }
+    // From any thread, for the operator's door: what it is doing, and its end.
+    ConnectionSummary Summary(std::int64_t nowMs) const;
+    void EndByOperator() EXCLUDES(socketMutex_, endMutex_);
+    int id() const { return id_; }
 
     void outputReady() override;
     void hangUp(const std::string& why) override EXCLUDES(endMutex_);
@@ -97,6 +105,12 @@ private:
     const int port_;
     std::string fullRefusal_;  // set by the listener before Run, read only by the connection's thread after
     std::shared_ptr<void> place_;  // set before Run, then only released with the connection
+    const AdminDoor* adminDoor_ = nullptr;  // set before Run
+    // What the operator's door shows of it, from any thread.
+    std::atomic<int> game_{0};
+    std::atomic<int> seat_{0};
+    std::atomic<bool> admin_{false};
+    std::atomic<std::int64_t> lastInputMs_{SteadyMs()};
     const std::int64_t deadlineMs_;
 
     // The watcher (the main thread) may cut the socket off while libssh
@@ -116,6 +130,7 @@ private:
     ssh_channel channel_ = nullptr;
     ssh_channel_callbacks_struct callbacks_{};
     bool authenticated_ = false;
+    bool adminAsked_ = false;  // the user name was "admin"
     bool shell_ = false;
     bool eof_ = false;
     Login login_;

@@ -175,8 +175,9 @@ std::string StartConnection(std::shared_ptr<Connection> connection) {
 class Listener {
 public:
     Listener(const ServerOptions& o, ssh_bind bind, const DescriptorBudget& budget, Hub& hub, SessionLoop& loop,
-             Running& running, OpenPerAddress& perAddress)
+             Running& running, OpenPerAddress& perAddress, const AdminDoor& admin)
         : o_(o), bind_(bind), budget_(budget), hub_(hub), loop_(loop), running_(running), perAddress_(perAddress),
+          admin_(admin),
           admission_(budget.connections, o.perAddressPerMinute), lastHousekeeping_(SteadyMs()) {}
 
     // Until a signal, or a failure that leaves the server unable to go
@@ -246,6 +247,7 @@ private:
                                                        now + static_cast<std::int64_t>(o_.loginSeconds) * 1000,
                                                        running_.open);
         connection->HoldPlace(std::move(held));
+        connection->OpenAdminDoor(&admin_);
         if (place == Placement::Refuse) connection->RefuseAtShell(FullText(budget_));
         else if (const std::string line = near_.Note(budget_, running_.open); !line.empty()) LogLine(line);
         {
@@ -300,6 +302,7 @@ private:
     SessionLoop& loop_;
     Running& running_;
     OpenPerAddress& perAddress_;
+    const AdminDoor& admin_;
     Admission admission_;
     RepeatedRefusals refusals_;
     AcceptBackoff backoff_;
@@ -416,6 +419,28 @@ int Serve(const ServerOptions& o) {
     hs.log = LogLine;
     Hub hub(hs, store, &scores);
     Running running;
+    // The operator's door: keys listed in admin_keys, read at each login.
+    AdminDoor admin;
+    admin.keysFile = base + "/admin_keys";
+    admin.version = QUANDRIL_VERSION;
+    admin.hub = &hub;
+    admin.connections = [&running](std::int64_t nowMs) {
+        std::vector<ConnectionSummary> list;
+        MutexLock lock(running.m);
+        for (const auto& w : running.connections)
+            if (const auto c = w.lock()) list.push_back(c->Summary(nowMs));
+        return list;
+    };
+    admin.endConnection = [&running](int id) {
+        std::shared_ptr<Connection> found;
+        {
+            MutexLock lock(running.m);
+            for (const auto& w : running.connections)
+                if (const auto c = w.lock(); c && c->id() == id) found = c;
+        }
+        if (found) found->EndByOperator();
+        return found != nullptr;
+    };
     // After the hub: its connections leave their games before the hub goes.
     SessionLoop loop;
 #if QUANDRIL_HAVE_WEB_DOOR
@@ -434,7 +459,7 @@ int Serve(const ServerOptions& o) {
     ::sigaction(SIGHUP, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    const int status = Listener(o, bind, budget, hub, loop, running, perAddress).Run();
+    const int status = Listener(o, bind, budget, hub, loop, running, perAddress, admin).Run();
 #if QUANDRIL_HAVE_WEB_DOOR
     // The hub's closing said every browser's farewell; they go out now.
     if (door) door->Stop();
