@@ -61,7 +61,8 @@ void BrowserClient::Enter(const Join& join) {
             return;
         }
     }
-    auto member = std::make_shared<Member>(view_, *this, login.ask == Ask::Watch ? "" : SeatKeyOfToken(token));
+    auto member = std::make_shared<Member>(view_, *this, login.ask == Ask::Watch ? "" : SeatKeyOfToken(token),
+                                           peer_ + " (browser)");
     const Entry entry = hub_.Enter(login, member, peer_);
     if (!entry.room) {
         Refuse(entry.refusal);
