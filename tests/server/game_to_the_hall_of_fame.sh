@@ -16,9 +16,15 @@ for pick in "H HARD" "E EASY" "+ NORMAL"; do
     key a "${pick% *}"
     wait_row a $((13 + n)) "$((1 + n))  COMPUTER $n  \\(${pick#* }\\)"
 done
-key a +  # a fourth computer would leave no seat for the opener
-sleep 0.3
+# A fourth computer would leave no seat for the opener. Keys are taken in
+# order, so once the "-" after it shows, the "+" has been answered: had it
+# added a fifth trader, the "-" would take that one off and computer 3 stay.
+key a +
+key a -
+wait_for 20 "the lobby to take off computer 3, not a fifth trader" row_matches a 16 "^ *$"
 row_matches a 17 "^ *$" || fail "a fifth trader in the lobby"
+key a +
+wait_row a 16 "4  COMPUTER 3  \\(NORMAL\\)"
 key a S
 wait_question a "Input initials for trader +1"
 type_line a AN

@@ -35,15 +35,24 @@ wait_for 10 "the connection to close" dead x
 
 # Port forwarding from a game's own connection: the channel is refused and
 # the game goes on.
+# The client binds the local port before it opens its session, and ends
+# when it cannot (a port another program holds): it either shows the lobby
+# or leaves a mark, and a taken port is tried again with another.
+forwarding=""
 for try in 1 2 3 4 5; do
     LPORT=$((20000 + RANDOM % 20000))
-    tm new-session -d -s f -x 40 -y 26 "$(ssh_command new ann -o ExitOnForwardFailure=yes -L "$LPORT:127.0.0.1:$PORT")"
-    tm set -t =f: remain-on-exit on >/dev/null
-    sleep 1
-    dead f || break
-    tm kill-session -t =f
+    tm new-session -d -s "f$try" -x 40 -y 26 \
+        "$(ssh_command new ann -o ExitOnForwardFailure=yes -L "$LPORT:127.0.0.1:$PORT") || touch '$WORK/forward-failed-$try'"
+    wait_for 20 "the forwarding client's lobby or its end" \
+        eval 'row_matches "f$try" 5 "GAME CODE: [A-Z0-9]{6}" || [[ -e $WORK/forward-failed-$try ]]'
+    if [[ ! -e $WORK/forward-failed-$try ]]; then
+        forwarding="f$try"
+        break
+    fi
 done
-wait_row f 5 "GAME CODE: [A-Z0-9]{6}"
+[[ -n $forwarding ]] || fail "no client could forward a local port in five tries"
+tm rename-session -t "=$forwarding" f
+tm set -t =f: remain-on-exit on >/dev/null
 (exec 3<>"/dev/tcp/127.0.0.1/$LPORT" && timeout 5 cat <&3 >/dev/null) 2>/dev/null
 wait_for 10 "the log of the refused forwarding" logged "refused a channel (forwarding"
 wait_row f 5 "GAME CODE: [A-Z0-9]{6}"
@@ -62,12 +71,12 @@ wait_for 10 "the log of the refused agent" logged "refused agent forwarding"
 kill_server
 start_server --speed 0 --login-seconds 1 --per-address 3
 exec 3<>"/dev/tcp/127.0.0.1/$PORT"
-SECONDS_BEFORE=$SECONDS
-banner=$(timeout 10 cat <&3) || fail "a silent connection was kept"
+# The log names the login time as the reason; the read's own bound is only
+# a last resort, kept under the default login time (30 s).
+banner=$(timeout 25 cat <&3) || fail "a silent connection was kept"
 exec 3<&-
 [[ $banner == SSH-2.0-* ]] || fail "no SSH banner: $banner"
-((SECONDS - SECONDS_BEFORE <= 5)) || fail "a silent connection was kept too long"
-wait_for 5 "the log of the cut-off" logged "left during the key exchange"
+wait_for 10 "the log of the cut-off" logged "left during the key exchange: cut off: not in its game within the login time"
 for n in 2 3 4; do
     exec 3<>"/dev/tcp/127.0.0.1/$PORT"
     got=$(timeout 10 head -n 1 <&3)
