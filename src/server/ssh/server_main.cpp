@@ -239,8 +239,9 @@ private:
         }
         const std::string refusal = place == Placement::Admit ? admission_.Admit(peer.address, now, running_.open) : "";
         if (!refusal.empty()) {
-            CloseAtOnce(session, id, peer, refusal, "Too many new connections from your address: try again in a minute.",
-                        now);
+            const bool rate = refusal.rfind("too many new connections", 0) == 0;
+            CloseAtOnce(session, id, peer, refusal,
+                        rate ? "Too many new connections from your address: try again in a minute." : FullText(budget_), now);
             return;
         }
         auto connection = std::make_shared<Connection>(session, hub_, loop_, LogLine, id, peer.address, peer.port,
