@@ -89,11 +89,11 @@ std::string Refused(ssh_message m, ssh_channel own) {
 
 }  // namespace
 
-Connection::Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink log, int id, std::string peer,
+Connection::Connection(ssh_session session, Hub& hub, SessionLoops& loops, LogSink log, int id, std::string peer,
                        int port, std::int64_t loginDeadlineMs, std::atomic<int>& open)
     : session_(session),
       hub_(hub),
-      loop_(loop),
+      loops_(loops),
       open_(open),
       log_(std::move(log)),
       id_(id),
@@ -509,7 +509,8 @@ void Connection::Play() {
     ssh_set_message_callback(session_, MessageCallback, this);
     // From here on no write may wait for a slow client: the loop serves all.
     ssh_set_blocking(session_, 0);
-    loop_.Adopt(shared_from_this());
+    // Every member of a game on the same loop.
+    loops_.Adopt(room_->serial(), shared_from_this());
 }
 
 void Connection::Begin(ssh_event event) {
@@ -525,8 +526,13 @@ void Connection::Begin(ssh_event event) {
 }
 
 void Connection::Look() {
+    // The loop's epoll has seen why: it steps this connection next.
     look_ = true;
-    loop_.Fired(this);
+}
+
+void Connection::CannotPoll(const std::string& why) {
+    EndsBecause(why);
+    ok_ = false;
 }
 
 bool Connection::Connected() const {
@@ -574,7 +580,9 @@ bool Connection::Step(std::int64_t nowMs) {
 
 std::int64_t Connection::NextLookMs() const {
     if (stage_ != Stage::Playing) return closeByMs_;
-    return input_->DueMs();
+    // Keys or output that came while it was stepping (libssh may read while
+    // it writes) want another step at once.
+    return look_ ? 0 : input_->DueMs();
 }
 
 void Connection::LeaveGame(std::int64_t nowMs) {

@@ -2,7 +2,7 @@
 // One SSH client from the accepted socket to the end: the key exchange,
 // its login (the user name says which game), one session channel with a
 // pty and a shell and nothing else, then keys in and frames out. The first
-// part runs on a thread of its own, the rest in the session loop;
+// part runs on a thread of its own, the rest in its game's session loop;
 // everything it is asked beyond that is refused.
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
@@ -28,7 +28,7 @@ public:
     // Takes the session; id is its number in the log, peer and port the
     // client's address and port; open counts the connections alive, this
     // one among them until it is gone.
-    Connection(ssh_session session, Hub& hub, SessionLoop& loop, LogSink log, int id, std::string peer, int port,
+    Connection(ssh_session session, Hub& hub, SessionLoops& loops, LogSink log, int id, std::string peer, int port,
                std::int64_t loginDeadlineMs, std::atomic<int>& open);
     ~Connection() override;
 
@@ -42,9 +42,15 @@ public:
     void Begin(ssh_event event);
     bool Step(std::int64_t nowMs);
     std::int64_t NextLookMs() const;
-    bool HasOutput() const { return !pending_.empty(); }
     void Abandon();
     void End(ssh_event event);
+    // For the loop's epoll: the descriptors it waits on, and whether libssh
+    // has bytes the socket has not taken yet. CannotPoll ends it at its
+    // next step, saying why.
+    int SocketFd() const { return ssh_get_fd(session_); }
+    int WakeFd() const { return wake_; }
+    bool WantsWrite() const { return (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0; }
+    void CannotPoll(const std::string& why);
     // From the server's main thread: a client still not in its game by its
     // deadline is cut off.
     void Watch(std::int64_t nowMs);
@@ -97,7 +103,7 @@ private:
 
     ssh_session session_;
     Hub& hub_;
-    SessionLoop& loop_;
+    SessionLoops& loops_;
     std::atomic<int>& open_;
     const LogSink log_;
     const int id_;

@@ -52,7 +52,7 @@ using namespace quandril;
 using namespace quandril::server;
 
 // A connection's thread needs little stack, and lives only until its
-// client is in a game: the session loop serves it from there on.
+// client is in a game: its game's session loop serves it from there on.
 constexpr std::size_t kConnectionStack = 256 * 1024;
 constexpr int kHousekeepingMs = 1000;
 // glibc gives each new thread a heap of its own, up to eight per core, and
@@ -144,7 +144,7 @@ std::string ConnectionName(int id, const Peer& peer) {
 struct Running {
     Mutex m;
     std::vector<std::weak_ptr<Connection>> connections GUARDED_BY(m);
-    std::atomic<int> open{0};  // connections alive, on their own thread or in the loop
+    std::atomic<int> open{0};  // connections alive, on their own thread or in a loop
 };
 
 // The connection's thread lives until it is in its game (or told why not).
@@ -174,9 +174,9 @@ std::string StartConnection(std::shared_ptr<Connection> connection) {
 // a second, and the drain at the end.
 class Listener {
 public:
-    Listener(const ServerOptions& o, ssh_bind bind, const DescriptorBudget& budget, Hub& hub, SessionLoop& loop,
+    Listener(const ServerOptions& o, ssh_bind bind, const DescriptorBudget& budget, Hub& hub, SessionLoops& loops,
              Running& running, OpenPerAddress& perAddress, const AdminDoor& admin)
-        : o_(o), bind_(bind), budget_(budget), hub_(hub), loop_(loop), running_(running), perAddress_(perAddress),
+        : o_(o), bind_(bind), budget_(budget), hub_(hub), loops_(loops), running_(running), perAddress_(perAddress),
           admin_(admin),
           admission_(budget.connections, o.perAddressPerMinute), lastHousekeeping_(SteadyMs()) {}
 
@@ -244,7 +244,7 @@ private:
                         rate ? "Too many new connections from your address: try again in a minute." : FullText(budget_), now);
             return;
         }
-        auto connection = std::make_shared<Connection>(session, hub_, loop_, LogLine, id, peer.address, peer.port,
+        auto connection = std::make_shared<Connection>(session, hub_, loops_, LogLine, id, peer.address, peer.port,
                                                        now + static_cast<std::int64_t>(o_.loginSeconds) * 1000,
                                                        running_.open);
         connection->HoldPlace(std::move(held));
@@ -300,7 +300,7 @@ private:
     ssh_bind bind_;
     const DescriptorBudget& budget_;
     Hub& hub_;
-    SessionLoop& loop_;
+    SessionLoops& loops_;
     Running& running_;
     OpenPerAddress& perAddress_;
     const AdminDoor& admin_;
@@ -443,7 +443,8 @@ int Serve(const ServerOptions& o) {
         return found != nullptr;
     };
     // After the hub: its connections leave their games before the hub goes.
-    SessionLoop loop;
+    SessionLoops loops(o.loops > 0 ? o.loops : DefaultLoops());
+    LogLine("session loops: " + std::to_string(loops.Count()));
 #if QUANDRIL_HAVE_WEB_DOOR
     if (door) door->Serve(hub);
 #endif
@@ -460,7 +461,7 @@ int Serve(const ServerOptions& o) {
     ::sigaction(SIGHUP, &sa, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    const int status = Listener(o, bind, budget, hub, loop, running, perAddress, admin).Run();
+    const int status = Listener(o, bind, budget, hub, loops, running, perAddress, admin).Run();
 #if QUANDRIL_HAVE_WEB_DOOR
     // The hub's closing said every browser's farewell; they go out now.
     if (door) door->Stop();
@@ -513,7 +514,7 @@ int main(int argc, char** argv) {
     try {
         status = Serve(o);
     } catch (const std::system_error& e) {
-        // A thread of the server's own (the session loop's) that cannot start.
+        // A thread of the server's own (a session loop's) that cannot start.
         status = Fail(std::string("cannot go on: ") + e.what());
     }
     ssh_finalize();

@@ -1,8 +1,10 @@
 #include "server/ssh/server_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/portable/game_speed.h"
 
@@ -81,6 +83,12 @@ bool Web(const std::string& text, ServerOptions& o) {
 
 }  // namespace
 
+int DefaultLoops() {
+    // Each loop holds two descriptors of the kept ones (descriptor_budget.h).
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, kMostLoops);
+}
+
 ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     ServerOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -122,6 +130,7 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
             range = "a number of minutes from 0.001 to 10080";
             ok = value(v) && Minutes(v, a == "--lobby-minutes" ? o.lobbyMinutes : o.emptyMinutes);
         } else if (a == "--per-address-open") ok = whole(1, 100000, o.perAddressOpen);
+        else if (a == "--loops") ok = whole(1, kMostLoops, o.loops);
         else if (a == "--keep-days") ok = whole(1, 36500, o.keepDays);
         else if (a == "--stand-in-minutes") ok = whole(0, 1440, o.standInMinutes);
         else return {std::nullopt, "unknown option: " + a};
@@ -150,6 +159,7 @@ std::string ServerUsage() {
            "  --per-address-open N  connections open at once from one address or IPv6 /64 (8)\n"
            "  --keep-days N         an unfinished game untouched N days leaves the store (30)\n"
            "  --stand-in-minutes N  a computer plays for a trader away this long (2)\n"
+           "  --loops N             threads serving the games' connections (one a core, at most 16)\n"
            "  --seed S              the i-th game opened plays seed S+i\n"
            "  --speed X             the games' clocks run X times faster; 0: no waits\n"
            "  --allow-root          run even as root\n"

@@ -26,6 +26,7 @@ struct ServerOptions {
     double lobbyMinutes = 10;            // a lobby not started by then is closed
     double emptyMinutes = 5;             // a started game with nobody connected is saved and closed
     int perAddressOpen = 8;              // connections open at once from one address (or IPv6 /64)
+    int loops = 0;                       // session loops; 0: one a core (DefaultLoops)
     int keepDays = 30;                   // an unfinished game untouched this long leaves the store
     int standInMinutes = 2;              // a computer plays the turns of a trader away this long
     // The browsers' door: on by default, where it is built.
@@ -41,6 +42,10 @@ struct ParsedServerOptions {
     std::optional<ServerOptions> options;
     std::string error;
 };
+
+// The session loops when --loops is not given: one a core, at most kMostLoops.
+inline constexpr int kMostLoops = 16;
+int DefaultLoops();
 
 ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args);
 // The options in force, as the log's start line gives them.

@@ -1,20 +1,21 @@
 #pragma once
-// Every connection that is in its game, on one thread: their sessions
-// polled together, keys in and frames out. A connection's own thread does
-// only the key exchange and the login, then hands the session over here
-// and ends; a game thus costs the server one thread (the game's), not three.
-// Each turn of the loop steps only the connections whose events fired
-// (their libssh callbacks, their wake-ups), those with output still to
-// send, and those whose timer is due; the timers (a lone ESC's wait, an
-// end's linger) are kept here, in one place. Once a second every
-// connection is stepped too: a session libssh saw drop is found then.
+// The connections that are in their games, served on one thread: keys in
+// and frames out. A connection's own thread does only the key exchange and
+// the login, then hands the session over to a loop and ends; a game thus
+// costs the server one thread (the game's), not three.
+//
+// The loop wakes only for the connections whose descriptors are ready (its
+// epoll holds each one's socket and wake-up eventfd) or whose time has come
+// (its timers, one set for the loop), so that a key costs the same however
+// many other connections the loop holds. Each connection keeps its own
+// small libssh event, polled without waiting once epoll says it is ready.
 #include <libssh/libssh.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,32 +36,48 @@ public:
     // From a connection's own thread, once it is in its game; the session
     // is polled from the loop's thread only from here on.
     void Adopt(std::shared_ptr<Connection> connection) EXCLUDES(m_);
-    // On the loop's thread, from a connection's callbacks: it has
-    // something to do at the next step.
-    void Fired(Connection* connection);
 
 private:
+    // A connection as the loop holds it.
+    struct Served {
+        std::shared_ptr<Connection> connection;
+        ssh_event event = nullptr;  // its session and wake-up descriptor
+        int socket = -1;
+        bool watched = false;       // its socket is in the epoll
+        bool writing = false;       // ... with EPOLLOUT: libssh has bytes the socket has not taken
+        std::int64_t dueMs = 0;     // its place among the timers
+    };
+
     void Run();
-    void TakeArrivals(bool& stopping) EXCLUDES(m_);
-    // Steps one connection; drops it when it is done, else keeps its timer.
-    void StepOne(Connection* connection, std::int64_t nowMs);
-    int OnWake();
-    friend int SessionLoopWake(socket_t, int, void*);
+    void Take(std::shared_ptr<Connection> connection);
+    // Does what waits for one connection; false once it is gone.
+    bool Serve(Served& s, std::int64_t nowMs);
+    void Schedule(Served& s, std::int64_t dueMs);
+    void Drop(Served& s);
 
     Mutex m_;
     std::vector<std::shared_ptr<Connection>> incoming_ GUARDED_BY(m_);
     bool stopping_ GUARDED_BY(m_) = false;
     // Made before the loop's thread starts, freed after it ends.
-    int wake_ = -1;  // an eventfd: a connection came in, or the end
-    ssh_event event_ = nullptr;
+    int wake_ = -1;   // an eventfd: a connection came in, or the end
+    int epoll_ = -1;
     // The loop's thread only.
-    std::map<Connection*, std::shared_ptr<Connection>> live_;
-    std::set<Connection*> ready_;    // their events fired
-    std::set<Connection*> sending_;  // output waits for the client's window or the socket
-    std::set<std::pair<std::int64_t, Connection*>> timers_;  // when each next needs a look
-    std::map<Connection*, std::int64_t> timerOf_;
-    std::int64_t lastSweepMs_ = 0;
+    std::unordered_map<Connection*, Served> live_;
+    std::set<std::pair<std::int64_t, Connection*>> timers_;
     std::thread thread_;
+};
+
+// The loops of the server, about one a core. A game's connections all go
+// to the same loop, so that one game's members never cross loops; games
+// are spread over the loops by their number.
+class SessionLoops {
+public:
+    explicit SessionLoops(int count);
+    int Count() const { return static_cast<int>(loops_.size()); }
+    void Adopt(int game, std::shared_ptr<Connection> connection);
+
+private:
+    std::vector<std::unique_ptr<SessionLoop>> loops_;
 };
 
 }  // namespace quandril::server
