@@ -46,7 +46,7 @@ void GuessLimit::Spend(Bucket& b, std::int64_t refillMs, std::int64_t nowMs) {
 }
 
 std::string GuessLimit::Check(std::string_view address, std::int64_t nowMs) {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     if (const auto it = addresses_.find(AddressKey(address)); it != addresses_.end()) {
         const std::int64_t wait = WaitMs(it->second, limits_.addressBurst, limits_.addressRefillMs, nowMs);
         if (wait > 0) return "Too many wrong codes came from your address: try again in " + Minutes(wait) + ".";
@@ -57,7 +57,7 @@ std::string GuessLimit::Check(std::string_view address, std::int64_t nowMs) {
 }
 
 void GuessLimit::Wrong(std::string_view address, std::int64_t nowMs) {
-    std::lock_guard lock(m_);
+    MutexLock lock(m_);
     Spend(server_, limits_.serverRefillMs, nowMs);
     Spend(addresses_[AddressKey(address)], limits_.addressRefillMs, nowMs);
     if (addresses_.size() > limits_.mostAddresses) Forget(nowMs);

@@ -9,9 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
+
+#include "server/room/thread_safety.h"
 
 namespace quandril::server {
 
@@ -35,9 +36,9 @@ public:
     // Before a code is looked up: "" when it may be, else the line that
     // tells the client why not and for how long. The same whatever the code,
     // so that a refusal tells nothing about it.
-    std::string Check(std::string_view address, std::int64_t nowMs);
+    std::string Check(std::string_view address, std::int64_t nowMs) EXCLUDES(m_);
     // The code looked up named no game.
-    void Wrong(std::string_view address, std::int64_t nowMs);
+    void Wrong(std::string_view address, std::int64_t nowMs) EXCLUDES(m_);
 
 private:
     // Each bucket as the time it is full again (a generic cell rate): a
@@ -47,12 +48,12 @@ private:
     };
     static std::int64_t WaitMs(const Bucket& b, int burst, std::int64_t refillMs, std::int64_t nowMs);
     static void Spend(Bucket& b, std::int64_t refillMs, std::int64_t nowMs);
-    void Forget(std::int64_t nowMs);
+    void Forget(std::int64_t nowMs) REQUIRES(m_);
 
     const GuessLimits limits_;
-    std::mutex m_;
-    Bucket server_;
-    std::map<std::string, Bucket> addresses_;
+    Mutex m_;
+    Bucket server_ GUARDED_BY(m_);
+    std::map<std::string, Bucket> addresses_ GUARDED_BY(m_);
 };
 
 }  // namespace quandril::server

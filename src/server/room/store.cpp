@@ -186,7 +186,7 @@ std::string Store::NumberOf(const std::string& code) const {
 }
 
 int Store::NewNumber(StoreProblem& problem) const {
-    std::lock_guard lock(numberLock_);
+    MutexLock lock(numberLock_);
     if (lastNumber_ < 0) {
         lastNumber_ = 0;
         if (const auto text = ReadWholeFile(Path(kLastNumberName))) {

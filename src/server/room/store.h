@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ports.h"
 #include "platform/portable/score_table.h"
+#include "server/room/thread_safety.h"
 
 namespace quandril::server {
 
@@ -69,7 +69,7 @@ public:
     // A number for a new game, never given before in this store (kept in
     // DIR/last-number). When the file cannot be written the number is still
     // new in this run, and problem says why.
-    int NewNumber(StoreProblem& problem) const;
+    int NewNumber(StoreProblem& problem) const EXCLUDES(numberLock_);
 
     // Throws FileFailure (naming no code) when the record cannot be written.
     void WriteSeats(const std::string& code, const SeatRecord& seats) const;
@@ -112,9 +112,12 @@ private:
     std::string NumberOf(const std::string& code) const;
     void SyncDir() const;
 
-    std::string dir_;
-    mutable std::mutex numberLock_;
-    mutable int lastNumber_ = -1;  // -1: not read from the store yet
+    // Every thread may ask the store at once (connections, games, the
+    // listener): its files are replaced whole, and the number it gives out
+    // is the one state it keeps, under numberLock_.
+    const std::string dir_;
+    mutable Mutex numberLock_;
+    mutable int lastNumber_ GUARDED_BY(numberLock_) = -1;  // -1: not read from the store yet
 };
 
 // What a joiner of a game that was set aside reads.
