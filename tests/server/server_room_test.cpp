@@ -752,5 +752,116 @@ TEST_F(Games, TheStoppingLineNamesAGameNeverSavedAsLost) {
     EXPECT_EQ(hub->CloseAll(), "stopping: no game was running");
 }
 
+// Every status line a client is shown, and the game's screen, to wait on.
+class StatusesView final : public View {
+public:
+    void show(const Frame& frame, const std::string& status, const CompanionPanel*) override {
+        std::lock_guard lock(m_);
+        text_.clear();
+        for (int r = 1; r <= kRows; ++r) {
+            for (int c = 1; c <= kCols; ++c) text_ += static_cast<char>(frame.at(r, c).ch);
+            text_ += '\n';
+        }
+        statuses_.insert(status);
+        cv_.notify_all();
+    }
+    void resize(int, int) override {}
+    void bell() override {}
+    void turn(const std::string&, bool) override {}
+    void farewell(std::string_view) override {}
+    // Waits (a minute at most) for a screen with this text.
+    bool WaitFor(const std::string& text) {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::minutes(1), [&] { return text_.find(text) != std::string::npos; });
+    }
+    std::string Text() {
+        std::lock_guard lock(m_);
+        return text_;
+    }
+    bool Saw(const std::string& status) {
+        std::lock_guard lock(m_);
+        return statuses_.count(status) > 0;
+    }
+    std::string All() {
+        std::lock_guard lock(m_);
+        std::string all;
+        for (const auto& s : statuses_) all += "[" + s + "]\n";
+        return all;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::string text_;
+    std::set<std::string> statuses_;
+};
+
+// During a computer trader's turn every client's status line names that
+// trader with the level the opener chose for it.
+TEST(ComputerTurn, TheStatusLineNamesTheComputerTraderAndItsLevel) {
+    char pattern[] = "/tmp/quandril-computer-turn-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    {
+        Store store(dir);
+        RoomSettings s;
+        s.code = "ABCDEF";
+        s.speed = 0;
+        s.store = &store;
+        Room room(s);
+        Link link;
+        auto view = std::make_shared<StatusesView>();
+        auto o = std::make_shared<Member>(view, link, "");
+        ASSERT_EQ(room.Enter(o, false), "");
+        room.Typed(*o, KeysOf("HE"));
+        ASSERT_TRUE(view->WaitFor("COMPUTER 2  (EASY)")) << view->Text();
+        room.Typed(*o, KeysOf("S"));
+        // A key once the game reads again: one typed while it still writes
+        // is flushed, as a player's is.
+        const auto type = [&](char c) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!room.AwaitsKey() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            room.Typed(*o, {c});
+        };
+        ASSERT_TRUE(view->WaitFor("Input initials for trader  1")) << view->Text();
+        type('A');
+        ASSERT_TRUE(view->WaitFor("? A")) << view->Text();
+        type('N');
+        ASSERT_TRUE(view->WaitFor("? AN")) << view->Text();
+        type('\r');
+        ASSERT_TRUE(view->WaitFor("Input name for trader  1")) << view->Text();
+        for (const char c : std::string("ANN")) type(c);
+        ASSERT_TRUE(view->WaitFor("? ANN")) << view->Text();
+        type('\r');
+        const auto statusOf = [](const std::string& name) {
+            std::string status = name + " PLAYS";
+            return status.append(34 - status.size(), ' ') + "ABCDEF";
+        };
+        const std::string hard = statusOf("COMPUTER 1 (HARD)"), easy = statusOf("COMPUTER 2 (EASY)");
+        // ANN goes on at every prompt and ends her turns at once, until both
+        // computers have had a turn.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!(view->Saw(hard) && view->Saw(easy)) && std::chrono::steady_clock::now() < until) {
+            if (!room.AwaitsKey()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const std::string text = view->Text();
+            if (text.find("PRESS -C- TO CONTINUE") != std::string::npos)
+                type('C');
+            else if (text.rfind("ANN(AN)", 0) == 0)
+                type('\r');
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(view->Saw(hard)) << view->All();
+        EXPECT_TRUE(view->Saw(easy)) << view->All();
+        room.Close("", "");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 }  // namespace
 }  // namespace quandril::server
