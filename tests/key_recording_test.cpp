@@ -48,6 +48,30 @@ TEST(KeyRecordingTest, ReadsWhatItWrites) {
     EXPECT_EQ(ChecksumText(ReferenceChecksum("a")), "af63dc4c8601ec8c");  // FNV-1a of "a"
 }
 
+// A game whose start-up questions were answered in advance (a server's)
+// says how many people play; a file without the line reads as before.
+TEST(KeyRecordingTest, ThePeopleLineIsWrittenOnlyWhenAnsweredAndReadBack) {
+    EXPECT_EQ(RecordingHeader(12, 255, {ComputerLevel::Normal}, 'Y', std::nullopt), kHeader);
+    const std::string withPeople = RecordingHeader(12, 255, {ComputerLevel::Normal}, 'Y', 3);
+    EXPECT_EQ(withPeople, kHeader + "people 3\n");
+    std::string problem;
+    const auto rec = ParseRecording(withPeople + "r 5 110\n", problem);
+    ASSERT_TRUE(rec) << problem;
+    EXPECT_EQ(rec->people, 3);
+    ASSERT_EQ(rec->events.size(), 1u);
+    PlayOptions options;
+    TakeRecordedGame(*rec, options);
+    EXPECT_EQ(options.people, 3);
+    EXPECT_EQ(options.continuation, ContinuationAnswer::NewGame);
+    const auto old = ParseRecording(kHeader + "r 5 110\n", problem);
+    ASSERT_TRUE(old) << problem;
+    EXPECT_FALSE(old->people);
+    PlayOptions asked;
+    TakeRecordedGame(*old, asked);
+    EXPECT_FALSE(asked.people);
+    EXPECT_EQ(asked.continuation, ContinuationAnswer::Ask);
+}
+
 TEST(KeyRecordingTest, TimesUpToADayApartAreTaken) {
     std::string problem;
     const auto rec = ParseRecording(kHeader + "r 86400000 110\nf 172800000\n", problem);
@@ -83,6 +107,13 @@ TEST(KeyRecordingTest, RefusesADamagedFileAndSaysWhere) {
         {h + "r 5 110\np 86400006 -1\n", "line 7"},
         {h + "r 5 110\nf 9223372036854775807\n", "line 7"},
         {h + "r -1 110\n", "line 6"},
+        // The people line: one, before the first key, of 1 to 4 people.
+        {h + "people 0\n", "line 6"},
+        {h + "people 5\n", "line 6"},
+        {h + "people two\n", "line 6"},
+        {h + "people 2 3\n", "line 6"},
+        {h + "people 2\npeople 2\n", "line 7"},
+        {h + "r 5 110\npeople 2\n", "line 7"},
     };
     for (const Case& c : cases) {
         std::string problem;
@@ -260,6 +291,42 @@ TEST(KeyRecordingTest, AReplayChangesNoFileUntilItHandsOver) {
             ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
         EXPECT_EQ(replayed.files.files["QUANSAVE.DAT"], saveAfter ? saved : "an older save");
     }
+}
+
+// A game played as a server plays one (no start-up question asked, the
+// people and the computer answered in advance) is replayed from its
+// recording alone: the recording says what was answered.
+TEST(KeyRecordingTest, AGameWhoseStartWasAnsweredInAdvanceReplaysFromItsFile) {
+    std::string recorded = RecordingHeader(79, ReferenceChecksum(ShippedData()), {ComputerLevel::Hard}, 'Y', 2);
+    GameRun original(79);
+    auto& k = original.keys;
+    k.Line("AB");
+    k.Line("ALICE");
+    k.Line("BO");
+    k.Line("BOB");
+    k.Press("cc");
+    PlayOptions options;
+    options.colour = ColourAnswer::Colour;
+    options.continuation = ContinuationAnswer::NewGame;
+    options.people = 2;
+    options.computers = {ComputerLevel::Hard};
+    RecordedPlay recording(nullptr, 1.0, [&](const std::string& line) { recorded += line; });
+    options.around = &recording;
+    original.Play(options);
+    ASSERT_GT(original.display.frames.size(), 5u);
+
+    std::string problem;
+    const auto rec = ParseRecording(recorded, problem);
+    ASSERT_TRUE(rec) << problem;
+    GameRun replayed(79);
+    PlayOptions replay;
+    TakeRecordedGame(*rec, replay);
+    RecordedPlay replaying(&*rec, 0.0, nullptr);
+    replay.around = &replaying;
+    replayed.Play(replay);
+    ASSERT_EQ(replayed.display.frames.size(), original.display.frames.size());
+    for (std::size_t i = 0; i < original.display.frames.size(); ++i)
+        ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ Files& RecordedPlay::GameFiles(Files& platformFiles) {
 
 void TakeRecordedGame(const Recording& replay, PlayOptions& options) {
     options.computers = replay.computers;
+    if (replay.people) {
+        options.continuation = ContinuationAnswer::NewGame;
+        options.people = replay.people;
+    }
     options.colour = replay.colour == 'Y' ? ColourAnswer::Colour : replay.colour == 'N' ? ColourAnswer::Mono : ColourAnswer::Ask;
 }
 

@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kVersionLine = "quandril recording 1";
 // How often the person's keyboard is looked at while a replay waits.
 constexpr std::int64_t kWatchMs = 25;
+// A game has at most four traders.
+constexpr int kMostPeople = 4;
 
 template <typename T>
 bool Whole(const std::string& text, T& value) {
@@ -58,9 +60,12 @@ std::string ChecksumText(std::uint64_t checksum) {
 }
 
 std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, const std::vector<ComputerLevel>& computers,
-                            char colour) {
-    return std::string(kVersionLine) + "\nseed " + std::to_string(seed) + "\nreference " + ChecksumText(reference) +
-           "\ncomputer " + ComputerLevelsText(computers) + "\ncolour " + (colour ? std::string(1, colour) : "asked") + "\n";
+                            char colour, std::optional<int> people) {
+    std::string out = std::string(kVersionLine) + "\nseed " + std::to_string(seed) + "\nreference " +
+                      ChecksumText(reference) + "\ncomputer " + ComputerLevelsText(computers) + "\ncolour " +
+                      (colour ? std::string(1, colour) : "asked") + "\n";
+    if (people) out.append("people ").append(std::to_string(*people)).append("\n");
+    return out;
 }
 
 bool StartsAsRecording(std::string_view start) {
@@ -110,6 +115,14 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& pr
             } else if (f[1] != "asked") {
                 return fail(bad);
             }
+            continue;
+        }
+        // Optional lines between the header and the first key; older files
+        // have none.
+        if (f[0] == "people" && rec.events.empty() && !rec.people) {
+            int n = 0;
+            if (f.size() != 2 || !Whole(f[1], n) || n < 1 || n > kMostPeople) return fail(Quoted(Shown(row)) + " is no people line");
+            rec.people = n;
             continue;
         }
         KeyEvent e;

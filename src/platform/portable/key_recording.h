@@ -9,6 +9,9 @@
 //   colour asked               (or Y, N: the colour question answered in
 //                               advance; when asked, the first key read is
 //                               its answer)
+//   people 2                   (optional: a new game of 2 people, both
+//                               start-up questions answered in advance, as
+//                               a server's lobby answers them)
 //   r 1520 110                 (a read: milliseconds since the start, key code)
 //   p 1533 -1                  (a poll and what it found; -1: no key)
 //   f 1534                     (a flush)
@@ -45,6 +48,7 @@ struct Recording {
     std::uint64_t reference = 0;
     std::vector<ComputerLevel> computers;  // the computer traders' levels
     char colour = 0;  // 'Y' or 'N' when answered in advance, 0 when asked
+    std::optional<int> people;  // a new game of this many people, answered in advance
     std::vector<KeyEvent> events;
 };
 
@@ -57,8 +61,9 @@ inline constexpr std::int64_t kMostRecordedGapMs = 24 * 60 * 60 * 1000;
 // nullopt for a text that is no recording; problem says where and what.
 std::optional<Recording> ParseRecording(const std::string& text, std::string& problem);
 // The lines before the first key.
+// people: none writes no people line, so the file is as before.
 std::string RecordingHeader(std::uint64_t seed, std::uint64_t reference, const std::vector<ComputerLevel>& computers,
-                            char colour);
+                            char colour, std::optional<int> people = std::nullopt);
 
 // Keeps every key the game reads. The text goes to write as the game goes,
 // a line at a time.

@@ -135,7 +135,8 @@ std::optional<int> OpenRecordings(const Options& options, ColourAnswer colour, F
     if (!out.record) return Fail(2, error);
     const char answered = colour == ColourAnswer::Colour ? 'Y' : colour == ColourAnswer::Mono ? 'N' : 0;
     out.record(RecordingHeader(*out.seed, *reference, out.replay ? out.replay->computers : options.computers,
-                               out.replay ? out.replay->colour : answered));
+                               out.replay ? out.replay->colour : answered,
+                               out.replay ? out.replay->people : std::nullopt));
     return std::nullopt;
 }
 
