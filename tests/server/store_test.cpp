@@ -402,5 +402,68 @@ TEST_F(FullDisk, EveryFailureIsSaidAndNothingOlderIsLost) {
     }
 }
 
+
+// A game's record grows as it is played and becomes CODE.rec only once it
+// is kept; the game leaving the store leaves its record, which goes when it
+// is older than the days kept; a record cut off by a kill goes at the next
+// start, and one of an unfinished game goes with the game when it expires.
+class GameRecords : public StoreTest {};
+
+TEST_F(GameRecords, AreKeptWhenTheGameIsOverAndExpireWithTheDaysKept) {
+    {
+        GameRecord record(*store, "RECRD2");
+        record.Append("quandril recording 1\n");
+        record.Append("r 5 110\n");
+        EXPECT_TRUE(Has("RECRD2.rec.part"));
+        EXPECT_FALSE(Has("RECRD2.rec"));
+        EXPECT_EQ(record.Keep(), "");
+        record.Append("r 9 111\n");  // after the end: nothing more
+    }
+    EXPECT_FALSE(Has("RECRD2.rec.part"));
+    EXPECT_EQ(ReadWholeFile(dir + "/RECRD2.rec"), "quandril recording 1\nr 5 110\n");
+    store->Forget("RECRD2");
+    EXPECT_TRUE(Has("RECRD2.rec")) << "a finished game's record outlives the game";
+
+    Put("AGEDRC.rec", "quandril recording 1\n");
+    Age("AGEDRC.rec", 31);
+    Age("RECRD2.rec", 29);
+    Put("CUTAFT.rec.part", "quandril recording 1\n");  // its game was killed
+    Kept("LATEGM", 3);
+    Put("LATEGM.rec.part", "quandril recording 1\n");
+    Age("LATEGM.sav", 31);
+    const auto lines = store->Tidy(std::time(nullptr), 30);
+    std::string log;
+    for (const auto& line : lines) log += line + "\n";
+    for (const char* code : {"RECRD2", "AGEDRC", "CUTAFT", "LATEGM"})
+        EXPECT_EQ(log.find(code), std::string::npos) << "the log is no place for a code:\n" << log;
+    EXPECT_TRUE(Has("RECRD2.rec"));
+    EXPECT_FALSE(Has("AGEDRC.rec"));
+    EXPECT_FALSE(Has("CUTAFT.rec.part"));
+    EXPECT_FALSE(Has("LATEGM.rec.part"));
+    EXPECT_NE(log.find("removed the records of 1 finished game older than 30 days"), std::string::npos) << log;
+    EXPECT_NE(log.find("removed the records of 1 game cut off by the end of the last run"), std::string::npos) << log;
+    EXPECT_EQ(store->ExpireRecords(std::time(nullptr), 30), "") << "nothing more to expire";
+    EXPECT_NE(store->ExpireRecords(std::time(nullptr) + 2 * 24 * 60 * 60, 30), "");
+    EXPECT_FALSE(Has("RECRD2.rec"));
+
+    // A game resumed from its save keeps no record of its first part.
+    Put("RESUME.rec.part", "quandril recording 1\n");
+    store->DropUnfinishedRecord("RESUME");
+    EXPECT_FALSE(Has("RESUME.rec.part"));
+}
+
+TEST_F(FullDisk, ARecordThatCannotBeWrittenIsSaidWithoutTheCodeAndLeavesNoFile) {
+    Fill();
+    GameRecord record(*store, kCode);
+    const std::string block(8192, 'r');
+    for (int i = 0; i < 16 && record.problem().empty(); ++i) record.Append(block);
+    const StoreProblem problem = record.Keep();
+    EXPECT_NE(problem.find("its record"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("No space left on device"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find(kCode), std::string::npos) << problem;
+    EXPECT_FALSE(Has(std::string(kCode) + ".rec"));
+    EXPECT_FALSE(Has(std::string(kCode) + ".rec.part"));
+}
+
 }  // namespace
 }  // namespace quandril::server

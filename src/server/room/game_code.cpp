@@ -36,6 +36,19 @@ std::string NewGameCode() {
     return code;
 }
 
+std::uint64_t NewGameSeed() {
+    std::uint64_t seed = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&seed);
+    std::size_t got = 0;
+    while (got < sizeof seed) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof seed - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("no random source for a game's seed");
+        got += static_cast<std::size_t>(n);
+    }
+    return seed;
+}
+
 Login ParseLogin(std::string_view user) {
     if (user == "new" || user == "NEW") return {Ask::Open, "", ""};
     constexpr std::string_view kWatch = "watch-";

@@ -2,6 +2,7 @@
 // Game codes and the user names a client logs in with: "new" opens a game,
 // CODE joins one, CODE-SEAT takes back the seat of a trader without a key
 // (SEAT is that seat's own code), watch-CODE watches one (by its watch code).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ inline constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456
 // A fresh code from the kernel's random source (never a seeded one: the
 // code is the key to a game). Throws std::runtime_error if there is none.
 std::string NewGameCode();
+
+// A game's seed from the kernel's random source, for a game whose seed
+// the server was not given: it goes into the game's record.
+std::uint64_t NewGameSeed();
 
 enum class Ask { Open, Join, Watch, Unknown };
 

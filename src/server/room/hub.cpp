@@ -152,6 +152,8 @@ void Hub::Housekeeping(std::int64_t nowMs) {
                 if (s_.log) s_.log(line);
                 it = waiting_.erase(it);
             }
+            if (std::string line = store_.ExpireRecords(std::time(nullptr), s_.keepDays); !line.empty() && s_.log)
+                s_.log(line);
         }
         for (auto it = live_.begin(); it != live_.end();) {
             const auto& room = it->second;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/play.h"
+#include "app/recorded_play.h"
 #include "console/sounds.h"
 #include "core/visible_text.h"
 #include "data/save_file_format.h"
@@ -959,9 +960,16 @@ void Room::RingLocked(const Place& place) {
     place.member->link.outputReady();
 }
 
+namespace {
+// The game's reference data, whose checksum a record carries.
+constexpr const char* kReferenceDataName = "QUANDAT1.DAT";
+}  // namespace
+
 void Room::RunGame(const Start& start) {
     RoomPorts ports(*this);
-    SeededRandom random = s_.seed ? SeededRandom(*s_.seed) : SeededRandom();
+    // Every game has a seed of its own, so that its record can replay it.
+    const std::uint64_t seed = s_.seed ? *s_.seed : NewGameSeed();
+    SeededRandom random(seed);
     StoreFiles files(*s_.store, s_.code);
     Platform platform{ports, ports, ports, random, ports, files};
     PlayOptions play;
@@ -991,6 +999,34 @@ void Room::RunGame(const Start& start) {
         GameOver(st, recorded, marked ? marked->Recorded() : std::vector<ScoreEntry>{});
     };
     play.savePoint = [this, &ports](const std::string& bytes) { SavePoint(bytes, ports.state()); };
+    // A new game is recorded, every key it reads, into the store; the
+    // record is kept once the game is over. A game resumed from its save
+    // keeps none: its record would lack the keys before the save.
+    std::optional<GameRecord> record;
+    std::optional<RecordedPlay> recording;
+    if (start.saved) {
+        s_.store->DropUnfinishedRecord(s_.code);
+    } else {
+        std::string where;
+        const auto reference = files.readShipped(kReferenceDataName, where);
+        record.emplace(*s_.store, s_.code);
+        if (reference) {
+            record->Append(RecordingHeader(seed, ReferenceChecksum(*reference), start.computers, 'Y', start.people));
+        } else {
+            Log("keeps no record: the reference data cannot be read");
+            record.reset();
+        }
+    }
+    if (record && record->problem().empty()) {
+        recording.emplace(nullptr, 1.0, [&record](const std::string& line) { record->Append(line); });
+        play.around = &*recording;
+        play.atEnd = [this, &marked, &record](const GameState& st, bool recorded) {
+            if (const StoreProblem problem = record->Keep(); !problem.empty()) Log(problem);
+            GameOver(st, recorded, marked ? marked->Recorded() : std::vector<ScoreEntry>{});
+        };
+    } else if (record) {
+        Log(record->problem());
+    }
     std::string why;
     try {
         Play(platform, play);

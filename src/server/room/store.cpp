@@ -294,6 +294,7 @@ bool Store::ExpireIfOld(const std::string& code, std::time_t now, int keepDays, 
     if (age <= static_cast<std::time_t>(keepDays) * kSecondsADay) return false;
     logLine = NumberOf(code) + ": expired, untouched for " + std::to_string(age / kSecondsADay) + " days";
     Forget(code);
+    ::unlink(Path(RecordName(code) + kRecordingSuffix).c_str());
     return true;
 }
 
@@ -344,8 +345,89 @@ std::vector<std::string> Store::Tidy(std::time_t now, int keepDays) const {
     if (neverSaved > 0)
         lines.push_back("removed the seats of " + std::to_string(neverSaved) +
                         (neverSaved == 1 ? " game" : " games") + " that ended before their first save");
+    // A record still being written was cut off by the end of the last run:
+    // a resumed game keeps no record, so it would never be finished.
+    int cut = 0;
+    for (const std::string& code : Codes(std::string(".rec") + kRecordingSuffix))
+        if (::unlink(Path(RecordName(code) + kRecordingSuffix).c_str()) == 0) ++cut;
+    if (cut > 0)
+        lines.push_back(std::string("removed the records of ")
+                            .append(std::to_string(cut))
+                            .append(cut == 1 ? " game" : " games")
+                            .append(" cut off by the end of the last run"));
+    if (std::string line = ExpireRecords(now, keepDays); !line.empty()) lines.push_back(line);
     SyncDir();
     return lines;
+}
+
+void Store::DropUnfinishedRecord(const std::string& code) const {
+    if (::unlink(Path(RecordName(code) + kRecordingSuffix).c_str()) == 0) SyncDir();
+}
+
+std::string Store::ExpireRecords(std::time_t now, int keepDays) const {
+    int gone = 0;
+    for (const std::string& code : Codes(".rec")) {
+        struct stat st {};
+        if (::stat(Path(RecordName(code)).c_str(), &st) != 0) continue;
+        if (now - st.st_mtime <= static_cast<std::time_t>(keepDays) * kSecondsADay) continue;
+        if (::unlink(Path(RecordName(code)).c_str()) == 0) ++gone;
+    }
+    if (gone == 0) return "";
+    SyncDir();
+    return std::string("removed the records of ")
+        .append(std::to_string(gone))
+        .append(gone == 1 ? " finished game" : " finished games")
+        .append(" older than ")
+        .append(std::to_string(keepDays))
+        .append(" days");
+}
+
+GameRecord::GameRecord(const Store& store, std::string code) : store_(store), code_(std::move(code)) {
+    const std::string path = store_.Path(store_.RecordName(code_) + Store::kRecordingSuffix);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd_ < 0) Fail("cannot be made", errno);
+}
+
+GameRecord::~GameRecord() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void GameRecord::Fail(const std::string& what, int err) {
+    if (problem_.empty()) problem_ = std::string("its record ").append(what).append(": ").append(std::strerror(err));
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    // A record with keys missing would replay another game: none is kept.
+    ::unlink(store_.Path(store_.RecordName(code_) + Store::kRecordingSuffix).c_str());
+}
+
+void GameRecord::Append(const std::string& line) {
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Fail("cannot be written", n < 0 ? errno : ENOSPC);
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+StoreProblem GameRecord::Keep() {
+    if (fd_ < 0) return problem_.empty() ? "its record was kept already" : problem_;
+    if (::fsync(fd_) != 0) {
+        Fail("cannot be written", errno);
+        return problem_;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    const std::string name = store_.Path(store_.RecordName(code_));
+    if (::rename((name + Store::kRecordingSuffix).c_str(), name.c_str()) != 0) {
+        Fail("cannot be kept", errno);
+        return problem_;
+    }
+    store_.SyncDir();
+    return "";
 }
 
 bool Store::SetAside(const std::string& code) const {

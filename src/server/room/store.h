@@ -105,8 +105,21 @@ public:
     std::string SaveName(const std::string& code) const { return code + ".sav"; }
     std::string SeatsName(const std::string& code) const { return code + ".seats"; }
     std::string ResultsName(const std::string& code) const { return code + ".done"; }
+    // A finished game's record (its seed and keys, as a recording), kept
+    // for keepDays after the game; while the game is played, the lines so
+    // far are in RecordName + kRecordingSuffix.
+    std::string RecordName(const std::string& code) const { return code + ".rec"; }
+    static constexpr const char* kRecordingSuffix = ".part";
+
+    // The record a game left unfinished, when it resumes from its save
+    // (a resumed game keeps no record).
+    void DropUnfinishedRecord(const std::string& code) const;
+    // Finished games' records older than keepDays go; "" when none did,
+    // else one log line (naming no code).
+    std::string ExpireRecords(std::time_t now, int keepDays) const;
 
 private:
+    friend class GameRecord;
     std::vector<std::string> Codes(const std::string& suffix) const;
     std::string Path(const std::string& name) const { return dir_ + '/' + name; }
     std::string NumberOf(const std::string& code) const;
@@ -118,6 +131,33 @@ private:
     const std::string dir_;
     mutable Mutex numberLock_;
     mutable int lastNumber_ GUARDED_BY(numberLock_) = -1;  // -1: not read from the store yet
+};
+
+// The record of a game as it is played: each line appended to the
+// store's CODE.rec.part; Keep syncs it and renames it CODE.rec once the
+// game is over. A game whose record cannot be written plays on without it:
+// the first failure is kept in problem() (naming no code) and nothing more
+// is written. Used by the game's own thread only.
+class GameRecord {
+public:
+    GameRecord(const Store& store, std::string code);
+    ~GameRecord();
+    GameRecord(const GameRecord&) = delete;
+    GameRecord& operator=(const GameRecord&) = delete;
+
+    void Append(const std::string& line);
+    // "" when the record is now the game's CODE.rec; after Keep nothing is
+    // appended.
+    StoreProblem Keep();
+    const StoreProblem& problem() const { return problem_; }
+
+private:
+    void Fail(const std::string& what, int err);
+
+    const Store& store_;
+    std::string code_;
+    int fd_ = -1;
+    StoreProblem problem_;
 };
 
 // What a joiner of a game that was set aside reads.
