@@ -9,11 +9,13 @@
 #include <utime.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "data/save_file_format.h"
 #include "platform/posix/posix_files.h"
@@ -275,10 +277,15 @@ TEST_F(StoreTest, AGameClosedBeforeItsFirstSaveLeavesNoSeatsBehind) {
     ASSERT_TRUE(entry.room);
     entry.room->Typed(*opener, std::vector<int>{'S'});  // started: its seats are kept; it waits for its opener's initials
     ASSERT_TRUE(Has(entry.room->code() + ".seats"));
+    // The game's thread makes its record as the game begins.
+    for (int i = 0; i < 1000 && !Has(entry.room->code() + ".rec.part"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Has(entry.room->code() + ".rec.part"));
     entry.room->Leave(opener);  // a game with its trader at it is never idle
     hub->Housekeeping(entry.room->QuietSinceMs() + kIdleMs + 1);
     EXPECT_EQ(hub->LiveGames(), 0);
     EXPECT_FALSE(Has(entry.room->code() + ".seats"));
+    EXPECT_FALSE(Has(entry.room->code() + ".rec.part")) << "nor its record so far";
 }
 
 TEST_F(StoreTest, AJoinerOfADamagedGameIsToldSo) {

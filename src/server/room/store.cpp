@@ -234,7 +234,9 @@ void Store::Forget(const std::string& code) const {
 
 void Store::ForgetNeverSaved(const std::string& code) const {
     if (Exists(Path(SaveName(code))) || Exists(Path(ResultsName(code)))) return;
-    if (::unlink(Path(SeatsName(code)).c_str()) == 0) SyncDir();
+    const bool seats = ::unlink(Path(SeatsName(code)).c_str()) == 0;
+    const bool record = ::unlink(Path(RecordName(code) + kRecordingSuffix).c_str()) == 0;
+    if (seats || record) SyncDir();
 }
 
 StoreProblem Store::Finish(const std::string& code, const std::vector<ScoreEntry>& results, ScoreKeeper& table) const {

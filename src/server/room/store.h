@@ -77,7 +77,8 @@ public:
     std::map<std::string, SeatRecord> Unfinished() const;
     // The game leaves the store: its save, its seats and any results.
     void Forget(const std::string& code) const;
-    // The seats of a game that has no save (nor results) go.
+    // The seats and the record so far of a game that has no save (nor
+    // results) go.
     void ForgetNeverSaved(const std::string& code) const;
 
     // A finished game: marked finished in the store (its results kept, its
