@@ -4,16 +4,36 @@
 
 namespace quandril::bench {
 
+void AnsiScreen::SetRows(int rows) {
+    rows_ = std::clamp(rows, 1, kMostRows);
+    top_ = 1;
+    bottom_ = rows_;
+    row_ = std::min(row_, rows_);
+    savedRow_ = std::min(savedRow_, rows_);
+}
+
+const Frame& AnsiScreen::frame() const {
+    std::copy_n(grid_.begin(), frame_.cells.size(), frame_.cells.begin());
+    return frame_;
+}
+
+std::string AnsiScreen::RowText(int row) const {
+    std::string text;
+    if (row < 1 || row > kMostRows) return text;
+    for (int c = 1; c <= kCols; ++c) text += static_cast<char>(grid_[static_cast<std::size_t>((row - 1) * kCols + (c - 1))].ch);
+    return text;
+}
+
 int AnsiScreen::Param(int i, int fallback) const { return i < count_ && params_[i] > 0 ? params_[i] : fallback; }
 
 void AnsiScreen::ClearRow(int row, int from, int to) {
-    for (int c = std::max(from, 1); c <= std::min(to, kCols); ++c) frame_.at(row, c).ch = ' ';
+    for (int c = std::max(from, 1); c <= std::min(to, kCols); ++c) at(row, c).ch = ' ';
 }
 
 void AnsiScreen::ScrollUp(int top, int bottom, int n) {
     for (int k = 0; k < n; ++k) {
         for (int r = top; r < bottom; ++r)
-            for (int c = 1; c <= kCols; ++c) frame_.at(r, c) = frame_.at(r + 1, c);
+            for (int c = 1; c <= kCols; ++c) at(r, c) = at(r + 1, c);
         ClearRow(bottom, 1, kCols);
     }
 }
@@ -21,14 +41,14 @@ void AnsiScreen::ScrollUp(int top, int bottom, int n) {
 void AnsiScreen::ScrollDown(int top, int bottom, int n) {
     for (int k = 0; k < n; ++k) {
         for (int r = bottom; r > top; --r)
-            for (int c = 1; c <= kCols; ++c) frame_.at(r, c) = frame_.at(r - 1, c);
+            for (int c = 1; c <= kCols; ++c) at(r, c) = at(r - 1, c);
         ClearRow(top, 1, kCols);
     }
 }
 
 void AnsiScreen::LineFeed() {
     if (row_ == bottom_) ScrollUp(top_, bottom_, 1);
-    else row_ = std::min(row_ + 1, kRows);
+    else row_ = std::min(row_ + 1, rows_);
 }
 
 void AnsiScreen::ReverseLineFeed() {
@@ -42,7 +62,7 @@ void AnsiScreen::Put(char c) {
         LineFeed();
     }
     wrapPending_ = false;
-    frame_.at(row_, col_).ch = static_cast<std::uint8_t>(c);
+    at(row_, col_).ch = static_cast<std::uint8_t>(c);
     last_ = c;
     if (col_ == kCols) wrapPending_ = autowrap_;
     else ++col_;
@@ -59,7 +79,7 @@ void AnsiScreen::Csi(char final) {
         PrivateMode(final);
         return;
     }
-    auto clampRow = [](int r) { return std::clamp(r, 1, kRows); };
+    auto clampRow = [this](int r) { return std::clamp(r, 1, rows_); };
     auto clampCol = [](int c) { return std::clamp(c, 1, kCols); };
     const int n = Param(0, 1);
     wrapPending_ = false;
@@ -81,12 +101,12 @@ void AnsiScreen::Csi(char final) {
             const int mode = count_ > 0 ? params_[0] : 0;
             if (mode == 0) {
                 ClearRow(row_, col_, kCols);
-                for (int r = row_ + 1; r <= kRows; ++r) ClearRow(r, 1, kCols);
+                for (int r = row_ + 1; r <= rows_; ++r) ClearRow(r, 1, kCols);
             } else if (mode == 1) {
                 for (int r = 1; r < row_; ++r) ClearRow(r, 1, kCols);
                 ClearRow(row_, 1, col_);
             } else {
-                for (int r = 1; r <= kRows; ++r) ClearRow(r, 1, kCols);
+                for (int r = 1; r <= rows_; ++r) ClearRow(r, 1, kCols);
             }
             break;
         }
@@ -99,10 +119,10 @@ void AnsiScreen::Csi(char final) {
         }
         case 'X': ClearRow(row_, col_, col_ + n - 1); break;
         case '@':
-            for (int c = kCols; c >= col_; --c) frame_.at(row_, c).ch = c - n >= col_ ? frame_.at(row_, c - n).ch : ' ';
+            for (int c = kCols; c >= col_; --c) at(row_, c).ch = c - n >= col_ ? at(row_, c - n).ch : ' ';
             break;
         case 'P':
-            for (int c = col_; c <= kCols; ++c) frame_.at(row_, c).ch = c + n <= kCols ? frame_.at(row_, c + n).ch : ' ';
+            for (int c = col_; c <= kCols; ++c) at(row_, c).ch = c + n <= kCols ? at(row_, c + n).ch : ' ';
             break;
         case 'L':
             if (row_ >= top_ && row_ <= bottom_) ScrollDown(row_, bottom_, n);
@@ -116,7 +136,7 @@ void AnsiScreen::Csi(char final) {
             for (int k = 0; k < n; ++k) Put(last_);
             break;
         case 'r': {
-            const int top = clampRow(Param(0, 1)), bottom = clampRow(Param(1, kRows));
+            const int top = clampRow(Param(0, 1)), bottom = clampRow(Param(1, rows_));
             if (top < bottom) {
                 top_ = top;
                 bottom_ = bottom;

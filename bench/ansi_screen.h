@@ -2,7 +2,11 @@
 // Enough of an xterm to follow what a client of the game sees, as a frame:
 // the game's own renderer (ASCII, no autowrap) and tmux drawing the game in
 // a pane (autowrap, scroll regions, inserting and deleting). Colours and
-// modes other than autowrap are taken and left.
+// modes other than autowrap are taken and left. The terminal may have a
+// row below the game's (where the server puts its status line), which the
+// frame leaves out.
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "core/ports.h"
@@ -11,8 +15,16 @@ namespace quandril::bench {
 
 class AnsiScreen {
 public:
+    static constexpr int kMostRows = kRows + 1;
+
     void Feed(std::string_view bytes);
-    const Frame& frame() const { return frame_; }
+    // The terminal's height, kRows or kMostRows, as a window change tells
+    // the server.
+    void SetRows(int rows);
+    // The game's kRows rows.
+    const Frame& frame() const;
+    // One row's characters, the status line's (kMostRows) too.
+    std::string RowText(int row) const;
 
 private:
     void Put(char c);
@@ -25,7 +37,11 @@ private:
     void ScrollDown(int top, int bottom, int n);
     void ClearRow(int row, int from, int to);
 
-    Frame frame_{};
+    Cell& at(int row, int col) { return grid_[static_cast<std::size_t>((row - 1) * kCols + (col - 1))]; }
+
+    std::array<Cell, kMostRows * kCols> grid_{};
+    mutable Frame frame_{};  // the game's rows of grid_, copied when asked for
+    int rows_ = kRows;
     int row_ = 1, col_ = 1;
     int savedRow_ = 1, savedCol_ = 1;
     int top_ = 1, bottom_ = kRows;  // the scroll region

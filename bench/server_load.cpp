@@ -17,6 +17,13 @@
 //                          into one tmux session of the game (see
 //                          sshd_compare.sh)
 //     --identity FILE      the clients' private key (for --sshd)
+//     --browser            the second client of each game comes in by the
+//                          browsers' door (a WebSocket client) instead of ssh
+//     --mix S              every S seconds of play, each client at rest sends a
+//                          chat line (Tab, text, Enter; a chat message from a
+//                          browser), and an ssh client a window change too
+//                          (40x25 to 40x26 and back), one at a time in its
+//                          game's key slot
 //
 // It starts SERVER itself on a free loopback port, with its files in a
 // folder of its own under $TMPDIR, and stops it and removes the folder at
@@ -55,7 +62,9 @@
 #include "computer/screen.h"
 #include "process_tree.h"
 #include "sim/bots.h"
+#include "server/web/protocol.h"
 #include "sim/game_runner.h"
+#include "web_socket_client.h"
 
 using namespace quandril;
 using namespace quandril::computer;
@@ -84,13 +93,22 @@ struct Settings {
     std::uint64_t seed = 1000;
     double keysPerSecond = 2;
     int seconds = 0;  // 0: to the end
+    bool browser = false;
+    int mixSeconds = 0;  // 0: no chat lines or window changes
     bool sshd() const { return !sshdConfig.empty(); }
 };
 
 struct Shared {
     std::mutex m;
-    std::vector<std::int64_t> latencies;  // microseconds
-    std::vector<std::int64_t> connects;   // microseconds
+    std::vector<std::int64_t> latencies;     // microseconds, every door's
+    std::vector<std::int64_t> sshLatencies;  // the same, by door
+    std::vector<std::int64_t> webLatencies;
+    std::vector<std::int64_t> connects;      // microseconds
+    long resizes = 0, chats = 0, heard = 0;
+};
+
+struct Ports {
+    int ssh = 0, web = 0;
 };
 
 struct GamePair {
@@ -110,8 +128,8 @@ struct GamePair {
 // the final summary or when the time is up.
 class Client {
 public:
-    Client(const Settings& s, int port, int game, int seat, GamePair& pair, Shared& shared, const std::atomic<std::int64_t>& stopUs)
-        : s_(s), port_(port), game_(game), seat_(seat),
+    Client(const Settings& s, Ports ports, int game, int seat, GamePair& pair, Shared& shared, const std::atomic<std::int64_t>& stopUs)
+        : s_(s), port_(ports.ssh), webPort_(ports.web), game_(game), seat_(seat), web_(s.browser && seat > 1),
           player_(sim::MakeBot(kBot, seat, GameSeed() * 4 + static_cast<std::uint64_t>(seat - 1) + 0x5eed)),
           pair_(pair), shared_(shared), stopUs_(stopUs) {}
 
@@ -134,6 +152,11 @@ public:
         }
         std::lock_guard lock(shared_.m);
         shared_.latencies.insert(shared_.latencies.end(), latencies_.begin(), latencies_.end());
+        auto& door = web_ ? shared_.webLatencies : shared_.sshLatencies;
+        door.insert(door.end(), latencies_.begin(), latencies_.end());
+        shared_.resizes += resizes_;
+        shared_.chats += chats_;
+        shared_.heard += heard_;
         if (connectedUs_ > 0) shared_.connects.push_back(connectedUs_);
     }
 
@@ -142,7 +165,17 @@ public:
 private:
     std::uint64_t GameSeed() const { return s_.seed + static_cast<std::uint64_t>(game_); }
 
+    // The browsers' door: the page's WebSocket, then the join by the code.
+    std::string ConnectWeb() {
+        const std::string origin = "http://127.0.0.1:" + std::to_string(webPort_);
+        connectStartUs_ = NowUs();
+        if (std::string why = ws_.Open(webPort_, "/door", origin); !why.empty()) return "browsers' door: " + why;
+        if (!ws_.Send(server::web::EncodeJoin(pair_.code, nullptr))) return "browsers' door: the join could not be sent";
+        return "";
+    }
+
     std::string Connect() {
+        if (web_) return ConnectWeb();
         session_ = ssh_new();
         const unsigned int port = static_cast<unsigned int>(port_);
         bool no = false;
@@ -181,31 +214,97 @@ private:
         return "";
     }
 
+    void Arrived() {
+        const std::int64_t now = NowUs();
+        if (connectStartUs_ != 0) {
+            connectedUs_ = now - connectStartUs_;
+            connectStartUs_ = 0;
+        }
+        if (sentUs_ != 0) {
+            latencies_.push_back(now - sentUs_);
+            sentUs_ = 0;
+        }
+    }
+
+    // A browser's messages within ms: the cells change its frame; the
+    // status line, the panel, the bell and the seat are not the game's
+    // screen. A farewell ends it.
+    bool TakeWeb(int ms, bool& got) {
+        got = false;
+        const std::int64_t until = NowUs() + std::int64_t{ms} * 1000;
+        std::string message;
+        for (;;) {
+            const std::int64_t left = (until - NowUs()) / 1000;
+            const auto r = ws_.Receive(static_cast<int>(std::max<std::int64_t>(left, 0)), message);
+            if (r == bench::WebSocketClient::Got::Closed) return false;
+            if (r == bench::WebSocketClient::Got::Nothing) return true;
+            if (message.empty()) continue;
+            const auto kind = static_cast<server::web::ServerKind>(message[0]);
+            if (kind == server::web::ServerKind::Farewell) return false;
+            if (kind == server::web::ServerKind::Status) Heard(message.substr(1));
+            if (kind != server::web::ServerKind::Cells) continue;
+            if (!server::web::ApplyCells(message, webFrame_)) {
+                badMessage_ = true;
+                return false;
+            }
+            got = true;
+            Arrived();
+            return true;
+        }
+    }
+
     // Reads what comes within ms; false at the end of the connection.
     bool Take(int ms, bool& got) {
+        if (web_) return TakeWeb(ms, got);
         char buf[16384];
         got = false;
         const int n = ssh_channel_read_timeout(channel_, buf, sizeof buf, 0, std::max(ms, 1));
         if (n < 0 || (n == 0 && ssh_channel_is_eof(channel_))) return false;
         if (n > 0) {
             got = true;
-            const std::int64_t now = NowUs();
-            if (connectStartUs_ != 0) {
-                connectedUs_ = now - connectStartUs_;
-                connectStartUs_ = 0;
-            }
-            if (sentUs_ != 0) {
-                latencies_.push_back(now - sentUs_);
-                sentUs_ = 0;
-            }
+            Arrived();
             screen_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+            if (rows_ == bench::AnsiScreen::kMostRows) Heard(screen_.RowText(rows_));
         }
         return true;
     }
 
     void Send(char key) {
         sentUs_ = NowUs();
-        ssh_channel_write(channel_, &key, 1);
+        if (web_) ws_.Send(server::web::EncodeKeys(std::string_view(&key, 1)));
+        else ssh_channel_write(channel_, &key, 1);
+    }
+
+    // The other seat's chat line on this client's status line, counted once.
+    void Heard(const std::string& status) {
+        const std::string other = "SEAT " + std::to_string(3 - seat_) + " SAYS ";
+        const auto at = status.find(other);
+        if (at == std::string::npos) return;
+        const std::string line = status.substr(at, status.find_first_not_of("0123456789", at + other.size()) - at);
+        if (line == lastHeard_) return;
+        lastHeard_ = line;
+        ++heard_;
+    }
+
+    const Frame& Shown() const { return web_ ? webFrame_ : screen_.frame(); }
+
+    // A chat line, and from ssh a window change: what friends do beside
+    // the game's keys. No key is in flight, so what they bring back is
+    // timed as no key's.
+    void Mix() {
+        const std::string text = "GAME " + std::to_string(game_) + " SEAT " + std::to_string(seat_) + " SAYS " + std::to_string(chats_);
+        if (web_) {
+            ws_.Send(server::web::EncodeChat(text));
+        } else {
+            rows_ = rows_ == kRows ? bench::AnsiScreen::kMostRows : kRows;
+            screen_.SetRows(rows_);
+            ssh_channel_change_pty_size(channel_, kCols, rows_);
+            ++resizes_;
+            const std::string keys = "\t" + text + "\r";
+            ssh_channel_write(channel_, keys.data(), static_cast<std::uint32_t>(keys.size()));
+        }
+        ++chats_;
+        nextMixUs_ += std::int64_t{s_.mixSeconds} * 1000000;
     }
 
     // The game's next key slot, taken if it is due; else how long until it
@@ -233,9 +332,17 @@ private:
         std::int64_t lastSent = 0;
         bool changed = false;   // bytes came since the screen was last read
         bool seen = false;      // the first screen came
+        // Each client's first mix at its own time within the first period.
+        if (s_.mixSeconds > 0)
+            nextMixUs_ = NowUs() + std::int64_t{s_.mixSeconds} * 1000000 * ((game_ * 2 + seat_) % 7 + 1) / 8;
         while (NowUs() < std::min(limit, stopUs_.load())) {
             int wait = changed ? kQuietMs : kIdleMs;
             int slotIn = 0;
+            if (s_.mixSeconds > 0 && inGame_ && pending.empty() && sentUs_ == 0 && !changed && NowUs() >= nextMixUs_ &&
+                TakeSlot() == 0) {
+                Mix();
+                continue;
+            }
             if (!pending.empty() && sentUs_ == 0 && !changed) {
                 slotIn = TakeSlot();
                 if (slotIn == 0) {
@@ -248,7 +355,7 @@ private:
             }
             if (sentUs_ != 0) wait = std::min<int>(wait, static_cast<int>(std::max<std::int64_t>((lastSent + kNoAnswerMs * 1000 - NowUs()) / 1000, 1)));
             bool got = false;
-            if (!Take(wait, got)) return "the connection ended before the game";
+            if (!Take(wait, got)) return badMessage_ ? "a cells message the page could not read" : "the connection ended before the game";
             if (got) {
                 changed = true;
                 if (!seen) {
@@ -264,8 +371,9 @@ private:
             }
             if (!changed || sentUs_ != 0) continue;
             changed = false;
-            const ScreenText screen(screen_.frame());
+            const ScreenText screen(Shown());
             if (!s_.sshd() && seat_ == 1 && Lobby(screen)) continue;
+            if (!inGame_ && screen.Dump().find("GAME CODE: ") == std::string::npos) inGame_ = true;
             if (FinalShown(screen)) return Finished(screen);
             if (pending.empty()) pending = Answer(screen);
         }
@@ -369,9 +477,10 @@ private:
     }
 
     const Settings& s_;
-    int port_;
+    int port_, webPort_;
     int game_;
     int seat_;
+    bool web_;  // comes in by the browsers' door
     ComputerPlayer player_;
     GamePair& pair_;
     Shared& shared_;
@@ -379,6 +488,14 @@ private:
     ssh_session session_ = nullptr;
     ssh_channel channel_ = nullptr;
     bench::AnsiScreen screen_;
+    bench::WebSocketClient ws_;
+    Frame webFrame_{};
+    bool badMessage_ = false;
+    bool inGame_ = false;  // past the lobby: chat lines and window changes may come
+    int rows_ = kRows;
+    std::int64_t nextMixUs_ = 0;
+    long resizes_ = 0, chats_ = 0, heard_ = 0;
+    std::string lastHeard_;
     std::int64_t sentUs_ = 0;
     std::int64_t connectStartUs_ = 0, connectedUs_ = 0;
     bool started_ = false;
@@ -464,8 +581,9 @@ bool Answers(int port) {
     return ok;
 }
 
-// Starts the server with its log in the scratch folder; its port, or 0.
-int StartServer(const Settings& s, Scratch& scratch, const sigset_t& blocked) {
+// Starts the server with its log in the scratch folder; its ports (ssh 0
+// when it did not start, web 0 unless --browser).
+Ports StartServer(const Settings& s, Scratch& scratch, const sigset_t& blocked) {
     const std::string log = scratch.dir + "/server.log";
     const int sshdPort = s.sshd() ? FreePort() : 0;
     const pid_t pid = fork();
@@ -480,16 +598,19 @@ int StartServer(const Settings& s, Scratch& scratch, const sigset_t& blocked) {
             setenv("XDG_DATA_HOME", scratch.dir.c_str(), 1);
             const std::string n = std::to_string(s.games), c = std::to_string(2 * s.games + 8), a = std::to_string(4 * s.games + 8);
             const std::string seed = std::to_string(s.seed);
-            execl(s.server.c_str(), s.server.c_str(), "--allow-root", "--listen", "127.0.0.1:0", "--speed", "0", "--seed",
+            // The browsers' door on a free port, or none: the default
+            // 8080 may be another's.
+            const char* web = s.browser ? "127.0.0.1:0" : "off";
+            execl(s.server.c_str(), s.server.c_str(), "--allow-root", "--listen", "127.0.0.1:0", "--web", web, "--speed", "0", "--seed",
                   seed.c_str(), "--max-games", n.c_str(), "--max-connections", c.c_str(), "--per-address", a.c_str(),
                   "--per-address-open", a.c_str(), nullptr);
         }
         _exit(127);
     }
-    if (pid < 0) return 0;
+    if (pid < 0) return {};
     scratch.server = pid;
-    int port = 0;
-    for (int i = 0; i < 200 && port == 0; ++i) {
+    int port = 0, webPort = 0;
+    for (int i = 0; i < 200 && (port == 0 || (s.browser && webPort == 0)); ++i) {
         usleep(50000);
         if (::waitpid(pid, nullptr, WNOHANG) == pid) {
             scratch.server = 0;
@@ -501,15 +622,19 @@ int StartServer(const Settings& s, Scratch& scratch, const sigset_t& blocked) {
         }
         std::ifstream in(log);
         std::string line;
-        while (std::getline(in, line))
+        while (std::getline(in, line)) {
             if (auto at = line.find("listening on 127.0.0.1:"); at != std::string::npos) port = std::atoi(line.c_str() + at + 23);
+            const std::string door = "browsers' door at http://127.0.0.1:";
+            if (auto at = line.find(door); at != std::string::npos) webPort = std::atoi(line.c_str() + at + door.size());
+        }
     }
+    if (s.browser && webPort == 0) port = 0;
     if (port == 0) {
         std::ifstream in(log);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "the server did not start; its log:\n%s\n", text.c_str());
+        std::fprintf(stderr, "the server did not start%s; its log:\n%s\n", s.browser ? " with a browsers' door" : "", text.c_str());
     }
-    return port;
+    return {port, webPort};
 }
 
 // What the server is made of now: the game's server is one process; sshd
@@ -537,6 +662,8 @@ std::optional<Settings> Parse(int argc, char** argv) {
         else if (a == "--seconds" && more) s.seconds = std::atoi(argv[++i]);
         else if (a == "--sshd" && more) s.sshdConfig = argv[++i];
         else if (a == "--identity" && more) s.identity = argv[++i];
+        else if (a == "--browser") s.browser = true;
+        else if (a == "--mix" && more) s.mixSeconds = std::atoi(argv[++i]);
         else if (a.rfind("--", 0) == 0) return std::nullopt;
         else rest.push_back(a);
     }
@@ -547,7 +674,8 @@ std::optional<Settings> Parse(int argc, char** argv) {
     if (rest.size() > 2) s.games = std::atoi(rest[2].c_str());
     if (rest.size() > 3) s.seed = std::strtoull(rest[3].c_str(), nullptr, 10);
     if (s.data.empty() || s.games < 1 || s.games > kMostGames || s.keysPerSecond < 0 || s.keysPerSecond > 1000 || s.seconds < 0 ||
-        s.seconds > 24 * 3600 || (s.sshd() && s.identity.empty()))
+        s.seconds > 24 * 3600 || (s.sshd() && s.identity.empty()) ||
+        s.mixSeconds < 0 || s.mixSeconds > 3600 || (s.sshd() && (s.browser || s.mixSeconds > 0)))
         return std::nullopt;
     return s;
 }
@@ -564,7 +692,7 @@ int main(int argc, char** argv) {
     const auto parsed = Parse(argc, argv);
     if (!parsed) {
         std::fprintf(stderr,
-                     "usage: %s [--keys-per-second X] [--seconds S] [--sshd CONFIG --identity KEY] SERVER DATA [GAMES [SEED]]\n"
+                     "usage: %s [--keys-per-second X] [--seconds S] [--browser] [--mix S] [--sshd CONFIG --identity KEY] SERVER DATA [GAMES [SEED]]\n"
                      "  (DATA the reference data file; GAMES 1-%d)\n",
                      argv[0], kMostGames);
         return 2;
@@ -602,8 +730,8 @@ int main(int argc, char** argv) {
     });
     std::thread(SignalWatcher, blocked).detach();
 
-    const int port = StartServer(s, scratch, blocked);
-    if (port == 0) return 1;  // scratch's destructor stops it and removes the folder
+    const Ports ports = StartServer(s, scratch, blocked);
+    if (ports.ssh == 0) return 1;  // scratch's destructor stops it and removes the folder
     const pid_t pid = scratch.server;
     usleep(200000);
     const long baseKb = bench::PssKb(ServerProcesses(s, pid));
@@ -637,12 +765,12 @@ int main(int argc, char** argv) {
     // connection's set-up is timed alone on both.
     for (int g = 0; g < s.games; ++g) {
         GamePair& pair = pairs[static_cast<std::size_t>(g)];
-        threads.emplace_back([&, g] { Client(s, port, g, 1, pair, shared, stopUs).Run(); });
+        threads.emplace_back([&, g] { Client(s, ports, g, 1, pair, shared, stopUs).Run(); });
         {
             std::unique_lock lock(pair.m);
             pair.cv.wait(lock, [&] { return !pair.code.empty() || !pair.failure.empty(); });
         }
-        threads.emplace_back([&, g] { Client(s, port, g, 2, pair, shared, stopUs).Run(); });
+        threads.emplace_back([&, g] { Client(s, ports, g, 2, pair, shared, stopUs).Run(); });
     }
     if (s.seconds > 0) stopUs = NowUs() + std::int64_t{s.seconds} * 1000000;
     const double openSeconds = static_cast<double>(NowUs() - startUs) / 1e6;
@@ -693,17 +821,27 @@ int main(int argc, char** argv) {
     const std::size_t keys = shared.latencies.size();
     const double median = At(shared.latencies, 0.5), p99 = At(shared.latencies, 0.99), max = At(shared.latencies, 1.0);
     const double connectMedian = At(shared.connects, 0.5), connectP99 = At(shared.connects, 0.99);
+    const double sshP99 = At(shared.sshLatencies, 0.99), webP99 = At(shared.webLatencies, 0.99);
     std::printf("%s: games %d (opened in %.1f s), ended %d, final totals as headless %d, still playing at the time limit %d, failed %d\n",
                 target, s.games, openSeconds, ended, same, stopped, failed);
     std::printf("pace: %.1f keys a second a game; key to frame: %zu keys, median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 s.keysPerSecond, keys, median, p99, max);
+    if (s.browser)
+        std::printf("by door: ssh %zu keys, median %.2f ms, p99 %.2f ms, max %.2f ms; browsers' %zu keys, median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                    shared.sshLatencies.size(), At(shared.sshLatencies, 0.5), sshP99, At(shared.sshLatencies, 1.0),
+                    shared.webLatencies.size(), At(shared.webLatencies, 0.5), webP99, At(shared.webLatencies, 1.0));
+    if (s.mixSeconds > 0)
+        std::printf("mixed in: %ld window changes, %ld chat lines sent, %ld seen on the other client's status line\n", shared.resizes,
+                    shared.chats, shared.heard);
     std::printf("connect to first screen: median %.1f ms, p99 %.1f ms\n", connectMedian, connectP99);
     std::printf("server memory (PSS): %ld KB before, %ld KB at the peak, %.0f KB per game\n", baseKb, peakKb.load(), perGameKb);
     std::printf("server processor time: %.2f s for %.2f game-hours played: %.1f s per game-hour, %.3f ms per key\n", cpu,
                 gameHours, cpuPerHour, keys > 0 ? cpu * 1000.0 / static_cast<double>(keys) : 0.0);
     // One line for scripts (sshd_compare.sh).
     std::printf("result target=%s games=%d keys=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f connect_median_ms=%.1f "
-                "connect_p99_ms=%.1f pss_kb_per_game=%.0f cpu_s_per_game_hour=%.2f failed=%d differ=%d\n",
-                target, s.games, keys, median, p99, max, connectMedian, connectP99, perGameKb, cpuPerHour, failed, ended - same);
+                "connect_p99_ms=%.1f pss_kb_per_game=%.0f cpu_s_per_game_hour=%.2f failed=%d differ=%d ssh_p99_ms=%.3f web_p99_ms=%.3f "
+                "resizes=%ld chats=%ld heard=%ld\n",
+                target, s.games, keys, median, p99, max, connectMedian, connectP99, perGameKb, cpuPerHour, failed, ended - same,
+                sshP99, webP99, shared.resizes, shared.chats, shared.heard);
     return failed == 0 && same == ended ? 0 : 1;
 }
