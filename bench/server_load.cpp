@@ -338,10 +338,15 @@ private:
         while (NowUs() < std::min(limit, stopUs_.load())) {
             int wait = changed ? kQuietMs : kIdleMs;
             int slotIn = 0;
-            if (s_.mixSeconds > 0 && inGame_ && pending.empty() && sentUs_ == 0 && !changed && NowUs() >= nextMixUs_ &&
-                TakeSlot() == 0) {
-                Mix();
-                continue;
+            if (s_.mixSeconds > 0 && inGame_ && pending.empty() && sentUs_ == 0 && !changed && NowUs() >= nextMixUs_) {
+                // Woken when the slot is due, as the typing client is: else
+                // a client that types takes every slot first.
+                slotIn = TakeSlot();
+                if (slotIn == 0) {
+                    Mix();
+                    continue;
+                }
+                wait = std::min(wait, slotIn);
             }
             if (!pending.empty() && sentUs_ == 0 && !changed) {
                 slotIn = TakeSlot();
