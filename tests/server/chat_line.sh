@@ -13,6 +13,9 @@ wait_row a 5 "GAME CODE: [A-Z0-9]{6}"
 CODE=$(code_of a)
 sized_client 80 30 b "$CODE" ben
 sized_client 80 30 w "watch-$CODE"
+# Both in before the game starts: a trader who comes after the start finds
+# every seat taken.
+wait_row a 14 "2  TRADER 2"
 wait_row a 18 "WATCHING: 1"
 key a S
 wait_question a "Input initials for trader +1"
