@@ -22,7 +22,7 @@ TEST(GuessLimit, AddressesCountWholeOrByTheirSlash64) {
         const char* address;
         const char* key;
     };
-    for (const Case& c : {Case{"127.0.0.1", "127.0.0.1"}, Case{"::ffff:10.1.2.3", "10.1.2.3"},
+    for (const Case& c : {Case{"127.0.0.1", "127.0.0.1"}, Case{"::ffff:127.1.2.3", "127.1.2.3"},
                           Case{"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"}, Case{"2001:db8:1:2::9", "2001:db8:1:2::/64"},
                           Case{"2001:db8:1:3::9", "2001:db8:1:3::/64"}, Case{"::1", "::/64"},
                           Case{"unknown", "unknown"}, Case{"", ""}})
@@ -56,15 +56,15 @@ TEST(GuessLimit, TheServerTakesThirtyWrongCodesAtOnceThenThirtyAnHourFromAllAddr
         ASSERT_EQ(limit.Check(address, kStart), "") << i;
         limit.Wrong(address, kStart);
     }
-    EXPECT_EQ(limit.Check("10.0.1.1", kStart), "Too many wrong codes were tried on this server: try again in 2 minutes.");
-    EXPECT_EQ(limit.Check("10.0.1.1", kStart + 2 * kMinute), "");
+    EXPECT_EQ(limit.Check("127.0.1.1", kStart), "Too many wrong codes were tried on this server: try again in 2 minutes.");
+    EXPECT_EQ(limit.Check("127.0.1.1", kStart + 2 * kMinute), "");
 }
 
 TEST(GuessLimit, OneAddressAtItsLimitForADayNeverShutsAnotherOut) {
     GuessLimit limit;
     for (std::int64_t t = kStart; t < kStart + 24 * kHour; t += kMinute) {
-        if (limit.Check("192.0.2.1", t).empty()) limit.Wrong("192.0.2.1", t);
-        ASSERT_EQ(limit.Check("198.51.100.7", t), "") << (t - kStart) / kMinute << " minutes in";
+        if (limit.Check("127.0.2.1", t).empty()) limit.Wrong("127.0.2.1", t);
+        ASSERT_EQ(limit.Check("127.51.100.7", t), "") << (t - kStart) / kMinute << " minutes in";
     }
 }
 

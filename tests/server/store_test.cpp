@@ -303,15 +303,15 @@ TEST_F(StoreTest, WrongCodesFromAnAddressAreLimitedButATraderWhoseKeyHasASeatCom
     auto hub = MakeHub();
     auto stranger = Client("SHA256:xyz");
     for (const char* wrong : {"AAAAAA", "AAAAAB", "AAAAAC", "AAAAAD", "AAAAAE"})
-        ASSERT_EQ(hub->Enter(ParseLogin(wrong), stranger, "192.0.2.9").refusal, "No game has that code.") << wrong;
+        ASSERT_EQ(hub->Enter(ParseLogin(wrong), stranger, "127.0.2.9").refusal, "No game has that code.") << wrong;
     const std::string limited = "Too many wrong codes came from your address: try again in 15 minutes.";
-    EXPECT_EQ(hub->Enter(ParseLogin("AAAAAF"), stranger, "192.0.2.9").refusal, limited);
-    EXPECT_EQ(hub->Enter(ParseLogin(kCode), stranger, "192.0.2.9").refusal, limited)
+    EXPECT_EQ(hub->Enter(ParseLogin("AAAAAF"), stranger, "127.0.2.9").refusal, limited);
+    EXPECT_EQ(hub->Enter(ParseLogin(kCode), stranger, "127.0.2.9").refusal, limited)
         << "a right code gets the same answer, so that the limit tells nothing";
-    EXPECT_EQ(hub->Enter(ParseLogin("watch-AAAAAG"), stranger, "192.0.2.9").refusal, limited);
+    EXPECT_EQ(hub->Enter(ParseLogin("watch-AAAAAG"), stranger, "127.0.2.9").refusal, limited);
 
     auto trader = Client("SHA256:abc");
-    const Entry back = hub->Enter(ParseLogin(kCode), trader, "192.0.2.9");
+    const Entry back = hub->Enter(ParseLogin(kCode), trader, "127.0.2.9");
     EXPECT_TRUE(back.room) << back.refusal;
     hub->CloseAll();
 }
