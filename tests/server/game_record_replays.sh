@@ -24,17 +24,7 @@ type_line a ANN
 GAMES=$WORK/data/quandril/server/games
 [[ -e $GAMES/$CODE.rec.part && ! -e $GAMES/$CODE.rec ]] || fail "no record growing while the game is played"
 
-over() { screen a | grep -q ">>>GAME OVER<<<"; }
-until=$((SECONDS + 90))
-while ! over; do
-    ((SECONDS < until)) || fail "the game did not end in time"
-    if row_matches a 24 "PRESS -C- TO CONTINUE"; then
-        key a C
-    elif prompt_ready a && row_matches a 1 "^ANN\\(AN\\)"; then
-        key a Enter
-    fi
-    sleep 0.05
-done
+play_to_the_end 90 'a=ANN\(AN\)'
 wait_row a 26 "THE GAME IS OVER"
 wait_for 10 "the kept record" test -e "$GAMES/$CODE.rec"
 [[ ! -e $GAMES/$CODE.rec.part ]] || fail "the record was kept and is still growing"

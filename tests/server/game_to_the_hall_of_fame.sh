@@ -35,17 +35,7 @@ wait_for 20 "the panel beside the watcher's game" says w "PRICES, THE LAST 8 QUA
 says w "EVENTS, NEWEST FIRST" || fail "the watcher's panel has no events"
 
 # ANN ends each turn at once and goes on at every quarter's prompts.
-over() { screen a | grep -q ">>>GAME OVER<<<"; }
-until=$((SECONDS + 90))
-while ! over; do
-    ((SECONDS < until)) || fail "the game did not end in time"
-    if row_matches a 24 "PRESS -C- TO CONTINUE"; then
-        key a C
-    elif prompt_ready a && row_matches a 1 "^ANN\\(AN\\)"; then
-        key a Enter
-    fi
-    sleep 0.05
-done
+play_to_the_end 90 'a=ANN\(AN\)'
 wait_row a 26 "THE GAME IS OVER"
 wait_for 10 "the watcher's panel at the end" says w "GAME OVER - Ctrl-C leaves the game"
 wait_for 10 "the results" logged "finished; its results are in the hall of fame"

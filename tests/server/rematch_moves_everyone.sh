@@ -27,19 +27,7 @@ wait_question b "Input name for trader +2"
 type_line b BEN
 
 # Both end each turn at once; the opener goes on at every prompt.
-over() { screen a | grep -q ">>>GAME OVER<<<"; }
-until=$((SECONDS + 120))
-while ! over; do
-    ((SECONDS < until)) || fail "the game did not end in time"
-    if row_matches a 24 "PRESS -C- TO CONTINUE"; then
-        key a C
-    elif prompt_ready a && row_matches a 1 "^ANN\\(AN\\)"; then
-        key a Enter
-    elif prompt_ready b && row_matches b 1 "^BEN\\(BN\\)"; then
-        key b Enter
-    fi
-    sleep 0.05
-done
+play_to_the_end 120 'a=ANN\(AN\)' 'b=BEN\(BN\)'
 wait_row a 26 "THE GAME IS OVER  R: PLAY AGAIN"
 [[ $(row b 26) =~ "R: PLAY AGAIN" ]] && fail "the rematch is offered to another than the opener"
 

@@ -107,6 +107,28 @@ row() { screen "$1" | sed -n "${2}p"; }
 row_matches() { [[ $(row "$1" "$2") =~ $3 ]]; }
 cursor_on_row() { [[ $(tm display -p -t "=$1:" '#{cursor_flag} #{cursor_y}') == "1 $(($2 - 1))" ]]; }
 prompt_ready() { cursor_on_row "$1" 24 && row_matches "$1" 24 "^\\? ?$"; }
+
+# play_to_the_end SECONDS OPENER=PATTERN [CLIENT=PATTERN...]: the game to its
+# final screen. The opener goes on at every continue/save prompt; each client
+# ends its trader's turn at once when row 1 names it (PATTERN, a regex).
+play_to_the_end() {
+    local until=$((SECONDS + $1)) opener=${2%%=*} pair
+    shift
+    until screen "$opener" | grep -q ">>>GAME OVER<<<"; do
+        ((SECONDS < until)) || fail "the game did not end in time"
+        if row_matches "$opener" 24 "PRESS -C- TO CONTINUE"; then
+            key "$opener" C
+        else
+            for pair in "$@"; do
+                if prompt_ready "${pair%%=*}" && row_matches "${pair%%=*}" 1 "^${pair#*=}"; then
+                    key "${pair%%=*}" Enter
+                    break
+                fi
+            done
+        fi
+        sleep 0.05
+    done
+}
 wait_row() { wait_for "${4:-20}" "$1's row $2 to match /$3/" row_matches "$1" "$2" "$3"; }
 
 # A news question has come to rest on the ticker and its prompt waits.
