@@ -186,6 +186,14 @@ struct GameRun {
         } catch (const ScriptEnded&) {
         }
     }
+    // The recorded game played back at speed 0, as --replay plays it.
+    void Replay(const Recording& rec) {
+        PlayOptions replay;
+        TakeRecordedGame(rec, replay);
+        RecordedPlay replaying(&rec, 0.0, nullptr);
+        replay.around = &replaying;
+        Play(replay);
+    }
     FrameLog display;
     ScriptedKeys keys;
     RecordingSpeaker speaker;
@@ -194,6 +202,13 @@ struct GameRun {
     MemoryFiles files;
     Platform platform{display, keys, speaker, random, clock, files};
 };
+
+// The replay drew every frame of the original, in order, from the first.
+void ExpectTheFramesOf(const GameRun& original, const GameRun& replayed) {
+    ASSERT_GE(replayed.display.frames.size(), original.display.frames.size());
+    for (std::size_t i = 0; i < original.display.frames.size(); ++i)
+        ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
+}
 
 // A game with a person and a computer trader, keys typed ahead that the
 // game throws away, keys a pause takes in and a line whose keys arrive
@@ -238,14 +253,9 @@ TEST(KeyRecordingTest, AReplayDrawsEveryFrameOfTheRecordedGame) {
         const auto rec = ParseRecording(recorded, problem);
         ASSERT_TRUE(rec) << problem;
         GameRun replayed(77);
-        PlayOptions replay;
-        TakeRecordedGame(*rec, replay);
-        RecordedPlay replaying(&*rec, 0.0, nullptr);
-        replay.around = &replaying;
-        replayed.Play(replay);
+        replayed.Replay(*rec);
         ASSERT_EQ(replayed.display.frames.size(), original.display.frames.size());
-        for (std::size_t i = 0; i < original.display.frames.size(); ++i)
-            ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
+        ExpectTheFramesOf(original, replayed);
         EXPECT_EQ(replayed.keys.reads, 1) << "the keyboard handed over where the recording ends";
     }
 }
@@ -281,14 +291,8 @@ TEST(KeyRecordingTest, AReplayChangesNoFileUntilItHandsOver) {
         GameRun replayed(78);
         replayed.files.files["QUANSAVE.DAT"] = "an older save";
         if (saveAfter) replayed.keys.Press("sc");
-        PlayOptions replay;
-        TakeRecordedGame(*rec, replay);
-        RecordedPlay replaying(&*rec, 0.0, nullptr);
-        replay.around = &replaying;
-        replayed.Play(replay);
-        ASSERT_GE(replayed.display.frames.size(), original.display.frames.size());
-        for (std::size_t i = 0; i < original.display.frames.size(); ++i)
-            ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
+        replayed.Replay(*rec);
+        ExpectTheFramesOf(original, replayed);
         EXPECT_EQ(replayed.files.files["QUANSAVE.DAT"], saveAfter ? saved : "an older save");
     }
 }
@@ -319,14 +323,9 @@ TEST(KeyRecordingTest, AGameWhoseStartWasAnsweredInAdvanceReplaysFromItsFile) {
     const auto rec = ParseRecording(recorded, problem);
     ASSERT_TRUE(rec) << problem;
     GameRun replayed(79);
-    PlayOptions replay;
-    TakeRecordedGame(*rec, replay);
-    RecordedPlay replaying(&*rec, 0.0, nullptr);
-    replay.around = &replaying;
-    replayed.Play(replay);
+    replayed.Replay(*rec);
     ASSERT_EQ(replayed.display.frames.size(), original.display.frames.size());
-    for (std::size_t i = 0; i < original.display.frames.size(); ++i)
-        ASSERT_TRUE(replayed.display.frames[i] == original.display.frames[i]) << "frame " << i;
+    ExpectTheFramesOf(original, replayed);
 }
 
 }  // namespace
