@@ -790,6 +790,8 @@ void Room::Present(const Frame& frame, const GameState& st) {
 }
 
 int Room::ReadKey(const GameState& st, bool wait) {
+    // The screen before this read is out: now the disk may take its time.
+    WritePendingSave();
     MutexLock lock(m_);
     if (closing_) throw GameClosed{};
     if (SwitchSeatLocked(SeatFor(st))) ShowAllLocked();
@@ -899,8 +901,15 @@ void Room::SavePoint(const std::string& bytes, const GameState& st) {
     // The last year's prompt leads to the final evaluation: the store
     // keeps the save before it.
     if (bytes.empty()) return;
+    pendingSave_ = PendingSave{bytes, static_cast<int>(st.Year), static_cast<int>(st.Quarter)};
+}
+
+void Room::WritePendingSave() {
+    if (!pendingSave_) return;
+    const PendingSave save = std::move(*pendingSave_);
+    pendingSave_.reset();
     try {
-        StoreFiles(*s_.store, s_.code).writeReplacing(kSaveFileName, bytes);
+        StoreFiles(*s_.store, s_.code).writeReplacing(kSaveFileName, save.bytes);
         {
             MutexLock lock(m_);
             saved_ = true;
@@ -909,8 +918,7 @@ void Room::SavePoint(const std::string& bytes, const GameState& st) {
                 ShowAllLocked();
             }
         }
-        Log("saved at year " + std::to_string(static_cast<int>(st.Year)) + " quarter " +
-            std::to_string(static_cast<int>(st.Quarter)));
+        Log("saved at year " + std::to_string(save.year) + " quarter " + std::to_string(save.quarter));
     } catch (const FileFailure& e) {
         Log("cannot be saved: " + VisibleText(e.what()));
         // The traders count on a save each quarter: they are told until one holds again.
@@ -1034,6 +1042,8 @@ void Room::RunGame(const Start& start) {
     } catch (const std::exception& e) {
         why = VisibleText(e.what());
     }
+    // A game closed between its save point and its next read keeps that save.
+    WritePendingSave();
     MutexLock lock(m_);
     if (!why.empty()) {
         Log("stopped: " + why);

@@ -274,7 +274,11 @@ private:
     std::vector<bool> HelpedSeats() const EXCLUDES(m_);
     // When the trader away at seat i gets a stand-in (steady ms).
     std::int64_t StandInDueLocked(std::size_t i) const REQUIRES(m_);
+    // The game comes to its quarter's save: the bytes are written when it
+    // next reads a key, once the screen before the read has gone out, so a
+    // trader's frame never waits on the disk.
     void SavePoint(const std::string& bytes, const GameState& st) EXCLUDES(m_);
+    void WritePendingSave() EXCLUDES(m_);
     void GameOver(const GameState& st, bool recorded, const std::vector<ScoreEntry>& results) EXCLUDES(m_);
     // Everyone still here moves to a new lobby, the computers too.
     void Rematch() EXCLUDES(m_);
@@ -292,6 +296,12 @@ private:
     bool started_ GUARDED_BY(m_) = false;
     bool saved_ GUARDED_BY(m_) = false;  // the store has its save, from before this run or of it
     bool saveFailed_ GUARDED_BY(m_) = false;  // the last save could not be kept: the traders' status lines say so
+    struct PendingSave {
+        std::string bytes;
+        int year = 0;
+        int quarter = 0;
+    };
+    std::optional<PendingSave> pendingSave_;  // the game's thread only
     std::vector<Seat> seats_ GUARDED_BY(m_);  // index 0 is trader 1, the opener
     std::vector<ComputerLevel> computers_ GUARDED_BY(m_);  // the lobby's computer traders, by level
     std::vector<Place> watchers_ GUARDED_BY(m_);
