@@ -1,7 +1,8 @@
 // The browsers' door on any message: the decoder of the page's messages
 // takes only what it can give back byte for byte, within its bounds, and
 // names the fault of the rest with a plain text; the cells decoder a C++
-// client uses never leaves a frame half changed or out of its range.
+// client uses never leaves a frame half changed or out of its range, and
+// the moved message's reader takes only a game's path, as it was sent.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Expect(size <= kMaxPageMessage, "a message over its bound taken");
         Expect(Encoded(m) == bytes, "a message taken that does not encode back to itself");
         if (const auto* j = std::get_if<Join>(&m)) Expect(j->path.size() <= kMostPath, "a path beyond its bound");
+    }
+
+    std::string path = "unchanged";
+    if (ReadMoved(bytes, path)) {
+        Expect(GamePath(path) && !path.empty(), "a moved message taken with no game's path");
+        Expect(EncodeMoved(path) == bytes, "a moved message taken that does not encode back to itself");
+    } else {
+        Expect(path == "unchanged", "a refused moved message changed the path");
     }
 
     Frame before;

@@ -3,7 +3,10 @@
 // 40x25 cells (as runs that changed), the status line, the panel's rows and
 // the bell over one WebSocket, and the page draws them with its own
 // QuandrilHost (renderer, font, palette, touch keys, panel). What the page
-// types goes back as code page 437 codes. The messages are described in
+// types goes back as code page 437 codes. Where the page plays stays in its
+// address (its seat's token kept under it), also when a rematch moves it.
+// The phone vibrates when the game comes to wait for this page, never at
+// the error tone. The messages are described in
 // docs/ARCHITECTURE.md ("The browsers' door and its protocol").
 // Loads in a page (as window.QuandrilNet) and under node (as a module).
 (function (root, factory) {
@@ -13,8 +16,8 @@
 })(typeof self !== 'undefined' ? self : this, function () {
   'use strict';
 
-  const VERSION = 1;
-  const SERVER = { HELLO: 1, CELLS: 2, STATUS: 3, PANEL: 4, BELL: 5, FAREWELL: 6, SEAT: 7 };
+  const VERSION = 2;
+  const SERVER = { HELLO: 1, CELLS: 2, STATUS: 3, PANEL: 4, BELL: 5, FAREWELL: 6, SEAT: 7, MOVED: 8, TURN: 9 };
   const PAGE = { JOIN: 1, KEYS: 2, PASTE: 3, CHAT: 4 };
   const ROWS = 25;
   const COLS = 40;
@@ -42,11 +45,14 @@
                    doc.documentElement.dataset.door === 'web');
   }
 
+  // What a game's path may be: at most 64 of A-Z a-z 0-9 -.
+  const GAME_PATH = /^[A-Za-z0-9-]{0,64}$/;
+
   // The game's path as the address has it: "" (a new lobby), a code, or the
   // watch code's path.
   function gamePath(location) {
     const path = (location.pathname || '/').replace(/^\/+/, '');
-    return /^[A-Za-z0-9-]{0,64}$/.test(path) ? path : '';
+    return GAME_PATH.test(path) ? path : '';
   }
 
   // The WebSocket's address beside the page's own.
@@ -91,13 +97,20 @@
       }
       case SERVER.BELL:
         return body.length === 0 ? { kind: 'bell' } : null;
+      case SERVER.TURN:
+        return body.length === 0 ? { kind: 'turn' } : null;
       case SERVER.FAREWELL:
         return { kind: 'farewell', codes: body };
       case SERVER.SEAT: {
         if (body.length < TOKEN_BYTES) return null;
         const path = String.fromCharCode(...body.subarray(TOKEN_BYTES));
-        if (!/^[A-Za-z0-9-]{0,64}$/.test(path)) return null;
+        if (!GAME_PATH.test(path)) return null;
         return { kind: 'seat', token: body.slice(0, TOKEN_BYTES), path };
+      }
+      case SERVER.MOVED: {
+        if (body.length === 0 || body.length > 64) return null;
+        const path = String.fromCharCode(...body);
+        return GAME_PATH.test(path) ? { kind: 'moved', path } : null;
       }
       default:
         return null;
@@ -163,7 +176,8 @@
   // (localStorage or a stand-in), vibrate (ms => void, or null), setPath
   // (path => void: shows the game's path in the address bar), onHello({ chat })
   // (what the server takes beside keys), onStatus(text),
-  // onFarewell(text), onBell(), onLost(text), setTimeout.
+  // onFarewell(text), onBell() (the error tone), onTurn(), onLost(text),
+  // setTimeout.
   class NetGame {
     constructor(options) {
       this.options = options;
@@ -242,8 +256,10 @@
         expandCells(m.cells, cells, 0);
         this.host.panel(cells, m.rows, m.cols);
       } else if (m.kind === 'bell') {
-        if (this.options.vibrate) this.options.vibrate(VIBRATE_MS);
         this.say('onBell');
+      } else if (m.kind === 'turn') {
+        if (this.options.vibrate) this.options.vibrate(VIBRATE_MS);
+        this.say('onTurn');
       } else if (m.kind === 'farewell') {
         this.ended = true;
         this.say('onFarewell', Array.from(m.codes, (c) => (c === 10 ? '\n' : this.codePage.glyphs[c])).join(''));
@@ -255,11 +271,28 @@
         } catch (e) {
           // full or switched off: the seat holds while connected
         }
-        if (m.path !== this.path) {
-          this.path = m.path;
-          if (this.options.setPath) this.options.setPath(m.path);
+        this.goTo(m.path);
+      } else if (m.kind === 'moved' && m.path !== this.path) {
+        // A rematch: the seat's token now comes back to the new game, and
+        // the old one, over, needs it no more.
+        const token = this.storedToken();
+        try {
+          if (token && this.options.storage) {
+            this.options.storage.setItem(TOKEN_PREFIX + m.path, tokenHex(token));
+            this.options.storage.removeItem(TOKEN_PREFIX + this.path);
+          }
+        } catch (e) {
+          // full or switched off: the seat holds while connected
         }
+        this.goTo(m.path);
       }
+    }
+
+    // The address bar and a reconnection name the game at path.
+    goTo(path) {
+      if (path === this.path) return;
+      this.path = path;
+      if (this.options.setPath) this.options.setPath(path);
     }
 
     say(what, ...args) {

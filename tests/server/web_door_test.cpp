@@ -1,6 +1,7 @@
 // The browsers' door without a network: whose origin may play, which paths
 // are files and what policy they carry, what waits for a browser (and what
-// a browser that stops reading costs), and the seat key a token gives.
+// a browser that stops reading costs), the seat key a token gives, and the
+// line each door's farewell gives back.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,8 +12,10 @@
 #include <fstream>
 
 #include "app/companion_panel.h"
+#include "server/room/room.h"
 #include "server/web/browser_client.h"
 #include "server/web/browser_view.h"
+#include "server/web/door_server.h"
 #include "server/web/origin.h"
 #include "server/web/page_files.h"
 
@@ -151,6 +154,63 @@ TEST(WebDoorView, ABrowserThatStopsReadingCostsItsBoundThenGetsTheScreenWhole) {
     EXPECT_EQ(out.back(), EncodeStatus("S1"));
 }
 
+TEST(WebDoorView, ThePageIsCalledAtItsTurnAndNeverByTheErrorsBell) {
+    BrowserView view(nullptr);
+    Drain(view);
+    view.turn("QUANDRIL: ANN'S TURN", false);
+    EXPECT_EQ(Drain(view), std::vector<std::string>{});
+    view.bell();
+    view.turn("QUANDRIL: YOUR TURN", true);
+    EXPECT_EQ(Drain(view), (std::vector<std::string>{EncodeBell(), EncodeTurn()}));
+}
+
+TEST(WebDoorView, ARematchTellsThePageTheNewGamesPathAWatcherItsWatchPath) {
+    BrowserView view(nullptr);
+    Drain(view);
+    view.moved("N3WQ8Z", false);
+    view.moved("W4TCH3", true);
+    const auto out = Drain(view);
+    ASSERT_EQ(out.size(), 2u);
+    std::string trader, watcher;
+    ASSERT_TRUE(ReadMoved(out[0], trader));
+    ASSERT_TRUE(ReadMoved(out[1], watcher));
+    EXPECT_EQ(trader, "N3WQ8Z");
+    EXPECT_EQ(watcher, "watch-W4TCH3");
+}
+
+TEST(WebDoorView, FarBehindThePageIsSentTheLatestScreenAndWhereItPlays) {
+    BrowserView view(nullptr);
+    std::array<std::uint8_t, kTokenBytes> token{};
+    token[0] = 7;
+    view.seat(token, "K7QX2M");
+    view.moved("N3WQ8Z", false);
+    // Whole new screens until what waits is given up for one...
+    Frame frame;
+    std::size_t before = 0;
+    int i = 0;
+    do {
+        before = view.waitingBytes();
+        for (Cell& c : frame.cells) c.ch = static_cast<std::uint8_t>(++i);
+        view.show(frame, "S", nullptr);
+    } while (view.waitingBytes() > before);
+    // ...then a change of one cell, to the screen the page is to have.
+    frame.at(1, 1).ch = 'Z';
+    view.show(frame, "S", nullptr);
+    Frame page;
+    std::string path;
+    int seats = 0;
+    for (const std::string& m : Drain(view)) {
+        if (m[0] == static_cast<char>(ServerKind::Cells)) {
+            EXPECT_TRUE(ApplyCells(m, page));
+        }
+        if (m == EncodeSeat(token, "K7QX2M")) ++seats;
+        ReadMoved(m, path);
+    }
+    EXPECT_EQ(page, frame);
+    EXPECT_EQ(seats, 1);
+    EXPECT_EQ(path, "N3WQ8Z");
+}
+
 TEST(WebDoorSeat, ATokenGivesAKeyOfItsOwnThatDoesNotShowIt) {
     std::array<std::uint8_t, kTokenBytes> a{}, b{};
     std::string why;
@@ -163,6 +223,65 @@ TEST(WebDoorSeat, ATokenGivesAKeyOfItsOwnThatDoesNotShowIt) {
     std::string hex;
     for (const auto byte : a) hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
     EXPECT_EQ(SeatKeyOfToken(a).find(hex), std::string::npos);
+}
+
+// A client of the SSH door, as far as a room sees it: its farewell.
+class TerminalLike final : public View {
+public:
+    void show(const Frame&, const std::string&, const CompanionPanel*) override {}
+    void resize(int, int) override {}
+    void bell() override {}
+    void turn(const std::string&, bool) override {}
+    void farewell(std::string_view line) override { farewell_ = line; }
+    std::string farewell_;
+};
+
+struct QuietLink final : ClientLink {
+    void outputReady() override {}
+    void hangUp(const std::string&) override {}
+};
+
+// The text of the farewell the page was sent, "" for none.
+std::string FarewellOf(BrowserView& view) {
+    for (const std::string& m : Drain(view))
+        if (m[0] == static_cast<char>(ServerKind::Farewell)) return m.substr(1);
+    return "";
+}
+
+TEST(WebDoorLines, EachFarewellGivesTheLineOfTheDoorItsClientCameIn) {
+    const std::string door = "http://games.example:8080/";
+    RoomSettings s;
+    s.code = "K7QX2M";
+    s.watchCode = "W4TCH3";
+    // The server's lines: the SSH door's, the browsers' below them.
+    s.lines = WithBrowserLines([](const std::string& code) {
+        return JoinLines{"ssh -p 2222 " + code + "@games.example", "ssh -p 2222 watch-" + code + "@games.example"};
+    }, door);
+    Room room(s);
+    QuietLink link;
+    std::array<std::uint8_t, kTokenBytes> token{};
+    token[3] = 9;
+    const auto opener = std::make_shared<TerminalLike>();
+    const auto trader = std::make_shared<BrowserView>(nullptr, door);
+    const auto watcher = std::make_shared<BrowserView>(nullptr, door);
+    const auto sshWatcher = std::make_shared<TerminalLike>();
+    const auto o = std::make_shared<Member>(opener, link, "SHA256:opener");
+    const auto t = std::make_shared<Member>(trader, link, SeatKeyOfToken(token));
+    const auto w = std::make_shared<Member>(watcher, link, "");
+    const auto sw = std::make_shared<Member>(sshWatcher, link, "");
+    ASSERT_EQ(room.Enter(o, false), "");
+    ASSERT_EQ(room.Enter(t, false), "");
+    ASSERT_EQ(room.Enter(w, true), "");
+    ASSERT_EQ(room.Enter(sw, true), "");
+    room.Typed(*t, {3});
+    room.Typed(*w, {3});
+    room.Typed(*sw, {3});
+    EXPECT_EQ(FarewellOf(*trader), "quandril: you left the lobby; this line takes you back to it: " + door + "K7QX2M");
+    EXPECT_EQ(FarewellOf(*watcher),
+              "quandril: you stopped watching; this line takes you back to the lobby: " + door + "watch-W4TCH3");
+    EXPECT_EQ(sshWatcher->farewell_,
+              "quandril: you stopped watching; this line takes you back to the lobby: ssh -p 2222 watch-W4TCH3@games.example");
+    room.Close("", "");
 }
 
 }  // namespace

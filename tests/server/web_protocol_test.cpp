@@ -119,6 +119,27 @@ TEST(WebProtocolServer, HelloStatusPanelFarewellAndSeatHaveTheirShapes) {
     EXPECT_EQ(seat[16], '\x01');
     EXPECT_EQ(seat.substr(17), "K7QX2M");
     EXPECT_EQ(EncodeBell(), "\x05");
+    EXPECT_EQ(EncodeTurn(), "\x09");
+}
+
+TEST(WebProtocolServer, AMovedMessageCarriesOnlyAGamesPathAndReadsBackAsIt) {
+    for (const std::string& path : {std::string("N3WQ8Z"), std::string("watch-N3WQ8Z"), std::string(kMostPath, 'A')}) {
+        const std::string m = EncodeMoved(path);
+        EXPECT_EQ(m, "\x08" + path);
+        std::string read;
+        ASSERT_TRUE(ReadMoved(m, read)) << path;
+        EXPECT_EQ(read, path);
+    }
+    // Nothing is sent for what no address of a game is.
+    for (const std::string& path : {std::string(), std::string("K7Q/../x"), std::string("K7Q%2F"),
+                                   std::string(kMostPath + 1, 'A'), std::string("K7\nQ")})
+        EXPECT_EQ(EncodeMoved(path), "") << path;
+    const std::string refused[] = {"", "\x08", "\x07N3WQ8Z", "\x08N3W/Q8Z", "\x08" + std::string(kMostPath + 1, 'A')};
+    for (const std::string& m : refused) {
+        std::string read = "unchanged";
+        EXPECT_FALSE(ReadMoved(m, read)) << testing::PrintToString(m);
+        EXPECT_EQ(read, "unchanged");
+    }
 }
 
 TEST(WebProtocolPage, WellFormedMessagesDecodeToWhatTheySay) {

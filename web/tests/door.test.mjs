@@ -5,7 +5,10 @@
 // phone reloads in the middle of its turn and keeps its seat, and a second
 // tab takes the seat over at once; a browser watcher and an ssh watcher see
 // the same cells; a chat line from the phone reaches them; the server
-// stops with browsers at the game. Then the refusals: a page of another
+// stops with browsers at the game, each told the address that brings it
+// back. A rematch moves the phone and a browser watcher to the new game's
+// address, the phone's token with it, and a reload takes the seat in the
+// new lobby. Then the refusals: a page of another
 // site, a path that is no file, a message too long, wrong codes, one
 // connection more than the limit, a socket that never joins; and
 // https/wss. Screenshots of the phone's lobby, statement
@@ -80,10 +83,11 @@ const sshRow = (name, row) => sshRows(name)[row - 1] || '';
 const sshKey = (name, ...keys) => tmux('send-keys', '-t', `=${name}:`, ...keys);
 const waitSsh = (name, row, re) => until(() => re.test(sshRow(name, row)), `${name}'s row ${row} to match ${re}`,
   () => sshRows(name).join('\n'));
-const sshPrompt = (name) => until(() => {
+const sshPromptReady = (name) => {
   const [flag, y] = tmux('display', '-p', '-t', `=${name}:`, '#{cursor_flag} #{cursor_y}').trim().split(' ');
   return flag === '1' && y === '23' && /^\? ?$/.test(sshRow(name, 24));
-}, `${name}'s prompt`, () => sshRows(name).join('\n'));
+};
+const sshPrompt = (name) => until(() => sshPromptReady(name), `${name}'s prompt`, () => sshRows(name).join('\n'));
 async function sshType(name, text) {
   for (let i = 1; i <= text.length; i++) {
     sshKey(name, '-l', text[i - 1]);
@@ -120,6 +124,24 @@ async function tapWord(page, text) {
     await waitPage(page, 24, new RegExp(`^\\? ${text.slice(0, i)}\\s*$`));
   }
   await tapKey(page, 'Enter');
+}
+
+// The opener at ssh client name starts the game: it is ANN (AN), the
+// phone's trader BEN (BN), who answers by taps.
+async function startAnnAndBen(name, phone) {
+  sshKey(name, 'S');
+  await waitSsh(name, 22, /Input initials for trader +1/);
+  await sshPrompt(name);
+  await sshType(name, 'AN');
+  await waitSsh(name, 22, /Input name for trader +1/);
+  await sshPrompt(name);
+  await sshType(name, 'ANN');
+  await waitPage(phone, 22, /Input initials for trader +2/);
+  await waitPage(phone, 24, /^\? *$/);
+  await tapWord(phone, 'BN');
+  await waitPage(phone, 22, /Input name for trader +2/);
+  await waitPage(phone, 24, /^\? *$/);
+  await tapWord(phone, 'BEN');
 }
 
 // A WebSocket handshake by hand, with the Origin given; resolves with the
@@ -189,19 +211,7 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   assert.match(token, /^[0-9a-f]{32}$/);
   assert.ok(!server.log.includes(token) && !server.log.includes(code), 'neither token nor code in the log');
 
-  sshKey('a', 'S');
-  await waitSsh('a', 22, /Input initials for trader +1/);
-  await sshPrompt('a');
-  await sshType('a', 'AN');
-  await waitSsh('a', 22, /Input name for trader +1/);
-  await sshPrompt('a');
-  await sshType('a', 'ANN');
-  await waitPage(phone, 22, /Input initials for trader +2/);
-  await waitPage(phone, 24, /^\? *$/);
-  await tapWord(phone, 'BN');
-  await waitPage(phone, 22, /Input name for trader +2/);
-  await waitPage(phone, 24, /^\? *$/);
-  await tapWord(phone, 'BEN');
+  await startAnnAndBen('a', phone);
 
   await waitSsh('a', 24, /^ +PRESS -C- TO CONTINUE *$/);
   sshKey('a', 'C');
@@ -269,12 +279,82 @@ test('a phone joins a game an ssh client opened, both play a quarter, a reload k
   const exited = new Promise((resolve) => server.child.on('exit', (code, signal) => resolve({ code, signal })));
   server.child.kill('SIGTERM');
   await until(() => tab.locator('#net-farewell').isVisible(), 'the phone\'s farewell', () => server.log);
-  assert.match(await tab.locator('#net-farewell').textContent(), /the server stops/);
+  // Each is told the page's address that brings it back, never the ssh line.
+  const tabFarewell = await tab.locator('#net-farewell').textContent();
+  assert.match(tabFarewell, /the server stops/);
+  assert.ok(tabFarewell.includes(`This line takes you back: ${server.url}${code}`), tabFarewell);
+  await until(() => watcher.locator('#net-farewell').isVisible(), 'the watcher\'s farewell', () => server.log);
+  const watcherFarewell = await watcher.locator('#net-farewell').textContent();
+  assert.ok(watcherFarewell.includes(`This line takes you back: ${server.url}watch-${watchCode}`), watcherFarewell);
+  for (const text of [tabFarewell, watcherFarewell]) assert.doesNotMatch(text, /ssh -p/);
   assert.deepEqual(await exited, { code: 0, signal: null }, server.log);
   assert.doesNotMatch(server.log, /AddressSanitizer|runtime error/);
   assert.deepEqual(phone.errors, []);
   assert.deepEqual(tab.errors, []);
   assert.deepEqual(watcher.errors, []);
+});
+
+test('a rematch moves the phone and a browser watcher to the new game\'s address, where a reload keeps the seat', async () => {
+  const server = await startServer('--speed', '0', '--seed', '4');
+  ssh(server, 'r', 'new', 'ann');
+  await waitSsh('r', 5, /GAME CODE: [A-Z0-9]{6}/);
+  const code = sshRow('r', 5).match(/GAME CODE: ([A-Z0-9]{6})/)[1];
+  await waitSsh('r', 12, /watch-[A-Z0-9]{6}/);
+  const watchCode = sshRow('r', 12).match(/watch-([A-Z0-9]{6})/)[1];
+  const phone = await phonePage();
+  await phone.goto(server.url + code);
+  await waitSsh('r', 16, /2 {2}TRADER 2/);
+  const token = await phone.evaluate((c) => localStorage.getItem(`quandril/seat/${c}`), code);
+  assert.match(token, /^[0-9a-f]{32}$/);
+  const watcher = await phonePage();
+  await watcher.goto(`${server.url}watch-${watchCode}`);
+  await until(() => sshRows('r').some((r) => /WATCHING: 1/.test(r)), 'the watcher in the lobby',
+    () => sshRows('r').join('\n'));
+
+  await startAnnAndBen('r', phone);
+
+  // Both end each turn at once, the phone by its Enter key; the opener goes
+  // on at every prompt. A key the game was too busy to take is typed again.
+  const over = () => sshRows('r').some((r) => r.includes('>>>GAME OVER<<<'));
+  await until(async () => {
+    if (over()) return true;
+    if (/PRESS -C- TO CONTINUE/.test(sshRow('r', 24))) sshKey('r', 'C');
+    else if (/^ANN\(AN\)/.test(sshRow('r', 1)) && sshPromptReady('r')) sshKey('r', 'Enter');
+    else {
+      const rows = await pageRows(phone);
+      if (/^BEN\(BN\)/.test(rows[0]) && /^\? *$/.test(rows[23])) await tapKey(phone, 'Enter');
+    }
+    return over();
+  }, 'the game to its end', () => sshRows('r').join('\n'));
+  // The status line, below the game's 25 rows.
+  await until(() => /THE GAME IS OVER {2}R: PLAY AGAIN/.test(tmux('capture-pane', '-p', '-t', '=r:').split('\n')[25]),
+    'the rematch offered', () => tmux('capture-pane', '-p', '-t', '=r:'));
+
+  sshKey('r', 'R');
+  await waitSsh('r', 5, /GAME CODE: [A-Z0-9]{6}/);
+  const next = sshRow('r', 5).match(/GAME CODE: ([A-Z0-9]{6})/)[1];
+  assert.notEqual(next, code);
+  await waitSsh('r', 12, /watch-[A-Z0-9]{6}/);
+  const nextWatch = sshRow('r', 12).match(/watch-([A-Z0-9]{6})/)[1];
+  // The pages' addresses name the new game; the phone's token is kept for it.
+  await until(() => phone.evaluate((c) => location.pathname === `/${c}`, next), 'the phone\'s address to move',
+    async () => phone.evaluate(() => location.pathname));
+  await until(() => watcher.evaluate((c) => location.pathname === `/watch-${c}`, nextWatch),
+    'the watcher\'s address to move', async () => watcher.evaluate(() => location.pathname));
+  assert.deepEqual(await phone.evaluate(([a, b]) => [localStorage.getItem(`quandril/seat/${a}`),
+    localStorage.getItem(`quandril/seat/${b}`)], [next, code]), [token, null]);
+  await waitPage(phone, 5, new RegExp(`GAME CODE: ${next}`));
+
+  // A reload takes the seat in the new lobby, as the same trader.
+  await phone.reload();
+  await until(() => /trader 2 came back to the lobby/.test(server.log), 'the phone back in the new lobby', () => server.log);
+  await waitPage(phone, 5, new RegExp(`GAME CODE: ${next}`));
+  await waitSsh('r', 16, /^ *2 {2}TRADER 2 *$/);
+  assert.ok(!server.log.includes(token) && !server.log.includes(next), 'neither token nor code in the log');
+  assert.deepEqual(phone.errors, []);
+  assert.deepEqual(watcher.errors, []);
+  await phone.context().close();
+  await watcher.context().close();
 });
 
 test('refusals: another site\'s page, a path that is no file, a message too long, a wrong code, a connection too many', async () => {
@@ -306,7 +386,7 @@ test('refusals: another site\'s page, a path that is no file, a message too long
   await phone.context().close();
 
   // Wrong codes from a browser count against its address as ssh's do.
-  const joinFrame = (code) => maskedFrame([1, 1, 0, ...Buffer.from(code, 'latin1')]);
+  const joinFrame = (code) => maskedFrame([1, 2, 0, ...Buffer.from(code, 'latin1')]);
   let told = '';
   for (let i = 0; i < 8 && !/Too many wrong codes/.test(told); i++) {
     const guess = await handshake(server, `http://127.0.0.1:${server.webPort}`);

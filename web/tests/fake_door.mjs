@@ -18,7 +18,7 @@ const FILES = {
 };
 const GUID = '258EAFA5-E914-47DA-95CA-C5AB0DC85B11';
 
-export const SERVER = { HELLO: 1, CELLS: 2, STATUS: 3, PANEL: 4, BELL: 5, FAREWELL: 6, SEAT: 7 };
+export const SERVER = { HELLO: 1, CELLS: 2, STATUS: 3, PANEL: 4, BELL: 5, FAREWELL: 6, SEAT: 7, MOVED: 8, TURN: 9 };
 export const PAGE = { JOIN: 1, KEYS: 2, PASTE: 3, CHAT: 4 };
 
 // Glyphs of a few codes beyond ASCII, enough to see the table used.
@@ -28,7 +28,7 @@ GLYPHS[0x82] = 0xe9;   // é
 GLYPHS[0xdb] = 0x2588; // the full block
 
 // flags 1: the server takes chat lines.
-export function hello(version = 1, flags = 1) {
+export function hello(version = 2, flags = 1) {
   const m = Buffer.alloc(3 + 512);
   m[0] = SERVER.HELLO;
   m[1] = version;
@@ -56,8 +56,10 @@ export function cells(rows, { attr = 0x07, border = 0, cursor = [1, 1] } = {}) {
 
 export const status = (text) => Buffer.concat([Buffer.from([SERVER.STATUS]), Buffer.from(text, 'latin1')]);
 export const bell = () => Buffer.from([SERVER.BELL]);
+export const turn = () => Buffer.from([SERVER.TURN]);
 export const farewell = (text) => Buffer.concat([Buffer.from([SERVER.FAREWELL]), Buffer.from(text, 'latin1')]);
 export const seat = (token, back) => Buffer.concat([Buffer.from([SERVER.SEAT]), token, Buffer.from(back, 'latin1')]);
+export const moved = (back) => Buffer.concat([Buffer.from([SERVER.MOVED]), Buffer.from(back, 'latin1')]);
 
 function frame(payload) {
   const head = payload.length < 126 ? Buffer.from([0x82, payload.length])

@@ -1,10 +1,11 @@
 // The page's network mode against a stand-in for the server's door
 // (fake_door.mjs): a phone-sized Chromium with touch loads no WebAssembly,
 // draws the cells it is sent with the page's renderer, sends taps as code
-// page 437 keys and a word as one paste, vibrates at the bell, shows the
-// status line and sends a chat line; its seat's token is kept for that game
-// and offered again after a reload, and a page opened at "/" moves to the
-// game's path. The decoder refuses what is not one of the server's messages.
+// page 437 keys and a word as one paste, vibrates at its turn and not at the
+// bell, shows the status line and sends a chat line; its seat's token is
+// kept for that game and offered again after a reload, a page opened at "/"
+// moves to the game's path, and a rematch moves it and its token to the new
+// game's. The decoder refuses what is not one of the server's messages.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -15,7 +16,7 @@ import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
 import { chromiumOnPath } from './chromium_support.mjs';
-import { PAGE, bell, cells, farewell, hello, seat, startFakeDoor, status } from './fake_door.mjs';
+import { PAGE, bell, cells, farewell, hello, moved, seat, startFakeDoor, status, turn } from './fake_door.mjs';
 
 const require = createRequire(import.meta.url);
 const net = require('../net.js');
@@ -41,14 +42,18 @@ describe('the server\'s messages as the page reads them', () => {
     assert.deepEqual([c.cursorRow, c.cursorCol, c.runs.length, c.runs[0].start], [2, 3, 1, 40]);
     assert.deepEqual(Array.from(c.runs[0].cells), [65, 0x1e, 66, 0x1e]);
     assert.deepEqual(net.decodeServerMessage(seat(Buffer.alloc(16, 7), 'K7QX2M')).path, 'K7QX2M');
+    assert.deepEqual(net.decodeServerMessage(moved('watch-K7QX2M')), { kind: 'moved', path: 'watch-K7QX2M' });
+    assert.deepEqual(net.decodeServerMessage(turn()), { kind: 'turn' });
+    assert.deepEqual(net.decodeServerMessage(bell()), { kind: 'bell' });
   });
 
   test('anything else is refused', () => {
     const good = cells({ 1: 'A' });
     for (const bad of [
-      [], [9], [1, 1], good.subarray(0, 4), good.subarray(0, good.length - 1),
+      [], [11], [1, 1], good.subarray(0, 4), good.subarray(0, good.length - 1),
       [2, 0, 26, 1, 1], [2, 16, 1, 1, 1], [2, 0, 1, 1, 1, 0x03, 0xe7, 2, 65, 7, 65, 7],
       [4, 2, 2, 65], [5, 0], [7, 1, 2, 3], Buffer.concat([seat(Buffer.alloc(16), ''), Buffer.from('/x')]),
+      [8], moved('K7Q/../x'), moved('K7Q%2F'), moved('A'.repeat(65)), [9, 0], [10],
       Buffer.alloc(4097, 3),
     ]) {
       assert.equal(net.decodeServerMessage(Uint8Array.from(bad)), null, JSON.stringify(Array.from(bad)));
@@ -142,11 +147,13 @@ describe('a phone in the network mode', () => {
     ]);
   });
 
-  test('the bell vibrates and "YOUR TURN" stands out; a chat line is sent', async () => {
-    socket().send(status('YOUR TURN'));
+  test('its turn vibrates, the error\'s bell does not, and "YOUR TURN" stands out; a chat line is sent', async () => {
+    // The bell first: the turn's vibration, after it, is the only one.
     socket().send(bell());
-    await until(() => page.evaluate(() => window.quandrilVibrations.length === 1), 'a vibration');
-    assert.equal(await page.locator('#net-status').textContent(), 'YOUR TURN');
+    socket().send(turn());
+    socket().send(status('YOUR TURN'));
+    await until(async () => (await page.locator('#net-status').textContent()) === 'YOUR TURN', 'YOUR TURN');
+    assert.deepEqual(await page.evaluate(() => window.quandrilVibrations), [200]);
     assert.equal(await page.locator('#net-status').evaluate((e) => e.style.fontWeight), 'bold');
     const n = socket().messages.length;
     await page.locator('#net-chat input').fill('HI ALL \u00e9\u4e2d');
@@ -156,16 +163,36 @@ describe('a phone in the network mode', () => {
     assert.equal(await page.locator('#net-chat input').inputValue(), '');
   });
 
-  test('a reload offers the kept token for the game; a farewell is shown and not followed by a reconnection', async () => {
+  // The join the page makes after a reload, once it draws again.
+  const reloaded = async () => {
+    const n = joins.length;
     await page.reload();
-    await until(() => joins.length === 2, 'the second join');
-    assert.equal(joins[1].path, 'K7QX2M');
-    assert.deepEqual(joins[1].token, TOKEN);
+    await until(() => joins.length === n + 1, 'the join after the reload');
     await until(async () => (await screen())[0].startsWith('THE SERVER\'S GAME'), 'the cells after the reload');
-    socket().send(farewell('THE GAME IS OVER.\nhttp://HOST:8080/K7QX2M brings you back.'));
+    return joins[n];
+  };
+
+  test('a reload offers the kept token for the game', async () => {
+    const join = await reloaded();
+    assert.equal(join.path, 'K7QX2M');
+    assert.deepEqual(join.token, TOKEN);
+  });
+
+  test('a rematch moves the address and the token to the new game, where a reload takes the seat', async () => {
+    socket().send(moved('N3WQ8Z'));
+    await until(() => page.evaluate(() => location.pathname === '/N3WQ8Z'), 'the new game\'s path in the address bar');
+    assert.deepEqual(await page.evaluate(() => [localStorage.getItem('quandril/seat/N3WQ8Z'),
+      localStorage.getItem('quandril/seat/K7QX2M')]), [TOKEN.toString('hex'), null]);
+    const join = await reloaded();
+    assert.equal(join.path, 'N3WQ8Z');
+    assert.deepEqual(join.token, TOKEN);
+  });
+
+  test('a farewell is shown and not followed by a reconnection', async () => {
+    socket().send(farewell('THE GAME IS OVER.\nhttp://HOST:8080/N3WQ8Z brings you back.'));
     socket().end();
     await until(() => page.locator('#net-farewell').isVisible(), 'the farewell');
-    assert.match(await page.locator('#net-farewell').textContent(), /THE GAME IS OVER\.\nhttp:\/\/HOST:8080\/K7QX2M brings/);
+    assert.match(await page.locator('#net-farewell').textContent(), /THE GAME IS OVER\.\nhttp:\/\/HOST:8080\/N3WQ8Z brings/);
     assert.equal(await page.locator('#net-chat').isVisible(), false, 'no chat entry after the farewell');
     assert.equal(await page.evaluate(() => window.quandrilNet.ended), true, 'no new connection after a farewell');
     assert.deepEqual(pageErrors, []);

@@ -246,21 +246,25 @@ void Room::FarewellLocked(Place& place, const std::string& line, const std::stri
 
 void Room::SayFarewellLocked(const std::string& line, const std::string& why) {
     for (std::size_t i = 0; i < seats_.size(); ++i)
-        FarewellLocked(seats_[i].at, line.empty() ? line : line + WayBackLocked(static_cast<int>(i) + 1), why);
-    for (Place& w : watchers_) FarewellLocked(w, line.empty() ? line : line + WayBackLocked(0), why);
+        FarewellLocked(seats_[i].at, line.empty() ? line : line + WayBackLocked(seats_[i].at, static_cast<int>(i) + 1), why);
+    for (Place& w : watchers_) FarewellLocked(w, line.empty() ? line : line + WayBackLocked(w, 0), why);
 }
 
-std::string Room::LineFor(const std::string& user, bool watching) const {
+std::string Room::LineFor(const Place& place, const std::string& user, bool watching) const {
+    if (place.member) {
+        std::string own = place.member->view->lineBack(user, watching);
+        if (!own.empty()) return own;
+    }
     if (!s_.lines) return watching ? "watch-" + user : user;
     const JoinLines lines = s_.lines(user);
     const std::string& text = watching ? lines.watch : lines.join;
     return text.substr(0, text.find('\n'));
 }
 
-std::string Room::LineBackLocked(int seat) const {
-    if (seat <= 0) return LineFor(s_.watchCode.empty() ? s_.code : s_.watchCode, true);
+std::string Room::LineBackLocked(const Place& place, int seat) const {
+    if (seat <= 0) return LineFor(place, s_.watchCode.empty() ? s_.code : s_.watchCode, true);
     const std::string seatCode = SeatCodeOf(seats_[static_cast<std::size_t>(seat - 1)].key);
-    return LineFor(seatCode.empty() ? s_.code : s_.code + "-" + seatCode, false);
+    return LineFor(place, seatCode.empty() ? s_.code : s_.code + "-" + seatCode, false);
 }
 
 bool Room::ComesBackLocked() const {
@@ -269,9 +273,9 @@ bool Room::ComesBackLocked() const {
     return saved_ && phase_ != Phase::Over;
 }
 
-std::string Room::WayBackLocked(int seat) const {
+std::string Room::WayBackLocked(const Place& place, int seat) const {
     if (!ComesBackLocked()) return " No line brings you back to it.";
-    return " This line takes you back: " + LineBackLocked(seat);
+    return " This line takes you back: " + LineBackLocked(place, seat);
 }
 
 void Room::Leave(const std::shared_ptr<Member>& member) {
@@ -316,19 +320,19 @@ void Room::CtrlCLocked(Place& place, int seat, int key) {
     std::string line;
     if (phase_ == Phase::Lobby && seat > 0) {
         // The seat is given up: the game's line brings its trader back to a new one.
-        FarewellLocked(place, "quandril: you left the lobby; this line takes you back to it: " + LineFor(s_.code, false), why);
+        FarewellLocked(place, "quandril: you left the lobby; this line takes you back to it: " + LineFor(place, s_.code, false), why);
         seats_.erase(seats_.begin() + seat - 1);
         Log("trader " + std::to_string(seat) + " left the lobby");
         ShowLobbyLocked();
         return;
     }
     if (phase_ == Phase::Lobby)
-        line = "quandril: you stopped watching; this line takes you back to the lobby: " + LineBackLocked(0);
+        line = "quandril: you stopped watching; this line takes you back to the lobby: " + LineBackLocked(place, 0);
     else if (phase_ == Phase::Over)
         line = "quandril: you left the game, which is over. No line brings you back to it.";
     else
-        line = seat == 0 ? "quandril: you stopped watching; this line takes you back: " + LineBackLocked(0)
-                         : "quandril: you left the game; this line takes you back to your seat: " + LineBackLocked(seat);
+        line = seat == 0 ? "quandril: you stopped watching; this line takes you back: " + LineBackLocked(place, 0)
+                         : "quandril: you left the game; this line takes you back to your seat: " + LineBackLocked(place, seat);
     FarewellLocked(place, line, why);
 }
 
@@ -394,10 +398,13 @@ void Room::Rematch() {
         closing_ = true;
         cv_.notify_all();
     }
-    // The opener first: the new lobby is theirs.
-    for (const auto& m : traders) next->Enter(m, false);
+    // The opener first: the new lobby is theirs. A client that keeps where
+    // it plays is told the new game's name.
+    for (const auto& m : traders)
+        if (next->Enter(m, false).empty()) m->view->moved(next->code(), false);
     next->AddComputers(computers);
-    for (const auto& m : watching) next->Enter(m, true);
+    for (const auto& m : watching)
+        if (next->Enter(m, true).empty()) m->view->moved(next->watchCode().empty() ? next->code() : next->watchCode(), true);
 }
 
 void Room::AddComputers(const std::vector<ComputerLevel>& levels) {
@@ -513,7 +520,7 @@ void Room::ShowLocked(Place& place, int seat, std::int64_t nowMs) {
         // A trader without a key sees the line of its own seat, its only way back.
         if (seat > 0 && !SeatCodeOf(seats_[static_cast<std::size_t>(seat - 1)].key).empty()) {
             LobbyView view = LobbyViewLocked();
-            view.yourLine = LineBackLocked(seat);
+            view.yourLine = LineBackLocked(place, seat);
             view.opener = seat == 1;
             place.member->view->show(DrawLobby(view), "", nullptr);
         } else {

@@ -234,12 +234,13 @@ private:
         REQUIRES(m_);
     // A seat bound to who whose trader is still here: told to come another way.
     static std::string HeldRefusal(const std::string& who);
-    // The first door's line for this user name, or the name without doors.
-    std::string LineFor(const std::string& user, bool watching) const;
-    // The line that brings this seat (0: a watcher) back.
-    std::string LineBackLocked(int seat) const REQUIRES(m_);
+    // The line of the door the place's client came in by for this user
+    // name (its view's; else the first door's), or the name without doors.
+    std::string LineFor(const Place& place, const std::string& user, bool watching) const;
+    // The line that brings this seat (0: a watcher) back by the place's door.
+    std::string LineBackLocked(const Place& place, int seat) const REQUIRES(m_);
     // What a farewell adds: the line back while the game can come back, else that none does.
-    std::string WayBackLocked(int seat) const REQUIRES(m_);
+    std::string WayBackLocked(const Place& place, int seat) const REQUIRES(m_);
     bool ComesBackLocked() const REQUIRES(m_);
     void CtrlCLocked(Place& place, int seat, int key) REQUIRES(m_);
     void LobbyKeyLocked(int seat, int key) REQUIRES(m_);

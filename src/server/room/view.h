@@ -39,6 +39,23 @@ public:
     // The last line the client reads: the screen given back, this line,
     // then the door ends the connection (the room calls its hangUp).
     virtual void farewell(std::string_view line) = 0;
+    // The line that brings this client's person back by the door they came
+    // in, for a user name: a game's code (or CODE-SEAT) to join, a watch
+    // code to watch. "" where the room's own line is that door's: the
+    // first of its doors' lines, the SSH door's.
+    virtual std::string lineBack(const std::string& user, bool watching) const {
+        (void)user;
+        (void)watching;
+        return "";
+    }
+    // The client was moved to another game, a rematch's lobby: user is its
+    // code for a trader (whose seat there its door's key or token holds; a
+    // keyless trader's own line is on its lobby) or its watch code for a
+    // watcher. A client that keeps where it plays (a page's address) moves it.
+    virtual void moved(const std::string& user, bool watching) {
+        (void)user;
+        (void)watching;
+    }
 };
 
 }  // namespace quandril::server

@@ -33,9 +33,10 @@ bool NewToken(std::array<std::uint8_t, kTokenBytes>& token, std::string& why) {
     return true;
 }
 
-BrowserClient::BrowserClient(Hub& hub, LogSink log, std::string who, std::string peer, std::function<void()> wake)
+BrowserClient::BrowserClient(Hub& hub, LogSink log, std::string who, std::string peer, std::string door,
+                             std::function<void()> wake)
     : hub_(hub), log_(std::move(log)), who_(std::move(who)), peer_(std::move(peer)), wake_(std::move(wake)),
-      view_(std::make_shared<BrowserView>(wake_)) {}
+      view_(std::make_shared<BrowserView>(wake_, std::move(door))) {}
 
 BrowserClient::~BrowserClient() { Leave(); }
 

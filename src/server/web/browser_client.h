@@ -27,8 +27,10 @@ bool NewToken(std::array<std::uint8_t, kTokenBytes>& token, std::string& why);
 class BrowserClient final : public ClientLink {
 public:
     // peer: the browser's address, which the limits on wrong codes count
-    // by; wake: a message waits for the door to send (from any thread).
-    BrowserClient(Hub& hub, LogSink log, std::string who, std::string peer, std::function<void()> wake);
+    // by; door: the door's address, that the lines back are made of; wake:
+    // a message waits for the door to send (from any thread).
+    BrowserClient(Hub& hub, LogSink log, std::string who, std::string peer, std::string door,
+                  std::function<void()> wake);
     ~BrowserClient() override;
 
     BrowserView& view() { return *view_; }

@@ -1,6 +1,7 @@
 #include "server/web/browser_view.h"
 
 #include "app/companion_panel.h"
+#include "server/web/browser_lines.h"
 
 namespace quandril::server::web {
 
@@ -9,7 +10,8 @@ namespace {
 constexpr std::uint8_t kHelloFlags = kHelloTakesChat;
 }  // namespace
 
-BrowserView::BrowserView(std::function<void()> ready) : ready_(std::move(ready)) {
+BrowserView::BrowserView(std::function<void()> ready, std::string address)
+    : ready_(std::move(ready)), address_(std::move(address)) {
     std::lock_guard lock(m_);
     push(EncodeHello(kHelloFlags));
 }
@@ -25,11 +27,11 @@ bool BrowserView::push(std::string message, bool last) {
     last_ = last;
     if (bytes_ > kMostWaiting && sent_ && !last) {
         // Far behind: the page is sent the screen anew, whole, with the
-        // status line and panel it last had.
+        // status line and panel it last had, and where it plays.
         out_.clear();
         bytes_ = 0;
-        for (std::string m : {greeted_ ? std::string() : EncodeHello(kHelloFlags), EncodeCells(nullptr, *sent_),
-                              EncodeStatus(status_), panel_}) {
+        for (std::string m : {greeted_ ? std::string() : EncodeHello(kHelloFlags), seat_, moved_,
+                              EncodeCells(nullptr, *sent_), EncodeStatus(status_), panel_}) {
             if (m.empty()) continue;
             bytes_ += m.size();
             out_.push_back(std::move(m));
@@ -43,8 +45,11 @@ void BrowserView::show(const Frame& frame, const std::string& status, const Comp
     {
         std::lock_guard lock(m_);
         if (last_) return;
-        queued |= push(EncodeCells(sent_ ? &*sent_ : nullptr, frame));
+        // What the page is to have is set first: a push past the bound
+        // sends the page what is set, whole.
+        std::string cells = EncodeCells(sent_ ? &*sent_ : nullptr, frame);
         sent_ = frame;
+        queued |= push(std::move(cells));
         if (status != status_) {
             status_ = status;
             queued |= push(EncodeStatus(status));
@@ -70,6 +75,15 @@ void BrowserView::bell() {
     notify();
 }
 
+void BrowserView::turn(const std::string&, bool yours) {
+    if (!yours) return;
+    {
+        std::lock_guard lock(m_);
+        if (!push(EncodeTurn())) return;
+    }
+    notify();
+}
+
 void BrowserView::farewell(std::string_view line) {
     {
         std::lock_guard lock(m_);
@@ -78,10 +92,30 @@ void BrowserView::farewell(std::string_view line) {
     notify();
 }
 
+std::string BrowserView::lineBack(const std::string& user, bool watching) const {
+    return address_.empty() ? "" : BrowserLine(address_, user, watching);
+}
+
+void BrowserView::pushKept(std::string message, std::string& kept) {
+    kept = message;
+    push(std::move(message));
+}
+
 void BrowserView::seat(const std::array<std::uint8_t, kTokenBytes>& token, const std::string& path) {
     {
         std::lock_guard lock(m_);
-        if (!push(EncodeSeat(token, path))) return;
+        if (last_) return;
+        pushKept(EncodeSeat(token, path), seat_);
+        moved_.clear();  // the seat's path is the newer
+    }
+    notify();
+}
+
+void BrowserView::moved(const std::string& user, bool watching) {
+    {
+        std::lock_guard lock(m_);
+        if (last_) return;
+        pushKept(EncodeMoved(watching ? "watch-" + user : user), moved_);
     }
     notify();
 }

@@ -17,6 +17,7 @@
 #include "server/room/open_per_address.h"
 #include "server/room/steady_clock.h"
 #include "server/web/browser_client.h"
+#include "server/web/browser_lines.h"
 #include "server/web/origin.h"
 #include "server/web/protocol.h"
 
@@ -87,6 +88,13 @@ struct WebDoor::State {
 
     State(WebDoorSettings settings, PageFiles f)
         : s(std::move(settings)), files(std::move(f)), admission(s.maxConnections, s.perAddressPerMinute) {}
+
+    // The address a friend opens: http(s)://HOST:PORT/, or the proxy's.
+    std::string Address() const {
+        if (!origin.proxied.empty()) return origin.proxied + "/";
+        return std::string(origin.tls ? "https" : "http") + "://" + (s.host.empty() ? s.address : s.host) + ":" +
+               std::to_string(boundPort) + "/";
+    }
 
     void Log(const Session& session, const std::string& line) const {
         if (s.log) s.log("web " + std::to_string(session.id) + " (" + session.peer + "): " + line);
@@ -199,7 +207,8 @@ void Established(lws* wsi, Session& session) {
     lws_context* context = lws_get_context(wsi);
     session.client = std::make_shared<BrowserClient>(*st.hub, st.s.log,
                                                      "web " + std::to_string(session.id) + " (" + session.peer + ")",
-                                                     session.peer, [context] { lws_cancel_service(context); });
+                                                     session.peer, st.Address(),
+                                                     [context] { lws_cancel_service(context); });
     session.loginDeadlineMs = SteadyMs() + static_cast<std::int64_t>(st.s.loginSeconds) * 1000;
     // The rate of new sockets from one address bounds the guessing of codes.
     std::string refusal = st.admission.Admit(session.peer, SteadyMs(), 0);
@@ -436,12 +445,7 @@ void WebDoor::Serve(Hub& hub) {
 
 int WebDoor::port() const { return state_->boundPort; }
 
-std::string WebDoor::Address() const {
-    const State& st = *state_;
-    if (!st.origin.proxied.empty()) return st.origin.proxied + "/";
-    return std::string(st.origin.tls ? "https" : "http") + "://" + (st.s.host.empty() ? st.s.address : st.s.host) + ":" +
-           std::to_string(st.boundPort) + "/";
-}
+std::string WebDoor::Address() const { return state_->Address(); }
 
 void WebDoor::Stop() {
     State& st = *state_;
@@ -487,8 +491,8 @@ JoinLinesFor WithBrowserLines(JoinLinesFor lines, const std::string& address) {
     return [lines = std::move(lines), address](const std::string& code) {
         JoinLines both = lines ? lines(code) : JoinLines{};
         const auto below = [](std::string& text, const std::string& line) { text += (text.empty() ? "" : "\n") + line; };
-        below(both.join, address + code);
-        below(both.watch, address + "watch-" + code);
+        below(both.join, BrowserLine(address, code, false));
+        below(both.watch, BrowserLine(address, code, true));
         return both;
     };
 }

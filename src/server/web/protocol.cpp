@@ -95,6 +95,7 @@ std::string EncodePanel(const std::vector<std::vector<Cell>>& rows, int cols) {
 }
 
 std::string EncodeBell() { return Start(ServerKind::Bell); }
+std::string EncodeTurn() { return Start(ServerKind::Turn); }
 
 std::string EncodeFarewell(std::string_view text) {
     std::string out = Start(ServerKind::Farewell);
@@ -110,6 +111,16 @@ std::string EncodeSeat(const std::array<std::uint8_t, kTokenBytes>& token, std::
     out.append(reinterpret_cast<const char*>(token.data()), token.size());
     out += path.substr(0, kMostPath);
     return out;
+}
+
+std::string EncodeMoved(std::string_view path) {
+    return !path.empty() && GamePath(path) ? Start(ServerKind::Moved).append(path) : "";
+}
+
+bool GamePath(std::string_view path) {
+    return path.size() <= kMostPath && std::all_of(path.begin(), path.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+           });
 }
 
 PageMessage DecodePageMessage(std::string_view m) {
@@ -128,11 +139,7 @@ PageMessage DecodePageMessage(std::string_view m) {
         for (std::size_t k = 0; k < tokenLength; ++k) join.token[k] = Byte(body, 2 + k);
         const std::string_view path = body.substr(2 + tokenLength);
         if (path.size() > kMostPath) return Malformed{"a path too long"};
-        // What an address's path may hold of a code; anything else is no game's.
-        for (const char c : path) {
-            const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-            if (!plain) return Malformed{"a path with a character no code has"};
-        }
+        if (!GamePath(path)) return Malformed{"a path with a character no code has"};
         join.path = std::string(path);
         return join;
     }
@@ -193,6 +200,13 @@ bool ApplyCells(std::string_view m, Frame& frame) {
         }
     }
     frame = next;
+    return true;
+}
+
+bool ReadMoved(std::string_view m, std::string& path) {
+    if (m.size() < 2 || Byte(m, 0) != static_cast<std::uint8_t>(ServerKind::Moved) || !GamePath(m.substr(1)))
+        return false;
+    path = std::string(m.substr(1));
     return true;
 }
 

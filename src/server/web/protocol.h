@@ -19,8 +19,9 @@
 namespace quandril::server::web {
 
 // Both sides' first message carries it; a page of another version is
-// refused (a browser may keep an old copy of the page).
-inline constexpr std::uint8_t kProtocolVersion = 1;
+// refused (a browser may keep an old copy of the page). 2: the moved and
+// turn messages, and the bell for the error tone alone.
+inline constexpr std::uint8_t kProtocolVersion = 2;
 
 // The largest message either side may send. A page's message above its
 // bound is refused before it is read.
@@ -45,9 +46,11 @@ enum class ServerKind : std::uint8_t {
     Cells = 2,     // border, cursor row, column, shown; then runs: start (16 bits), count, count x (code, attribute)
     Status = 3,    // the status line's codes ("" for none)
     Panel = 4,     // rows, columns, then rows x columns x (code, attribute)
-    Bell = 5,
+    Bell = 5,      // the game's error tone
     Farewell = 6,  // the last text, lines apart by '\n'; the server closes after it
     Seat = 7,      // the seat's token (16 bytes), then the path that comes back to this game
+    Moved = 8,     // the path of the game the page was moved to (a rematch), its token kept for it
+    Turn = 9,      // the game has come to wait for this page's keys: its person is called
 };
 
 // Kinds, page to server.
@@ -78,9 +81,15 @@ std::string EncodeStatus(std::string_view codes);   // cut at kMostStatus
 // a short row is padded with blanks.
 std::string EncodePanel(const std::vector<std::vector<Cell>>& rows, int cols);
 std::string EncodeBell();
+std::string EncodeTurn();
 std::string EncodeFarewell(std::string_view text);  // control bytes but '\n' shown as '?', cut at kMostFarewell
 // The path is cut at kMostPath.
 std::string EncodeSeat(const std::array<std::uint8_t, kTokenBytes>& token, std::string_view path);
+// "" (nothing to send) for "" or a path that is no address's of a game.
+std::string EncodeMoved(std::string_view path);
+
+// What an address's path may be of a game: at most kMostPath of A-Z a-z 0-9 -.
+bool GamePath(std::string_view path);
 
 // --- what the page sends, read by the server ---
 
@@ -115,5 +124,7 @@ std::string EncodeChat(std::string_view codes);
 // Applies a cells message to frame; false (frame unchanged) when it is no
 // well-formed cells message.
 bool ApplyCells(std::string_view message, Frame& frame);
+// The path of a moved message; false (path unchanged) when it is none.
+bool ReadMoved(std::string_view message, std::string& path);
 
 }  // namespace quandril::server::web
