@@ -33,7 +33,7 @@ constexpr std::size_t kMostWaiting = kMaxPendingOutput + 64 * 1024;
 
 void CheckLogin(std::string_view user) {
     const Login login = ParseLogin(user);
-    if (login.ask != Ask::Join && login.ask != Ask::Watch) return;
+    if (login.ask != Ask::Join && login.ask != Ask::Watch && login.ask != Ask::Replay) return;
     Expect(login.code.size() == static_cast<std::size_t>(kCodeLength), "a code of another length");
     for (const char c : login.code) Expect(kCodeAlphabet.find(c) != std::string_view::npos, "a code outside the alphabet");
     const Login again = ParseLogin(login.code);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.code = "ABCDEF";
     settings.watchCode = "GHJKLM";
     settings.lines = [](const std::string& code) {
-        return JoinLines{"ssh -p 2222 " + code + "@host", "ssh -p 2222 watch-" + code + "@host"};
+        return JoinLines{"ssh -p 2222 " + code + "@host", "ssh -p 2222 watch-" + code + "@host", "ssh -p 2222 replay-" + code + "@host"};
     };
     settings.speed = 0;
     settings.store = &store;

@@ -172,6 +172,44 @@ TEST(KeyRecordingTest, TheReplayGivesBackEachCallAndThenHandsOver) {
     }
 }
 
+// A replay that is only watched: the watcher's keys double or halve its
+// speed within bounds and are never taken as the game's, and where the
+// recording ends the game is held rather than handed to the keyboard.
+TEST(KeyRecordingTest, AWatchedReplayIsSteeredByKeysAndNeverHandsOver) {
+    struct Step {
+        double from;
+        int key;
+        double to;
+    };
+    const Step steps[] = {
+        {1, '+', 2}, {1, '>', 2}, {2, '-', 1}, {1, '<', 0.5}, {64, '+', 64}, {0.25, '-', 0.25},
+        {32, '+', 64}, {0.5, '-', 0.25}, {4, 'q', 4}, {4, '\r', 4}, {0, '+', 0},
+    };
+    for (const Step& s : steps) EXPECT_EQ(SteeredSpeed(s.from, s.key), s.to) << s.from << " " << s.key;
+
+    std::string problem;
+    const auto rec = ParseRecording(kHeader + "r 0 97\nr 1000 98\nr 3000 99\n", problem);
+    ASSERT_TRUE(rec) << problem;
+    VirtualClock real;
+    ReplayClock clock(real, 1.0);
+    ScriptedKeys live, watch;
+    live.Press("L");
+    std::vector<double> heard;
+    KeyReplayer replay(*rec, live, watch, clock, [&](double speed) { heard.push_back(speed); });
+    EXPECT_EQ(replay.read(), 'a');
+    watch.TypeAhead("++x");  // x steers nothing and plays nothing
+    EXPECT_EQ(replay.read(), 'b');
+    EXPECT_EQ(real.now, 250) << "four times as fast from the first wait on";
+    watch.TypeAhead("<");
+    EXPECT_EQ(replay.read(), 'c');
+    EXPECT_EQ(real.now, 250 + 1000) << "2000 of the recording's milliseconds at twice the speed";
+    EXPECT_EQ(heard, (std::vector<double>{2, 4, 2}));
+    EXPECT_TRUE(watch.typeAhead.empty());
+    EXPECT_THROW(replay.read(), GameHeld) << "the recording ends: held, not handed over";
+    EXPECT_TRUE(replay.replaying());
+    EXPECT_EQ(live.reads, 0) << "the live keyboard is never read";
+}
+
 // Every frame the game presents, in order.
 struct FrameLog final : Display {
     void present(const Frame& f) override { frames.push_back(f); }

@@ -2,8 +2,9 @@
 
 namespace quandril {
 
-RecordedPlay::RecordedPlay(const Recording* replay, double speed, std::function<void(const std::string&)> record)
-    : replay_(replay), speed_(speed), record_(std::move(record)) {}
+RecordedPlay::RecordedPlay(const Recording* replay, double speed, std::function<void(const std::string&)> record,
+                           std::function<void(double)> steered)
+    : replay_(replay), speed_(speed), record_(std::move(record)), steered_(std::move(steered)) {}
 
 Clock& RecordedPlay::GameClock(Clock& pacedClock) {
     if (!replay_) return pacedClock;
@@ -14,7 +15,7 @@ Clock& RecordedPlay::GameClock(Clock& pacedClock) {
 Keys& RecordedPlay::GameKeys(Keys& computerKeys, Keys& person, Clock& pacedClock) {
     Keys* keys = &computerKeys;
     if (replay_ && clock_) {
-        replayer_.emplace(*replay_, computerKeys, person, *clock_);
+        replayer_.emplace(*replay_, computerKeys, person, *clock_, steered_);
         keys = &*replayer_;
     }
     // Outermost: every key the game reads, the computer's ones too.

@@ -36,8 +36,11 @@ class RecordedPlay final : public KeysAround {
 public:
     // replay: played first, speed times faster than the game's pace (0: as
     // fast as the screens draw); record: takes each line of the recording.
-    // Either may be absent.
-    RecordedPlay(const Recording* replay, double speed, std::function<void(const std::string&)> record);
+    // Either may be absent. steered given: the replay is only watched, its
+    // speed steered by the person's keys (steered hears each new one); it
+    // never hands the keyboard over (KeyReplayer).
+    RecordedPlay(const Recording* replay, double speed, std::function<void(const std::string&)> record,
+                 std::function<void(double speed)> steered = {});
 
     Clock& GameClock(Clock& pacedClock) override;
     Keys& GameKeys(Keys& computerKeys, Keys& person, Clock& pacedClock) override;
@@ -48,6 +51,7 @@ private:
     const Recording* replay_;
     double speed_;
     std::function<void(const std::string&)> record_;
+    std::function<void(double)> steered_;
     std::optional<ReplayClock> clock_;
     std::optional<KeyReplayer> replayer_;
     std::optional<KeyRecorder> recorder_;

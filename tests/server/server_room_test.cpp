@@ -8,6 +8,7 @@
 #include <thread>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <memory>
 #include <set>
@@ -50,6 +51,10 @@ TEST(GameCode, UserNamesAskForWhatTheySay) {
         {"new", Ask::Open, ""},           {"NEW", Ask::Open, ""},
         {"k7qx2m", Ask::Join, "K7QX2M"},  {"K7QX2M", Ask::Join, "K7QX2M"},
         {"watch-K7QX2M", Ask::Watch, "K7QX2M"}, {"WATCH-k7qx2m", Ask::Watch, "K7QX2M"},
+        {"replay-K7QX2M", Ask::Replay, "K7QX2M"}, {"REPLAY-k7qx2m", Ask::Replay, "K7QX2M"},
+        {"replay-", Ask::Unknown, ""},    {"replay-K7QX2O", Ask::Unknown, ""},
+        {"replay-../../x", Ask::Unknown, ""}, {"replay-K7QX2M-ABCDEF", Ask::Unknown, ""},
+        {"replay-watch-K7QX2M", Ask::Unknown, ""},
         {"K7QX2", Ask::Unknown, ""},      {"K7QX2MM", Ask::Unknown, ""},
         {"K7QX2O", Ask::Unknown, ""},     // O and 0, I and 1 are no code's letters
         {"K7QX21", Ask::Unknown, ""},     {"watch-", Ask::Unknown, ""},
@@ -344,6 +349,15 @@ public:
         std::lock_guard lock(m_);
         farewell_ = line;
     }
+    std::string Farewell() {
+        std::lock_guard lock(m_);
+        return farewell_;
+    }
+    // Waits (a minute at most) for the status line to read this.
+    bool WaitForStatus(const std::string& status) {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::minutes(1), [&] { return !statuses_.empty() && statuses_.back() == status; });
+    }
     // Waits (a minute at most) for a screen with this text.
     bool WaitFor(const std::string& text) {
         std::unique_lock lock(m_);
@@ -628,6 +642,76 @@ TEST_F(AtGame, AClientSaysAtMostTenLinesAMinute) {
     // codes too, and is cut at its longest.
     room_->Say(*o_, "still\r\x1b[2J here " + std::string(60, 'y'));
     EXPECT_EQ(wv_->Status(), ("TRADER 1: still^M^[[2J here " + std::string(60, 'y')).substr(0, 10 + kLongestChatLine));
+}
+
+// The game's record so far, kept as a finished game's would be: its
+// replay, for one client through the hub, draws the screen the traders
+// see where the record ends and holds there, plays no key and writes no
+// file. A code without a record is a wrong guess, refused as any unknown
+// code is, a live game's too.
+TEST_F(AtGame, AReplayPlaysItsRecordForOneClientAndACodeWithoutOneIsAWrongGuess) {
+    ToAnnsTurn();
+    UntilTheGameReads();
+    ASSERT_TRUE(ov_->WaitForEntry("?"));
+    const std::string traders = ov_->Text();
+    namespace fs = std::filesystem;
+    fs::copy_file(dir_ + "/ABCDEF.rec.part", dir_ + "/GHJKLM.rec");
+    {
+        std::ofstream damaged(dir_ + "/MNPQRS.rec");
+        damaged << "quandril recording 1\nseed 1\n";
+    }
+    const auto names = [this] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir_)) found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> before = names();
+    HubSettings hs;
+    hs.maxGames = 1;
+    hs.speed = 0;
+    hs.joinLines = [](const std::string& code) { return JoinLines{"j " + code, "w " + code, "r " + code}; };
+    hs.log = [this](const std::string& line) {
+        std::lock_guard lock(logMutex_);
+        log_ += line + "\n";
+    };
+    auto hub = std::make_unique<Hub>(hs, store_, nullptr);
+    Link viewer, other;
+    auto view = std::make_shared<CellsView>();
+    auto v = std::make_shared<Member>(view, viewer, "");
+    const ReplayEntry entry = hub->Replay("GHJKLM", v, "127.0.0.7");
+    ASSERT_TRUE(entry.replay) << entry.refusal;
+    ASSERT_TRUE(view->WaitForStatus("THE RECORD ENDS HERE  Q: LEAVE")) << view->Status();
+    EXPECT_EQ(view->Text(), traders);
+    EXPECT_NE(view->PanelText().find("ANN"), std::string::npos) << view->PanelText();
+    auto second = std::make_shared<Member>(std::make_shared<CellsView>(), other, "");
+    EXPECT_EQ(hub->Replay("GHJKLM", second, "127.0.0.8").refusal,
+              "The server plays as many replays at once as it may (1): try again later.");
+    // Its keys play nothing; Q leaves, told the line that plays it again.
+    entry.replay->Typed(*v, KeysOf("+x\rC"));
+    EXPECT_EQ(view->Text(), traders);
+    EXPECT_FALSE(viewer.hung);
+    entry.replay->Typed(*v, KeysOf("q"));
+    EXPECT_TRUE(viewer.hung);
+    EXPECT_EQ(view->Farewell(), "quandril: you left the replay; this line plays it again: r GHJKLM");
+    entry.replay->Leave(v);
+    hub->Housekeeping(SteadyMs());
+    EXPECT_EQ(hub->LiveReplays(), 0);
+    EXPECT_EQ(names(), before) << "a replay writes no file";
+
+    EXPECT_EQ(hub->Replay("MNPQRS", second, "127.0.0.8").refusal, "That game's record cannot be played back.");
+    // Five wrong codes from one address (the live game's among them) use
+    // its tries up: then even a right code is refused there, not elsewhere.
+    for (const char* code : {"ABCDEF", "ZZZZZZ", "ABCDEG", "ABCDEH", "ABCDEJ"})
+        EXPECT_EQ(hub->Replay(code, second, "127.0.0.9").refusal, "No game has that code.") << code;
+    const ReplayEntry guessed = hub->Replay("GHJKLM", second, "127.0.0.9");
+    EXPECT_FALSE(guessed.replay);
+    EXPECT_NE(guessed.refusal, "No game has that code.");
+    EXPECT_TRUE(hub->Replay("GHJKLM", second, "127.0.0.10").replay);
+    hub.reset();
+    const std::string log = Log();
+    EXPECT_NE(log.find("replay 1: a finished game is played back"), std::string::npos) << log;
+    EXPECT_NE(log.find("a finished game's record cannot be played back: it is damaged (line 3"), std::string::npos) << log;
+    for (const char* code : {"GHJKLM", "MNPQRS"}) EXPECT_EQ(log.find(code), std::string::npos) << log;
 }
 
 class Games : public ::testing::Test {

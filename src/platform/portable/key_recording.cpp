@@ -172,8 +172,23 @@ void KeyRecorder::flush() {
     Event('f', nullptr);
 }
 
-KeyReplayer::KeyReplayer(const Recording& recording, Keys& live, Keys& watch, ReplayClock& clock)
-    : recording_(recording), live_(live), watch_(watch), clock_(clock) {}
+namespace {
+bool Faster(int key) { return key == '+' || key == '>'; }
+bool Slower(int key) { return key == '-' || key == '<'; }
+}  // namespace
+
+double SteeredSpeed(double speed, int key) {
+    if (speed <= 0.0) return speed;
+    if (Faster(key)) return std::min(speed * 2.0, kFastestSteeredSpeed);
+    if (Slower(key)) return std::max(speed / 2.0, kSlowestSteeredSpeed);
+    return speed;
+}
+
+bool SteersReplay(int key) { return Faster(key) || Slower(key); }
+
+KeyReplayer::KeyReplayer(const Recording& recording, Keys& live, Keys& watch, ReplayClock& clock,
+                         std::function<void(double)> steered)
+    : recording_(recording), live_(live), watch_(watch), clock_(clock), steered_(std::move(steered)) {}
 
 void KeyReplayer::HandOver() {
     if (!replaying_) return;
@@ -184,14 +199,23 @@ void KeyReplayer::HandOver() {
 const KeyEvent* KeyReplayer::Next(KeyEvent::Kind kind) {
     if (!replaying_) return nullptr;
     if (next_ >= recording_.events.size() || recording_.events[next_].kind != kind) {
+        // Only watched, the game goes no further than its recording.
+        if (steered_) clock_.holdForever();
         HandOver();
         return nullptr;
     }
     const KeyEvent& e = recording_.events[next_];
     for (;;) {
-        if (watch_.poll() != kNoKey) {  // the person takes over
-            HandOver();
-            return nullptr;
+        if (const int key = watch_.poll(); key != kNoKey) {
+            if (!steered_) {  // the person takes over
+                HandOver();
+                return nullptr;
+            }
+            if (const double speed = SteeredSpeed(clock_.speed(), key); speed != clock_.speed()) {
+                clock_.Steer(speed);
+                steered_(speed);
+            }
+            continue;
         }
         const std::int64_t now = clock_.nowMs();
         if (now >= e.ms) break;

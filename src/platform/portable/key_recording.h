@@ -89,19 +89,44 @@ private:
 // game's pace again, never going back.
 class ReplayClock final : public FasterClock {
 public:
-    using FasterClock::FasterClock;
-    void RealPace() { ChangeSpeed(1.0); }
+    ReplayClock(Clock& base, double speed) : FasterClock(base, speed), speed_(speed) {}
+    void RealPace() { Steer(1.0); }
+    // From now on this many times faster than the game's pace.
+    void Steer(double speed) {
+        ChangeSpeed(speed);
+        speed_ = speed;
+    }
+    double speed() const { return speed_; }
+
+private:
+    double speed_;
 };
+
+// A replay that is only watched (a server's replay of a finished game) is
+// steered by these keys: each doubles or halves its speed, within these
+// bounds.
+inline constexpr double kSlowestSteeredSpeed = 0.25;
+inline constexpr double kFastestSteeredSpeed = 64.0;
+// The speed after this key: '+' or '>' faster, '-' or '<' slower; any other
+// key, or a replay that takes no time at all (0), keeps it.
+double SteeredSpeed(double speed, int key);
+bool SteersReplay(int key);
 
 // Gives the game the recorded answers, each at its recorded time on the
 // replay clock. At the end of the recording, at a key pressed meanwhile
 // (which is taken as that and nothing else), or where the game asks what
 // the recording does not hold, it hands over to the live keyboard.
+//
+// A replay that is only watched (steered given) never hands over: a key
+// pressed meanwhile steers its speed (steered hears the new one), and
+// where the recording ends or the game asks what it does not hold, the
+// game is held there for good (the clock's holdForever).
 class KeyReplayer final : public Keys {
 public:
     // watch: the person's keyboard, looked at for the key that ends the
     // replay; live: the keys after it.
-    KeyReplayer(const Recording& recording, Keys& live, Keys& watch, ReplayClock& clock);
+    KeyReplayer(const Recording& recording, Keys& live, Keys& watch, ReplayClock& clock,
+                std::function<void(double speed)> steered = {});
     int read() override;
     int poll() override;
     void flush() override;
@@ -116,6 +141,7 @@ private:
     Keys& live_;
     Keys& watch_;
     ReplayClock& clock_;
+    std::function<void(double)> steered_;
     std::size_t next_ = 0;
     bool replaying_ = true;
 };

@@ -9,12 +9,13 @@
 
 #include "server/room/client_keys.h"
 #include "server/room/room.h"
+#include "server/room/table.h"
 
 namespace quandril::server {
 
 class ClientInput {
 public:
-    ClientInput(std::shared_ptr<Room> room, std::shared_ptr<Member> member)
+    ClientInput(std::shared_ptr<Table> room, std::shared_ptr<Member> member)
         : room_(std::move(room)), member_(std::move(member)) {}
 
     // Bytes the client typed at nowMs (steady clock).
@@ -28,7 +29,7 @@ public:
     void Due(std::int64_t nowMs);
 
 private:
-    const std::shared_ptr<Room> room_;
+    const std::shared_ptr<Table> room_;
     const std::shared_ptr<Member> member_;
     ClientKeys keys_;
 };

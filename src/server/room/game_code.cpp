@@ -20,6 +20,15 @@ std::optional<std::string> AsCode(std::string_view text) {
     return code;
 }
 
+// The rest of PREFIX-..., the prefix in small letters or capitals; none
+// for a name without it.
+std::optional<std::string_view> After(std::string_view user, std::string_view prefix, std::string_view capitals) {
+    if (user.size() <= prefix.size()) return std::nullopt;
+    const std::string_view head = user.substr(0, prefix.size());
+    if (head != prefix && head != capitals) return std::nullopt;
+    return user.substr(prefix.size());
+}
+
 }  // namespace
 
 std::string NewGameCode() {
@@ -33,7 +42,8 @@ std::string NewGameCode() {
     }
     std::string code;
     for (const unsigned char b : bytes) code.push_back(kCodeAlphabet[b % kCodeAlphabet.size()]);
-    return code;
+    // Never "REPLAY": its seat lines REPLAY-SEAT would read as a replay's login.
+    return code == "REPLAY" ? NewGameCode() : code;
 }
 
 std::uint64_t NewGameSeed() {
@@ -51,9 +61,13 @@ std::uint64_t NewGameSeed() {
 
 Login ParseLogin(std::string_view user) {
     if (user == "new" || user == "NEW") return {Ask::Open, "", ""};
-    constexpr std::string_view kWatch = "watch-";
-    if (user.size() > kWatch.size() && (user.substr(0, kWatch.size()) == kWatch || user.substr(0, kWatch.size()) == "WATCH-")) {
-        if (auto code = AsCode(user.substr(kWatch.size()))) return {Ask::Watch, *code, ""};
+    // The code is checked against the alphabet before it names any file.
+    if (const auto rest = After(user, "watch-", "WATCH-")) {
+        if (auto code = AsCode(*rest)) return {Ask::Watch, *code, ""};
+        return {};
+    }
+    if (const auto rest = After(user, "replay-", "REPLAY-")) {
+        if (auto code = AsCode(*rest)) return {Ask::Replay, *code, ""};
         return {};
     }
     if (auto code = AsCode(user)) return {Ask::Join, *code, ""};

@@ -1,7 +1,8 @@
 #pragma once
 // Game codes and the user names a client logs in with: "new" opens a game,
 // CODE joins one, CODE-SEAT takes back the seat of a trader without a key
-// (SEAT is that seat's own code), watch-CODE watches one (by its watch code).
+// (SEAT is that seat's own code), watch-CODE watches one (by its watch code),
+// replay-CODE plays a finished game back from its record.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,11 +23,11 @@ std::string NewGameCode();
 // the server was not given: it goes into the game's record.
 std::uint64_t NewGameSeed();
 
-enum class Ask { Open, Join, Watch, Unknown };
+enum class Ask { Open, Join, Watch, Replay, Unknown };
 
 struct Login {
     Ask ask = Ask::Unknown;
-    std::string code;  // Join and Watch: the code, in capitals
+    std::string code;  // Join, Watch and Replay: the code, in capitals
     std::string seat;  // Join: the seat's own code, "" for none
 };
 

@@ -83,6 +83,8 @@ std::shared_ptr<Room> Hub::OpenRematch() {
 }
 
 Entry Hub::Enter(Login login, const std::shared_ptr<Member>& member, std::string_view address) {
+    // A replay is no game to enter: a door that plays them asks Replay.
+    if (login.ask == Ask::Replay) return {nullptr, "This door plays no replays of finished games."};
     std::shared_ptr<Room> room;
     {
         MutexLock lock(m_);
@@ -136,10 +138,56 @@ Entry Hub::Enter(Login login, const std::shared_ptr<Member>& member, std::string
     return {room, "", seat};
 }
 
-void Hub::Housekeeping(std::int64_t nowMs) {
-    std::vector<std::pair<std::shared_ptr<Room>, Room::Overstay>> toClose;
+ReplayEntry Hub::Replay(const std::string& code, const std::shared_ptr<Member>& member, std::string_view address) {
+    const std::int64_t now = SteadyMs();
+    if (std::string refusal = guesses_.Check(address, now); !refusal.empty()) return {nullptr, refusal};
+    // Only a finished game has a record by this name: a live game's code
+    // is as unknown here as any other, and says nothing of that game.
+    Recording record;
+    std::string problem;
+    const RecordFound found = ReadRecord(store_.dir() + '/' + store_.RecordName(code), record, problem);
+    if (found == RecordFound::None) {
+        guesses_.Wrong(address, now);
+        return {nullptr, "No game has that code."};
+    }
+    if (found == RecordFound::Unplayable) {
+        if (s_.log) s_.log("a finished game's record cannot be played back: " + problem);
+        return {nullptr, "That game's record cannot be played back."};
+    }
+    std::shared_ptr<ReplayRoom> replay;
     {
         MutexLock lock(m_);
+        if (static_cast<int>(replays_.size()) >= s_.maxGames)
+            return {nullptr, "The server plays as many replays at once as it may (" + std::to_string(s_.maxGames) +
+                                 "): try again later."};
+        ReplaySettings settings;
+        settings.serial = ++replaysOpened_;
+        settings.recording = std::move(record);
+        settings.speed = s_.speed;
+        if (s_.joinLines) settings.again = s_.joinLines(code).replay;
+        settings.log = s_.log;
+        replay = std::make_shared<ReplayRoom>(std::move(settings), member);
+        replays_.push_back(replay);
+    }
+    if (s_.log) s_.log("replay " + std::to_string(replay->serial()) + ": a finished game is played back");
+    // One that cannot start is done: the next housekeeping drops it.
+    if (std::string refusal = replay->Start(); !refusal.empty()) return {nullptr, refusal};
+    return {replay, ""};
+}
+
+void Hub::Housekeeping(std::int64_t nowMs) {
+    std::vector<std::pair<std::shared_ptr<Room>, Room::Overstay>> toClose;
+    std::vector<std::shared_ptr<ReplayRoom>> replaysDone;
+    {
+        MutexLock lock(m_);
+        for (auto it = replays_.begin(); it != replays_.end();) {
+            if (!(*it)->Done()) {
+                ++it;
+                continue;
+            }
+            replaysDone.push_back(*it);
+            it = replays_.erase(it);
+        }
         // Stored games expire as they age, not only at a start.
         if (nowMs - lastExpiryMs_ >= kExpiryCheckMs) {
             lastExpiryMs_ = nowMs;
@@ -169,6 +217,10 @@ void Hub::Housekeeping(std::int64_t nowMs) {
         }
     }
     // Closed outside the lock: a game's thread may take a moment to unwind.
+    for (const auto& replay : replaysDone) {
+        replay->Close("", "");
+        if (s_.log) s_.log("replay " + std::to_string(replay->serial()) + ": closed");
+    }
     for (const auto& [room, over] : toClose) {
         const bool ended = room->Ended();
         if (over == Room::Overstay::Lobby)
@@ -198,10 +250,13 @@ void Hub::Housekeeping(std::int64_t nowMs) {
 
 std::string Hub::CloseAll() {
     std::map<std::string, std::shared_ptr<Room>> rooms;
+    std::vector<std::shared_ptr<ReplayRoom>> replays;
     {
         MutexLock lock(m_);
         rooms.swap(live_);
+        replays.swap(replays_);
     }
+    for (const auto& replay : replays) replay->Close("the server stops.", "the server stops");
     std::vector<int> kept, lost;
     int lobbies = 0;
     for (auto& [code, room] : rooms) {
@@ -260,6 +315,11 @@ bool Hub::EndGame(int number) {
 int Hub::LiveGames() const {
     MutexLock lock(m_);
     return static_cast<int>(live_.size());
+}
+
+int Hub::LiveReplays() const {
+    MutexLock lock(m_);
+    return static_cast<int>(replays_.size());
 }
 
 }  // namespace quandril::server

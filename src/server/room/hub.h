@@ -11,6 +11,7 @@
 
 #include "server/room/game_code.h"
 #include "server/room/guess_limit.h"
+#include "server/room/replay_room.h"
 #include "server/room/room.h"
 #include "server/room/store.h"
 #include "server/room/thread_safety.h"
@@ -18,7 +19,7 @@
 namespace quandril::server {
 
 struct HubSettings {
-    int maxGames = 32;
+    int maxGames = 32;  // and as many replays of finished games at once, apart from the games
     std::int64_t idleMs = 30 * 60 * 1000;  // a game nobody types in or is at is saved and closed after this
     std::int64_t lobbyMs = 10 * 60 * 1000; // a lobby not started by then is closed
     std::int64_t emptyMs = 5 * 60 * 1000;  // a started game nobody is connected to is saved and closed after this
@@ -37,6 +38,11 @@ struct Entry {
     int seat = 0;                 // the seat it took, 0 watching
 };
 
+struct ReplayEntry {
+    std::shared_ptr<ReplayRoom> replay;  // null when refused
+    std::string refusal;
+};
+
 class Hub {
 public:
     Hub(HubSettings settings, const Store& store, ScoreKeeper* scores);
@@ -46,6 +52,11 @@ public:
     // the room and the room draws for it.
     // address is the client's, which the limits on wrong codes count by.
     Entry Enter(Login login, const std::shared_ptr<Member>& member, std::string_view address = {}) EXCLUDES(m_);
+    // The replay of the finished game of this code (a login's, checked
+    // against the alphabet), played for member alone. A code with no
+    // record is a wrong guess, refused as any unknown code is.
+    ReplayEntry Replay(const std::string& code, const std::shared_ptr<Member>& member, std::string_view address = {})
+        EXCLUDES(m_);
     // Drops ended games and closes idle ones; now is the steady clock in ms.
     void Housekeeping(std::int64_t nowMs) EXCLUDES(m_);
     // Closes every game as the server stops. Returns the log's last line,
@@ -53,6 +64,7 @@ public:
     // are lost.
     std::string CloseAll() EXCLUDES(m_);
     int LiveGames() const EXCLUDES(m_);
+    int LiveReplays() const EXCLUDES(m_);
     // For the operator's door: the live games by number, and one ended
     // (its people told; it waits in the store at its last save). False
     // when no live game has that number.
@@ -72,6 +84,8 @@ private:
     mutable Mutex m_;
     std::map<std::string, std::shared_ptr<Room>> live_ GUARDED_BY(m_);
     std::map<std::string, SeatRecord> waiting_ GUARDED_BY(m_);  // unfinished games of the store
+    std::vector<std::shared_ptr<ReplayRoom>> replays_ GUARDED_BY(m_);
+    int replaysOpened_ GUARDED_BY(m_) = 0;  // the replays' own numbers in the log
     std::uint64_t created_ GUARDED_BY(m_) = 0;  // new games opened: the i-th plays seed + i
     std::int64_t lastExpiryMs_ GUARDED_BY(m_) = 0;
     GuessLimit guesses_;  // its own lock

@@ -935,7 +935,7 @@ void Room::WritePendingSave() {
     }
 }
 
-void Room::GameOver(const GameState& st, bool recorded, const std::vector<ScoreEntry>& results) {
+void Room::GameOver(const GameState& st, bool recorded, const std::vector<ScoreEntry>& results, bool recordKept) {
     FamePlaces fame;
     if (!recorded) fame.notEntered = "the results were not kept";
     else if (s_.places) fame = s_.places(results);
@@ -943,6 +943,9 @@ void Room::GameOver(const GameState& st, bool recorded, const std::vector<ScoreE
     {
         MutexLock lock(m_);
         account_ = GameAccount(st, panel_.Journal().YearEnds(), fame);
+        // Everyone's farewell and panel say how to watch it again.
+        const std::string replay = !recordKept ? "" : s_.lines ? s_.lines(s_.code).replay : "replay-" + s_.code;
+        if (!replay.empty()) account_ += "\nThis line plays the game back:\n" + replay + "\n";
         panel_.SetAccount(account_);
         phase_ = Phase::Over;
         ShowAllLocked();
@@ -1036,8 +1039,9 @@ void Room::RunGame(const Start& start) {
         recording.emplace(nullptr, 1.0, [&record](const std::string& line) { record->Append(line); });
         play.around = &*recording;
         play.atEnd = [this, &marked, &record](const GameState& st, bool recorded) {
-            if (const StoreProblem problem = record->Keep(); !problem.empty()) Log(problem);
-            GameOver(st, recorded, marked ? marked->Recorded() : std::vector<ScoreEntry>{});
+            const StoreProblem problem = record->Keep();
+            if (!problem.empty()) Log(problem);
+            GameOver(st, recorded, marked ? marked->Recorded() : std::vector<ScoreEntry>{}, problem.empty());
         };
     } else if (record) {
         Log(record->problem());

@@ -26,6 +26,7 @@
 #include "server/room/lobby_screen.h"
 #include "server/room/steady_clock.h"
 #include "server/room/store.h"
+#include "server/room/table.h"
 #include "server/room/thread_safety.h"
 #include "server/room/view.h"
 
@@ -52,6 +53,7 @@ public:
 // a watch code for watch.
 struct JoinLines {
     std::string join, watch;
+    std::string replay;  // the replay of a finished game, where a door plays one ("" where none does)
 };
 using JoinLinesFor = std::function<JoinLines(const std::string& code)>;
 
@@ -125,7 +127,7 @@ inline constexpr int kRematchKey = 'R';
 // Every field below the settings is guarded by the room's one mutex; the
 // game's thread alone holds the game (in RunGame). The room calls views
 // and links with its mutex held: they never call back.
-class Room {
+class Room final : public Table {
 public:
     // A new game in its lobby.
     explicit Room(RoomSettings settings);
@@ -142,10 +144,10 @@ public:
     // with (CODE-SEAT), "" for none.
     std::string Enter(const std::shared_ptr<Member>& member, bool watching, int* seat = nullptr,
                       const std::string& seatCode = "") EXCLUDES(m_);
-    void Leave(const std::shared_ptr<Member>& member) EXCLUDES(m_);
+    void Leave(const std::shared_ptr<Member>& member) override EXCLUDES(m_);
     // Keys a client typed, as its door decoded them.
-    void Typed(const Member& member, const std::vector<int>& keys) EXCLUDES(m_);
-    void Resized(const Member& member, int rows, int cols) EXCLUDES(m_);
+    void Typed(const Member& member, const std::vector<int>& keys) override EXCLUDES(m_);
+    void Resized(const Member& member, int rows, int cols) override EXCLUDES(m_);
     // The lobby's computer traders, as far as seats are left (a rematch's).
     void AddComputers(const std::vector<ComputerLevel>& levels) EXCLUDES(m_);
     // A chat line from a client, for a door whose client types it whole
@@ -184,7 +186,7 @@ public:
     GameSummary Summary(std::int64_t nowMs) const EXCLUDES(m_);
     const std::string& code() const { return s_.code; }
     const std::string& watchCode() const { return s_.watchCode; }
-    int serial() const { return s_.serial; }
+    int serial() const override { return s_.serial; }
 
     // The game's side (its thread only).
     void Observe(const GameState& st, const Frame& frame) EXCLUDES(m_);
@@ -280,7 +282,9 @@ private:
     // trader's frame never waits on the disk.
     void SavePoint(const std::string& bytes, const GameState& st) EXCLUDES(m_);
     void WritePendingSave() EXCLUDES(m_);
-    void GameOver(const GameState& st, bool recorded, const std::vector<ScoreEntry>& results) EXCLUDES(m_);
+    // recordKept: the store keeps the game's record, which its replay line plays back.
+    void GameOver(const GameState& st, bool recorded, const std::vector<ScoreEntry>& results, bool recordKept = false)
+        EXCLUDES(m_);
     // Everyone still here moves to a new lobby, the computers too.
     void Rematch() EXCLUDES(m_);
     // The room the members moved to, for what their doors still send here.

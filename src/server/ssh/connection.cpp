@@ -149,6 +149,7 @@ ConnectionSummary Connection::Summary(std::int64_t nowMs) const {
     ConnectionSummary c{id_, peer_, port_, "logging in", nowMs - lastInputMs_};
     const int game = game_;
     if (admin_) c.doing = "admin";
+    else if (const int replay = replay_; replay > 0) c.doing = "replay " + std::to_string(replay);
     else if (game > 0 && seat_ == 0) c.doing = "watching game " + std::to_string(game);
     else if (game > 0) c.doing = "game " + std::to_string(game) + " seat " + std::to_string(seat_);
     return c;
@@ -255,10 +256,10 @@ void Connection::Auth(ssh_message message) {
     bool ok = false;
     switch (ssh_message_subtype(message)) {
         case SSH_AUTH_METHOD_NONE:
-            // A watcher needs no key, nor does one who will only be told that
+            // A watcher needs no key, nor a replay's viewer, nor one who will only be told that
             // the code is wrong; a trader is asked for one first, to bind it.
             // The operator's door is asked for a key.
-            ok = (login_.ask == Ask::Watch || login_.ask == Ask::Unknown) && !adminAsked_;
+            ok = (login_.ask == Ask::Watch || login_.ask == Ask::Replay || login_.ask == Ask::Unknown) && !adminAsked_;
             break;
         case SSH_AUTH_METHOD_PUBLICKEY: {
             const int state = PublickeyState(message);
@@ -291,6 +292,7 @@ void Connection::Auth(ssh_message message) {
     const char* role = adminAsked_                  ? "\"admin\""
                        : login_.ask == Ask::Open    ? "\"new\""
                        : login_.ask == Ask::Watch   ? "\"watch\""
+                       : login_.ask == Ask::Replay  ? "\"replay\""
                        : login_.ask == Ask::Unknown ? "a name that is no game's"
                        : login_.seat.empty()        ? "\"join\""
                                                     : "\"join\" by a seat's line";
@@ -486,20 +488,32 @@ void Connection::Play() {
     }
     terminal_ = std::make_shared<ClientTerminal>(spec_);
     member_ = std::make_shared<Member>(terminal_, *this, key_, peer_);
-    const Entry entry = hub_.Enter(login_, member_, peer_);
-    if (!entry.room) {
-        RefuseClient(entry.refusal);
-        return;
+    if (login_.ask == Ask::Replay) {
+        const ReplayEntry entry = hub_.Replay(login_.code, member_, peer_);
+        if (!entry.replay) {
+            RefuseClient(entry.refusal);
+            return;
+        }
+        room_ = entry.replay;
+        replay_ = room_->serial();
+        // By its number, never its game's code.
+        Log("as \"replay " + std::to_string(room_->serial()) + "\": plays a finished game back");
+    } else {
+        const Entry entry = hub_.Enter(login_, member_, peer_);
+        if (!entry.room) {
+            RefuseClient(entry.refusal);
+            return;
+        }
+        room_ = entry.room;
+        const std::string number = std::to_string(room_->serial());
+        game_ = room_->serial();
+        seat_ = entry.seat;
+        if (login_.ask == Ask::Watch) Log("as \"watch game " + number + "\": watches game " + number);
+        else Log(std::string(login_.ask == Ask::Open ? "as \"new\"" : "as \"join game " + number + "\"") +
+                 ": joined game " + number + " at seat " + std::to_string(entry.seat));
     }
-    room_ = entry.room;
     input_ = std::make_unique<ClientInput>(room_, member_);
     inGame_ = true;
-    const std::string number = std::to_string(room_->serial());
-    game_ = room_->serial();
-    seat_ = entry.seat;
-    if (login_.ask == Ask::Watch) Log("as \"watch game " + number + "\": watches game " + number);
-    else Log(std::string(login_.ask == Ask::Open ? "as \"new\"" : "as \"join game " + number + "\"") + ": joined game " +
-             number + " at seat " + std::to_string(entry.seat));
 
     // The callbacks set at the channel's opening, now with the game's.
     callbacks_.channel_data_function = DataCallback;
@@ -589,7 +603,7 @@ void Connection::LeaveGame(std::int64_t nowMs) {
     room_->Leave(member_);
     if (eof_) EndsBecause("the client closed the connection");
     const std::string why = EndReason();
-    Log("left game " + std::to_string(room_->serial()) + ": " + (why.empty() ? "its channel closed" : why));
+    Log("left " + Where() + ": " + (why.empty() ? "its channel closed" : why));
     if (!ok_ || !ssh_channel_is_open(channel_)) {
         stage_ = Stage::Done;
         return;
@@ -602,10 +616,14 @@ void Connection::LeaveGame(std::int64_t nowMs) {
     Step(nowMs);
 }
 
+std::string Connection::Where() const {
+    return (replay_ > 0 ? "replay " : "game ") + std::to_string(room_->serial());
+}
+
 void Connection::Abandon() {
     if (stage_ == Stage::Playing) {
         room_->Leave(member_);
-        Log("left game " + std::to_string(room_->serial()) + ": the server stops");
+        Log("left " + Where() + ": the server stops");
     }
     stage_ = Stage::Done;
 }

@@ -95,6 +95,8 @@ private:
     std::string EndReason() EXCLUDES(endMutex_);
     std::string SessionError() const;
     void LeaveGame(std::int64_t nowMs);
+    // "game 12", "replay 3": what it is in, by number, for the log.
+    std::string Where() const;
     bool Connected() const;
     // Something happened: the loop steps this connection next.
     void Look();
@@ -115,6 +117,7 @@ private:
     // What the operator's door shows of it, from any thread.
     std::atomic<int> game_{0};
     std::atomic<int> seat_{0};
+    std::atomic<int> replay_{0};  // the replay it watches, by its number
     std::atomic<bool> admin_{false};
     std::atomic<std::int64_t> lastInputMs_{SteadyMs()};
     const std::int64_t deadlineMs_;
@@ -145,7 +148,7 @@ private:
     bool pty_ = false;
     std::string pending_;      // taken from the terminal, not yet sent
     std::shared_ptr<ClientTerminal> terminal_;  // the member's view
-    std::shared_ptr<Room> room_;
+    std::shared_ptr<Table> room_;  // its game's room, or its replay
     std::shared_ptr<Member> member_;
     int setupMessages_ = 0;
     RefusalLog refusals_;

@@ -6,7 +6,8 @@
 
 namespace quandril::server {
 
-// "ssh -p PORT CODE@HOST" and "ssh -p PORT watch-CODE@HOST".
+// "ssh -p PORT CODE@HOST", "ssh -p PORT watch-CODE@HOST" and, for a
+// finished game, "ssh -p PORT replay-CODE@HOST".
 JoinLinesFor SshJoinLines(const std::string& host, int port);
 
 }  // namespace quandril::server
