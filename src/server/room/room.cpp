@@ -942,11 +942,13 @@ void Room::GameOver(const GameState& st, bool recorded, const std::vector<ScoreE
     else fame.notEntered = "the server keeps no hall of fame";
     {
         MutexLock lock(m_);
-        account_ = GameAccount(st, panel_.Journal().YearEnds(), fame);
-        // Everyone's farewell and panel say how to watch it again.
+        const std::string account = GameAccount(st, panel_.Journal().YearEnds(), fame);
+        // How to watch the game again: last in everyone's farewell, first
+        // in the panel, whose foot a terminal may cut off.
         const std::string replay = !recordKept ? "" : s_.lines ? s_.lines(s_.code).replay : "replay-" + s_.code;
-        if (!replay.empty()) account_ += "\nThis line plays the game back:\n" + replay + "\n";
-        panel_.SetAccount(account_);
+        const std::string playsBack = replay.empty() ? "" : "This line plays the game back:\n" + replay + "\n";
+        account_ = playsBack.empty() ? account : account + "\n" + playsBack;
+        panel_.SetAccount(playsBack.empty() ? account : playsBack + "\n" + account);
         phase_ = Phase::Over;
         ShowAllLocked();
     }
