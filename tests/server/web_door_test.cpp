@@ -255,7 +255,8 @@ TEST(WebDoorLines, EachFarewellGivesTheLineOfTheDoorItsClientCameIn) {
     s.watchCode = "W4TCH3";
     // The server's lines: the SSH door's, the browsers' below them.
     s.lines = WithBrowserLines([](const std::string& code) {
-        return JoinLines{"ssh -p 2222 " + code + "@games.example", "ssh -p 2222 watch-" + code + "@games.example"};
+        return JoinLines{"ssh -p 2222 " + code + "@games.example", "ssh -p 2222 watch-" + code + "@games.example",
+                         "ssh -p 2222 replay-" + code + "@games.example"};
     }, door);
     Room room(s);
     QuietLink link;
