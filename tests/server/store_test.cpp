@@ -275,12 +275,12 @@ TEST_F(StoreTest, AGameClosedBeforeItsFirstSaveLeavesNoSeatsBehind) {
     auto opener = Client();
     const Entry entry = hub->Enter(ParseLogin("new"), opener);
     ASSERT_TRUE(entry.room);
-    entry.room->Typed(*opener, std::vector<int>{'S'});  // started: its seats are kept; it waits for its opener's initials
-    ASSERT_TRUE(Has(entry.room->code() + ".seats"));
+    entry.room->Typed(*opener, std::vector<int>{'S'});  // started: it waits for its opener's initials
     // The game's thread makes its record as the game begins.
     for (int i = 0; i < 1000 && !Has(entry.room->code() + ".rec.part"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(Has(entry.room->code() + ".rec.part"));
+    EXPECT_FALSE(Has(entry.room->code() + ".seats")) << "the seats are kept with the first save, not before";
     entry.room->Leave(opener);  // a game with its trader at it is never idle
     hub->Housekeeping(entry.room->QuietSinceMs() + kIdleMs + 1);
     EXPECT_EQ(hub->LiveGames(), 0);

@@ -458,16 +458,14 @@ void Room::LobbyKeyLocked(int seat, int key) {
 }
 
 void Room::StartLocked(Start start) {
+    // The seats go to the store from the game's thread: this is a door's
+    // loop, which no disk may hold up.
     SeatRecord record;
     for (const Seat& s : seats_) record.keys.push_back(s.key);
     record.computers = static_cast<int>(computers_.size());
     record.number = s_.serial;
     record.watchCode = s_.watchCode;
-    try {
-        s_.store->WriteSeats(s_.code, record);
-    } catch (const FileFailure& e) {
-        Log("its seats cannot be kept: " + VisibleText(e.what()));
-    }
+    start.seats = std::move(record);
     phase_ = Phase::Playing;
     std::string levels;
     for (const ComputerLevel level : computers_) levels += (levels.empty() ? " (" : ", ") + std::string(LevelWord(level));
@@ -915,6 +913,16 @@ void Room::WritePendingSave() {
     if (!pendingSave_) return;
     const PendingSave save = std::move(*pendingSave_);
     pendingSave_.reset();
+    if (unwrittenSeats_) {
+        // Before the save: a kill between the two leaves seats without a
+        // save, which the next start removes.
+        try {
+            s_.store->WriteSeats(s_.code, *unwrittenSeats_);
+        } catch (const FileFailure& e) {
+            Log("its seats cannot be kept: " + VisibleText(e.what()));
+        }
+        unwrittenSeats_.reset();
+    }
     try {
         StoreFiles(*s_.store, s_.code).writeReplacing(kSaveFileName, save.bytes);
         {
@@ -986,6 +994,7 @@ constexpr const char* kReferenceDataName = "QUANDAT1.DAT";
 }  // namespace
 
 void Room::RunGame(const Start& start) {
+    unwrittenSeats_ = start.seats;
     RoomPorts ports(*this);
     // Every game has a seed of its own, so that its record can replay it.
     const std::uint64_t seed = s_.seed ? *s_.seed : NewGameSeed();

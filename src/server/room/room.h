@@ -226,6 +226,9 @@ private:
         bool saved = false;  // the store's game, else a new one
         int people = 0;
         std::vector<ComputerLevel> computers;
+        // A new game's seats, for the store with its first save: a game
+        // that never saves leaves none behind.
+        std::optional<SeatRecord> seats;
     };
 
     // The member's place and its seat (0 watching); null when it is not here.
@@ -307,6 +310,7 @@ private:
         int quarter = 0;
     };
     std::optional<PendingSave> pendingSave_;  // the game's thread only
+    std::optional<SeatRecord> unwrittenSeats_;  // the game's thread only: kept just before the first save
     std::vector<Seat> seats_ GUARDED_BY(m_);  // index 0 is trader 1, the opener
     std::vector<ComputerLevel> computers_ GUARDED_BY(m_);  // the lobby's computer traders, by level
     std::vector<Place> watchers_ GUARDED_BY(m_);
