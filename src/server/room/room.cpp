@@ -435,6 +435,7 @@ void Room::GameKeyLocked(int seat, int key) {
     // opener is away); every other key is lost, not kept for later.
     const bool chairAway = chair_ && waiting_ == 1 && !seats_.empty() && !seats_[0].at.member;
     if ((seat != waiting_ && !chairAway) || queue_.size() >= kMostQueuedKeys) return;
+    keyedSeat_ = seat;
     queue_.push_back(key);
     if (readWaits_) keptKeys_ = queue_.size();
     quietSince_ = SteadyMs();
@@ -529,7 +530,14 @@ void Room::ShowLocked(Place& place, int seat, std::int64_t nowMs) {
 }
 
 void Room::ShowAllLocked(std::int64_t nowMs) {
-    for (std::size_t i = 0; i < seats_.size(); ++i) ShowLocked(seats_[i].at, static_cast<int>(i) + 1, nowMs);
+    // The trader who typed last sees the answer first: the others' frames
+    // are drawn while theirs is on its way.
+    const std::size_t first = keyedSeat_ >= 1 && static_cast<std::size_t>(keyedSeat_) <= seats_.size()
+                                  ? static_cast<std::size_t>(keyedSeat_ - 1)
+                                  : 0;
+    if (first < seats_.size()) ShowLocked(seats_[first].at, static_cast<int>(first) + 1, nowMs);
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        if (i != first) ShowLocked(seats_[i].at, static_cast<int>(i) + 1, nowMs);
     for (Place& w : watchers_) ShowLocked(w, 0, nowMs);
 }
 

@@ -315,6 +315,7 @@ private:
     std::vector<ComputerLevel> computers_ GUARDED_BY(m_);  // the lobby's computer traders, by level
     std::vector<Place> watchers_ GUARDED_BY(m_);
     std::deque<int> queue_ GUARDED_BY(m_);  // keys of the waiting seat
+    int keyedSeat_ GUARDED_BY(m_) = 0;      // the seat that typed the last key queued for the game
     // The game thread waits in ReadKey for a key; the first keptKeys_ of
     // queue_ came meanwhile (a wait starts with it empty) and stay at a flush.
     bool readWaits_ GUARDED_BY(m_) = false;
