@@ -714,6 +714,47 @@ TEST_F(AtGame, AReplayPlaysItsRecordForOneClientAndACodeWithoutOneIsAWrongGuess)
     for (const char* code : {"GHJKLM", "MNPQRS"}) EXPECT_EQ(log.find(code), std::string::npos) << log;
 }
 
+// The record so far with every key at once but the last, a day later:
+// its replay waits there, and the viewer's keys steer its speed, said on
+// the status line, while the screen stays the game's.
+TEST_F(AtGame, AReplaysKeysSteerItsSpeedOnItsStatusLine) {
+    ToAnnsTurn();
+    UntilTheGameReads();
+    std::ifstream part(dir_ + "/ABCDEF.rec.part");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(part, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), 7u);
+    std::ofstream record(dir_ + "/GHJKLM.rec");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (const char kind = line[0]; line.size() > 2 && line[1] == ' ' && (kind == 'r' || kind == 'p' || kind == 'f')) {
+            const std::size_t end = line.find(' ', 2);
+            const std::string rest = end == std::string::npos ? "" : line.substr(end);
+            line = std::string(1, kind) + (i + 1 == lines.size() ? " 86400000" : " 0") + rest;
+        }
+        record << line << '\n';
+    }
+    record.close();
+    HubSettings hs;
+    hs.speed = 100;  // the game's own waits short; the day's wait 864 s at the replay's own x1
+    auto hub = std::make_unique<Hub>(hs, store_, nullptr);
+    Link viewer;
+    auto view = std::make_shared<CellsView>();
+    auto v = std::make_shared<Member>(view, viewer, "");
+    const ReplayEntry entry = hub->Replay("GHJKLM", v);
+    ASSERT_TRUE(entry.replay) << entry.refusal;
+    ASSERT_TRUE(view->WaitForStatus(ReplayStatus(1))) << view->Status();
+    EXPECT_EQ(ReplayStatus(1), "REPLAY x1  +FASTER  -SLOWER  Q: LEAVE");
+    entry.replay->Typed(*v, KeysOf("+"));
+    ASSERT_TRUE(view->WaitForStatus(ReplayStatus(2))) << view->Status();
+    entry.replay->Typed(*v, KeysOf("<-"));
+    ASSERT_TRUE(view->WaitForStatus(ReplayStatus(0.5))) << view->Status();
+    EXPECT_EQ(ReplayStatus(0.5), "REPLAY x1/2  +FASTER  -SLOWER  Q: LEAVE");
+    entry.replay->Typed(*v, KeysOf("\x03"));
+    EXPECT_TRUE(viewer.hung);
+    EXPECT_EQ(view->Farewell(), "quandril: you left the replay.") << "no lines given, none told";
+}
+
 class Games : public ::testing::Test {
 protected:
     Games() : store_("/nonexistent/quandril-test") {}
