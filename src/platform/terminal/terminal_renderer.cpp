@@ -176,15 +176,17 @@ TerminalRenderer::TerminalRenderer(RenderOptions options) : opt_(options) {
         glyphs_[c] = g;
         blank_[c] = g == " ";
     }
-}
-
-// Whether two cells look the same: a blank shows no foreground colour, and
-// codes with the same look-alike glyph are alike.
-bool TerminalRenderer::looksSame(const Cell& a, const Cell& b) const {
-    if (a == b) return true;
-    if (a.bg != b.bg) return false;
-    if (blank_[a.ch] && blank_[b.ch]) return true;
-    return a.fg == b.fg && glyphs_[a.ch] == glyphs_[b.ch];
+    // The glyphs number in the order first met, the blank first; there are
+    // at most 256 of them and one is the blank, so 255 others fit.
+    std::uint8_t glyphsMet = 0;
+    for (int code = 0; code < 256; ++code) {
+        const auto c = static_cast<std::uint8_t>(code);
+        if (blank_[c]) continue;
+        look_[c] = 0;
+        for (std::size_t before = 0; before < c && look_[c] == 0; ++before)
+            if (!blank_[before] && glyphs_[before] == glyphs_[c]) look_[c] = look_[before];
+        if (look_[c] == 0) look_[c] = ++glyphsMet;
+    }
 }
 
 void TerminalRenderer::resize(int rows, int cols) {

@@ -5,6 +5,7 @@
 // where that is shorter than writing blanks. Pure: it writes into a string,
 // so tests and the benchmark run it in memory.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -107,12 +108,23 @@ private:
                       std::string& out) const;
     void putCell(const Cell& cell, Pen& pen, std::string& out) const;
     void appendColours(int fg, int bg, Pen& pen, std::string& out) const;
-    bool looksSame(const Cell& a, const Cell& b) const;
+    // Whether two cells look the same: a blank shows no foreground colour,
+    // and codes with the same look-alike glyph are alike.
+    bool looksSame(const Cell& a, const Cell& b) const {
+        if (a == b) return true;
+        if (a.bg != b.bg) return false;
+        const std::uint8_t la = look_[a.ch], lb = look_[b.ch];
+        if (la == 0 && lb == 0) return true;
+        return a.fg == b.fg && la == lb;
+    }
     std::string moveSequence(const Pen& pen, int row, int col) const;
 
     RenderOptions opt_;
     std::array<std::string_view, 256> glyphs_{};
     std::array<bool, 256> blank_{};
+    // Per code, which glyph it shows: codes of one glyph share a number,
+    // and 0 is the blank's.
+    std::array<std::uint8_t, 256> look_{};
     int termRows_ = kRows;
     int termCols_ = kCols;
     int rowOff_ = 0;
