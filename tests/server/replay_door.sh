@@ -8,19 +8,7 @@
 source "$(dirname "$0")/server_helpers.bash"
 
 start_server --speed 0
-make_key ann
-client a new ann
-wait_row a 5 "GAME CODE: [A-Z0-9]{6}"
-CODE=$(code_of a)
-for n in 1 2 3; do
-    key a +
-    wait_row a $((13 + n)) "$((1 + n))  COMPUTER $n"
-done
-key a S
-wait_question a "Input initials for trader +1"
-type_line a AN
-wait_question a "Input name for trader +1"
-type_line a ANN
+ann_and_computers a 3
 sized_client 80 30 w "watch-$CODE"
 wait_for 20 "the watcher's game" says w "PRICES, THE LAST 8 QUARTERS"
 

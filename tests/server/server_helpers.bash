@@ -216,6 +216,26 @@ to_second_save() {
     wait_for 5 "the save of quarter 2" logged "saved at year 1 quarter 2"
 }
 
+# ann_and_computers NAME N: client NAME (with key ann) opens a game, adds N
+# normal computer traders, starts it and names its trader ANN; the game's
+# code in $CODE.
+ann_and_computers() {
+    local c=$1 n
+    make_key ann
+    client "$c" new ann
+    wait_row "$c" 5 "GAME CODE: [A-Z0-9]{6}"
+    CODE=$(code_of "$c")
+    for ((n = 1; n <= $2; n++)); do
+        key "$c" +
+        wait_row "$c" $((13 + n)) "$((1 + n))  COMPUTER $n"
+    done
+    key "$c" S
+    wait_question "$c" "Input initials for trader +1"
+    type_line "$c" AN
+    wait_question "$c" "Input name for trader +1"
+    type_line "$c" ANN
+}
+
 finish() {
     log_holds_no_code
     echo "PASS ($((SECONDS - STARTED)) s)"
