@@ -51,7 +51,9 @@ public:
     // The client was moved to another game, a rematch's lobby: user is its
     // code for a trader (whose seat there its door's key or token holds; a
     // keyless trader's own line is on its lobby) or its watch code for a
-    // watcher. A client that keeps where it plays (a page's address) moves it.
+    // watcher. A client that keeps where it plays (a page's address) moves
+    // it. Called once the client is in the new room, with neither room's
+    // lock held.
     virtual void moved(const std::string& user, bool watching) {
         (void)user;
         (void)watching;
