@@ -51,5 +51,6 @@ rm "$data/filler"
 start_server --speed 0
 wait_for 5 "the server to find the game" logged "1 unfinished games wait for their traders"
 client a2 "$CODE" ann
-wait_row a2 4 "BIG BOARD-YR 1 QTR 2"
+# (its record carried on, or given up where the full disk cut it short)
+wait_row a2 4 "BIG BOARD-YR 1 QTR 2|TRADER SUMMARY +YR> 1 +QTR> 2"
 finish

@@ -11,6 +11,9 @@ before=$(game_rows a | sed -n '1,23p')
 [[ -f $WORK/data/quandril/server/games/$CODE.sav ]] || fail "no save named by the game's code"
 
 kill_server
+# Without its record's marks (as in a store from before records were carried
+# on) the game loads its save, as the game does, and keeps no record.
+rm "$WORK/data/quandril/server/games/$CODE.rec.marks"
 # The store as an operator lists it, without a server: by number, no code.
 games=$(XDG_DATA_HOME="$WORK/data" "$SERVER" --games) || fail "--games failed: $games"
 grep -q "^game 1: waits for its traders; year 1 quarter 2; 1 person, 1 computer; last saved 20" <<<"$games" ||
@@ -24,6 +27,7 @@ wait_row b 5 "GAME CODE: [A-Z0-9]{6}"
 wait_for 5 "the new game's number" logged "game 2: opened"
 client a2 "$CODE" ann
 wait_for 10 "the game back under its number" logged "game 1: taken from the store"
+wait_for 5 "the record given up" logged "game 1: keeps no record: it has no record"
 wait_row a2 24 "^ +PRESS -C- TO CONTINUE *$"
 wait_row a2 4 "BIG BOARD-YR 1 QTR 2"
 key a2 C

@@ -14,6 +14,7 @@
 #include "platform/posix/program_files.h"
 #include "rules/computer_traders.h"
 #include "server/room/game_code.h"
+#include "server/room/record_catch_up.h"
 #include "server/room/steady_clock.h"
 
 namespace quandril::server {
@@ -1003,71 +1004,120 @@ constexpr const char* kReferenceDataName = "QUANDAT1.DAT";
 
 void Room::RunGame(const Start& start) {
     unwrittenSeats_ = start.seats;
-    RoomPorts ports(*this);
-    // Every game has a seed of its own, so that its record can replay it.
-    const std::uint64_t seed = s_.seed ? *s_.seed : NewGameSeed();
-    SeededRandom random(seed);
-    StoreFiles files(*s_.store, s_.code);
-    Platform platform{ports, ports, ports, random, ports, files};
-    PlayOptions play;
-    // The guide by its name: a client has no use for the server's paths.
-    play.guidePath = LocateProgramFiles("").guide;
-    // Every client draws in colour as far as its terminal can.
-    play.colour = ColourAnswer::Colour;
-    // What the lobby settled, or the store's game, answered as the game asks.
-    play.continuation = start.saved ? ContinuationAnswer::SavedGame : ContinuationAnswer::NewGame;
-    if (!start.saved) play.people = start.people;
-    play.computers = start.computers;
-    play.speed = s_.speed;
-    play.standIn = [this](int trader) { return StandingIn(trader); };
-    // The stand-in plays at the level of the lobby's first computer trader, else normal.
-    play.standInLevel = start.computers.empty() ? ComputerLevel::Normal : start.computers.front();
-    // The results go to the table through the store, which marks the game
-    // finished first: a kill at any moment enters them once.
-    std::optional<StoreScores> scores;
-    if (s_.scores) scores.emplace(*s_.store, s_.code, *s_.scores);
-    std::optional<HelpedScores> marked;
-    if (scores) marked.emplace(*scores, [this] { return HelpedSeats(); });
-    play.scores = marked ? &*marked : nullptr;
-    play.today = LocalDate;
-    play.scoresProblem = [this](const std::string& problem) { Log(VisibleText(problem)); };
-    play.watch = [&ports](const GameState& st, const Frame& frame) { ports.watch(st, frame); };
-    play.atEnd = [this, &marked](const GameState& st, bool recorded) {
-        GameOver(st, recorded, marked ? marked->Recorded() : std::vector<ScoreEntry>{});
-    };
-    play.savePoint = [this, &ports](const std::string& bytes) { SavePoint(bytes, ports.state()); };
     // A new game is recorded, every key it reads, into the store; the
     // record is kept once the game is over. A game resumed from its save
-    // keeps none: its record would lack the keys before the save.
+    // carries on the record it left, cut back to that save: it catches up
+    // by playing the record so far again, so that the whole record is the
+    // one game that was played. Without a record to carry on it loads its
+    // save, as the game does, and keeps none.
     std::optional<GameRecord> record;
-    std::optional<RecordedPlay> recording;
-    if (start.saved) {
+    std::string where;
+    const auto reference = StoreFiles(*s_.store, s_.code).readShipped(kReferenceDataName, where);
+    const auto noRecord = [this, &record](const std::string& why) {
+        Log("keeps no record: " + VisibleText(why));
+        record.reset();
         s_.store->DropUnfinishedRecord(s_.code);
+    };
+    // Every game has a seed of its own, so that its record can replay it.
+    std::uint64_t seed = s_.seed ? *s_.seed : NewGameSeed();
+    if (start.saved) {
+        record.emplace(*s_.store, s_.code, GameRecord::CarryOn{});
+        if (!record->sofar()) noRecord(record->problem());
+        else if (!reference || ReferenceChecksum(*reference) != record->sofar()->reference)
+            noRecord("the reference data is not the one its record was made with");
+        else seed = record->sofar()->seed;
+    } else if (!reference) {
+        Log("keeps no record: the reference data cannot be read");
     } else {
-        std::string where;
-        const auto reference = files.readShipped(kReferenceDataName, where);
         record.emplace(*s_.store, s_.code);
-        if (reference) {
-            record->Append(RecordingHeader(seed, ReferenceChecksum(*reference), start.computers, 'Y', start.people));
-        } else {
-            Log("keeps no record: the reference data cannot be read");
+        record->Append(RecordingHeader(seed, ReferenceChecksum(*reference), start.computers, 'Y', start.people));
+        if (!record->problem().empty()) {
+            Log(record->problem());
             record.reset();
         }
     }
-    if (record && record->problem().empty()) {
-        recording.emplace(nullptr, 1.0, [&record](const std::string& line) { record->Append(line); });
-        play.around = &*recording;
-        play.atEnd = [this, &marked, &record](const GameState& st, bool recorded) {
-            const StoreProblem problem = record->Keep();
-            if (!problem.empty()) Log(problem);
-            GameOver(st, recorded, marked ? marked->Recorded() : std::vector<ScoreEntry>{}, problem.empty());
+
+    // The game, played once; a catch-up that does not lead to the save
+    // throws CatchUpFailed, and the game is played again from its save.
+    const auto playOnce = [&](const Recording* sofar) {
+        RoomPorts ports(*this);
+        SeededRandom random(seed);
+        StoreFiles files(*s_.store, s_.code);
+        std::optional<RecordCatchUp> catchUp;
+        std::optional<RecordedPlay> recording;
+        std::optional<std::string> caughtUpTo;  // the save the catch-up came to last
+        const auto append = [&record](const std::string& line) { record->Append(line); };
+        if (sofar)
+            catchUp.emplace(*sofar, append, [&] {
+                const auto save = files.read(kSaveFileName);
+                if (!catchUp->WholeRecordGiven() || !caughtUpTo || caughtUpTo != save) throw CatchUpFailed{};
+                Log("carries its record on from its last save");
+            });
+        else if (record) recording.emplace(nullptr, 1.0, append);
+        Platform platform{catchUp ? catchUp->RoomDisplay(ports) : ports, ports,
+                          catchUp ? catchUp->RoomSpeaker(ports) : ports, random,
+                          catchUp ? catchUp->RoomClock(ports) : ports, files};
+        PlayOptions play;
+        // The guide by its name: a client has no use for the server's paths.
+        play.guidePath = LocateProgramFiles("").guide;
+        // What the lobby settled, or the store's game, answered as the game asks.
+        play.continuation = start.saved ? ContinuationAnswer::SavedGame : ContinuationAnswer::NewGame;
+        if (!start.saved) play.people = start.people;
+        play.computers = start.computers;
+        // A catch-up starts the game as its record did.
+        if (sofar) TakeRecordedGame(*sofar, play);
+        // Every client draws in colour as far as its terminal can.
+        play.colour = ColourAnswer::Colour;
+        play.speed = s_.speed;
+        play.standIn = [this](int trader) { return StandingIn(trader); };
+        // The stand-in plays at the level of the lobby's first computer trader, else normal.
+        play.standInLevel = play.computers.empty() ? ComputerLevel::Normal : play.computers.front();
+        // The results go to the table through the store, which marks the game
+        // finished first: a kill at any moment enters them once.
+        std::optional<StoreScores> scores;
+        if (s_.scores) scores.emplace(*s_.store, s_.code, *s_.scores);
+        std::optional<HelpedScores> marked;
+        if (scores) marked.emplace(*scores, [this] { return HelpedSeats(); });
+        play.scores = marked ? &*marked : nullptr;
+        play.today = LocalDate;
+        play.scoresProblem = [this](const std::string& problem) { Log(VisibleText(problem)); };
+        play.watch = [&ports](const GameState& st, const Frame& frame) { ports.watch(st, frame); };
+        play.atEnd = [&](const GameState& st, bool recorded) {
+            if (catchUp && catchUp->Replaying()) throw CatchUpFailed{};
+            bool kept = false;
+            if (record) {
+                const StoreProblem problem = record->Keep();
+                if (!problem.empty()) Log(problem);
+                kept = problem.empty();
+            }
+            GameOver(st, recorded, marked ? marked->Recorded() : std::vector<ScoreEntry>{}, kept);
         };
-    } else if (record) {
-        Log(record->problem());
-    }
+        play.savePoint = [&](const std::string& bytes) {
+            // The catch-up's saves are the store's already.
+            if (catchUp && catchUp->Replaying()) {
+                caughtUpTo = bytes;
+                return;
+            }
+            // The record is marked before the save: a kill between the two
+            // leaves the save before, whose mark is there.
+            if (record && !bytes.empty())
+                if (const StoreProblem problem = record->Mark(bytes); !problem.empty()) Log(problem);
+            SavePoint(bytes, ports.state());
+        };
+        if (catchUp) play.around = &*catchUp;
+        else if (recording) play.around = &*recording;
+        Play(platform, play);
+    };
+
     std::string why;
     try {
-        Play(platform, play);
+        try {
+            playOnce(record ? record->sofar() : nullptr);
+        } catch (const CatchUpFailed&) {
+            noRecord("its record does not lead to its save");
+            seed = s_.seed ? *s_.seed : NewGameSeed();
+            playOnce(nullptr);
+        }
     } catch (const GameClosed&) {
     } catch (const std::exception& e) {
         why = VisibleText(e.what());

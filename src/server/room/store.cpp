@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "data/save_file_format.h"
+#include "platform/portable/key_recording.h"
 #include "platform/posix/posix_files.h"
 #include "rules/game_state.h"
 #include "server/room/game_code.h"
@@ -37,6 +38,44 @@ constexpr const char* kSetAsideSuffix = ".bad";
 // Numbers of the log fit six digits and any int.
 constexpr int kMostNumber = 999999999;
 constexpr std::time_t kSecondsADay = 24 * 60 * 60;
+// The marks file: this line, then one line a save, "LENGTH CHECKSUM": the
+// record's length in bytes when the save was made, and the save's checksum.
+constexpr std::string_view kMarksHeader = "quandril-server record marks 1";
+
+struct RecordMark {
+    std::uint64_t length = 0;
+    std::string save;  // the checksum's text
+};
+
+// The marks of a marks file; nullopt when it is damaged, line says where.
+std::optional<std::vector<RecordMark>> ParseMarks(const std::string& text, int& line) {
+    std::istringstream in(text);
+    std::string row;
+    line = 1;
+    if (!std::getline(in, row) || row != kMarksHeader) return std::nullopt;
+    std::vector<RecordMark> marks;
+    while (std::getline(in, row)) {
+        ++line;
+        const std::size_t blank = row.find(' ');
+        RecordMark mark;
+        if (blank == std::string::npos) return std::nullopt;
+        const char* end = row.data() + blank;
+        const auto [stop, ec] = std::from_chars(row.data(), end, mark.length);
+        mark.save = row.substr(blank + 1);
+        if (ec != std::errc() || stop != end || blank == 0 || mark.save.size() != 16 ||
+            mark.save.find_first_not_of("0123456789abcdef") != std::string::npos)
+            return std::nullopt;
+        // Marks come in the order of the game: a record only grows.
+        if (!marks.empty() && mark.length < marks.back().length) return std::nullopt;
+        marks.push_back(mark);
+    }
+    if (!text.empty() && text.back() != '\n') return std::nullopt;
+    return marks;
+}
+
+std::string MarkLine(std::uint64_t length, const std::string& save) {
+    return std::to_string(length).append(" ").append(save).append("\n");
+}
 
 // Fingerprints are "SHA256:" and base64: nothing else is taken from a file.
 bool IsFingerprint(const std::string& s) {
@@ -236,7 +275,8 @@ void Store::ForgetNeverSaved(const std::string& code) const {
     if (Exists(Path(SaveName(code))) || Exists(Path(ResultsName(code)))) return;
     const bool seats = ::unlink(Path(SeatsName(code)).c_str()) == 0;
     const bool record = ::unlink(Path(RecordName(code) + kRecordingSuffix).c_str()) == 0;
-    if (seats || record) SyncDir();
+    const bool marks = ::unlink(Path(MarksName(code)).c_str()) == 0;
+    if (seats || record || marks) SyncDir();
 }
 
 StoreProblem Store::Finish(const std::string& code, const std::vector<ScoreEntry>& results, ScoreKeeper& table) const {
@@ -296,7 +336,7 @@ bool Store::ExpireIfOld(const std::string& code, std::time_t now, int keepDays, 
     if (age <= static_cast<std::time_t>(keepDays) * kSecondsADay) return false;
     logLine = NumberOf(code) + ": expired, untouched for " + std::to_string(age / kSecondsADay) + " days";
     Forget(code);
-    ::unlink(Path(RecordName(code) + kRecordingSuffix).c_str());
+    DropUnfinishedRecord(code);
     return true;
 }
 
@@ -347,11 +387,18 @@ std::vector<std::string> Store::Tidy(std::time_t now, int keepDays) const {
     if (neverSaved > 0)
         lines.push_back("removed the seats of " + std::to_string(neverSaved) +
                         (neverSaved == 1 ? " game" : " games") + " that ended before their first save");
-    // A record still being written was cut off by the end of the last run:
-    // a resumed game keeps no record, so it would never be finished.
+    // A record still being written was cut off by the end of the last run.
+    // It is carried on when its game resumes, from the mark of its save;
+    // without marks, or without an unfinished game to resume, it never
+    // would be, and goes (marks without a record go too).
     int cut = 0;
-    for (const std::string& code : Codes(std::string(".rec") + kRecordingSuffix))
-        if (::unlink(Path(RecordName(code) + kRecordingSuffix).c_str()) == 0) ++cut;
+    for (const std::string& code : Codes(std::string(".rec") + kRecordingSuffix)) {
+        const bool resumes = Exists(Path(MarksName(code))) && Exists(Path(SaveName(code))) &&
+                             Exists(Path(SeatsName(code))) && !Exists(Path(ResultsName(code)));
+        if (!resumes && ::unlink(Path(RecordName(code) + kRecordingSuffix).c_str()) == 0) ++cut;
+    }
+    for (const std::string& code : Codes(".rec.marks"))
+        if (!Exists(Path(RecordName(code) + kRecordingSuffix))) ::unlink(Path(MarksName(code)).c_str());
     if (cut > 0)
         lines.push_back(std::string("removed the records of ")
                             .append(std::to_string(cut))
@@ -363,7 +410,9 @@ std::vector<std::string> Store::Tidy(std::time_t now, int keepDays) const {
 }
 
 void Store::DropUnfinishedRecord(const std::string& code) const {
-    if (::unlink(Path(RecordName(code) + kRecordingSuffix).c_str()) == 0) SyncDir();
+    const bool record = ::unlink(Path(RecordName(code) + kRecordingSuffix).c_str()) == 0;
+    const bool marks = ::unlink(Path(MarksName(code)).c_str()) == 0;
+    if (record || marks) SyncDir();
 }
 
 std::string Store::ExpireRecords(std::time_t now, int keepDays) const {
@@ -386,8 +435,92 @@ std::string Store::ExpireRecords(std::time_t now, int keepDays) const {
 
 GameRecord::GameRecord(const Store& store, std::string code) : store_(store), code_(std::move(code)) {
     const std::string path = store_.Path(store_.RecordName(code_) + Store::kRecordingSuffix);
+    // Marks of an earlier record of this code would mark this one wrongly.
+    ::unlink(store_.Path(store_.MarksName(code_)).c_str());
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd_ < 0) Fail("cannot be made", errno);
+}
+
+GameRecord::GameRecord(const Store& store, std::string code, CarryOn) : store_(store), code_(std::move(code)) {
+    const std::string partName = store_.RecordName(code_) + Store::kRecordingSuffix;
+    const std::string marksName = store_.MarksName(code_);
+    const auto marksText = ReadWholeFile(store_.Path(marksName));
+    if (!marksText) {
+        // A game saved before records were carried on, or whose record
+        // could not be written.
+        CannotCarryOn(Exists(store_.Path(partName)) ? "its record has no marks" : "it has no record");
+        return;
+    }
+    int line = 0;
+    const auto marks = ParseMarks(*marksText, line);
+    if (!marks) {
+        CannotCarryOn(std::string("its record's marks, ").append(marksName).append(", are damaged at line ")
+                          .append(std::to_string(line)));
+        return;
+    }
+    const auto save = ReadWholeFile(store_.Path(store_.SaveName(code_)));
+    const std::string saveSum = save ? ChecksumText(ReferenceChecksum(*save)) : "";
+    // The last mark of the save the store holds: a kill between a mark and
+    // its save leaves the save before it, and its mark.
+    std::size_t at = marks->size();
+    while (at > 0 && (*marks)[at - 1].save != saveSum) --at;
+    if (at == 0) {
+        CannotCarryOn(std::string("its record, ").append(partName).append(", has no mark for its save"));
+        return;
+    }
+    const std::uint64_t mark = (*marks)[at - 1].length;
+    fd_ = ::open(store_.Path(partName).c_str(), O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        CannotCarryOn(std::string("its record, ").append(partName).append(", cannot be read: ").append(std::strerror(errno)));
+        return;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) < mark) {
+        CannotCarryOn(std::string("its record, ").append(partName).append(", ends at byte ")
+                          .append(std::to_string(st.st_size)).append(", before its save's mark at byte ")
+                          .append(std::to_string(mark)));
+        return;
+    }
+    // The keys after the save were lost with the play that was not saved.
+    std::string text(mark, '\0');
+    std::size_t done = 0;
+    while (done < mark) {
+        const ssize_t n = ::pread(fd_, text.data() + done, mark - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            CannotCarryOn(std::string("its record, ").append(partName).append(", cannot be read: ")
+                              .append(n < 0 ? std::strerror(errno) : "it ends early"));
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(mark)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0) {
+        CannotCarryOn(std::string("its record, ").append(partName).append(", cannot be cut back to its save: ")
+                          .append(std::strerror(errno)));
+        return;
+    }
+    std::string problem;
+    sofar_ = ParseRecording(text, problem);
+    if (!sofar_) {
+        CannotCarryOn(std::string("its record, ").append(partName).append(", cannot be read: ").append(problem));
+        return;
+    }
+    length_ = mark;
+    // The marks past the cut belonged to the play that was lost.
+    for (std::size_t i = 0; i < at; ++i) marks_ += MarkLine((*marks)[i].length, (*marks)[i].save);
+    try {
+        PosixFiles(store_.dir(), "").writeReplacing(marksName, std::string(kMarksHeader) + '\n' + marks_);
+    } catch (const FileFailure& e) {
+        CannotCarryOn(WithoutCode(e.what(), code_));
+    }
+}
+
+void GameRecord::CannotCarryOn(std::string why) {
+    sofar_.reset();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    problem_ = WithoutCode(std::move(why), code_);
+    store_.DropUnfinishedRecord(code_);
 }
 
 GameRecord::~GameRecord() {
@@ -399,7 +532,7 @@ void GameRecord::Fail(const std::string& what, int err) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     // A record with keys missing would replay another game: none is kept.
-    ::unlink(store_.Path(store_.RecordName(code_) + Store::kRecordingSuffix).c_str());
+    store_.DropUnfinishedRecord(code_);
 }
 
 void GameRecord::Append(const std::string& line) {
@@ -413,6 +546,24 @@ void GameRecord::Append(const std::string& line) {
         }
         done += static_cast<std::size_t>(n);
     }
+    if (fd_ >= 0) length_ += line.size();
+}
+
+StoreProblem GameRecord::Mark(const std::string& saveBytes) {
+    if (fd_ < 0) return "";
+    // The mark must never point past what a kill leaves on the disk.
+    if (::fsync(fd_) != 0) {
+        Fail("cannot be written", errno);
+        return problem_;
+    }
+    marks_ += MarkLine(length_, ChecksumText(ReferenceChecksum(saveBytes)));
+    try {
+        PosixFiles(store_.dir(), "").writeReplacing(store_.MarksName(code_), std::string(kMarksHeader) + '\n' + marks_);
+    } catch (const FileFailure& e) {
+        return "its record's mark at this save cannot be written, so a resumed game would keep no record: " +
+               WithoutCode(e.what(), code_);
+    }
+    return "";
 }
 
 StoreProblem GameRecord::Keep() {
@@ -428,6 +579,7 @@ StoreProblem GameRecord::Keep() {
         Fail("cannot be kept", errno);
         return problem_;
     }
+    ::unlink(store_.Path(store_.MarksName(code_)).c_str());
     store_.SyncDir();
     return "";
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ports.h"
+#include "platform/portable/key_recording.h"
 #include "platform/portable/score_table.h"
 #include "server/room/thread_safety.h"
 
@@ -111,9 +112,12 @@ public:
     // far are in RecordName + kRecordingSuffix.
     std::string RecordName(const std::string& code) const { return code + ".rec"; }
     static constexpr const char* kRecordingSuffix = ".part";
+    // Where the record so far stood at each of the game's saves: what lets
+    // a game resumed from its save carry its record on.
+    std::string MarksName(const std::string& code) const { return code + ".rec.marks"; }
 
-    // The record a game left unfinished, when it resumes from its save
-    // (a resumed game keeps no record).
+    // The record a game left unfinished, and its marks, when it cannot be
+    // carried on.
     void DropUnfinishedRecord(const std::string& code) const;
     // Finished games' records older than keepDays go; "" when none did,
     // else one log line (naming no code).
@@ -139,25 +143,51 @@ private:
 // game is over. A game whose record cannot be written plays on without it:
 // the first failure is kept in problem() (naming no code) and nothing more
 // is written. Used by the game's own thread only.
+//
+// At each save the record so far is synced and marked (CODE.rec.marks: its
+// length and the save's checksum) before the save is written. A game
+// resumed from its save carries its record on: the record is cut back to
+// the mark of the save the store holds, as the keys after it were lost with
+// the play that was not saved, and goes on from there.
 class GameRecord {
 public:
+    // A new game's record, begun empty.
     GameRecord(const Store& store, std::string code);
+    // The record of a game resumed from its save, cut back to that save's
+    // mark; sofar() holds it. Where there is none to carry on, or it is
+    // damaged, problem() says why (naming the file, never the code) and the
+    // record and its marks are gone.
+    struct CarryOn {};
+    GameRecord(const Store& store, std::string code, CarryOn);
     ~GameRecord();
     GameRecord(const GameRecord&) = delete;
     GameRecord& operator=(const GameRecord&) = delete;
 
     void Append(const std::string& line);
+    // Before the save of these bytes is written: the record so far is
+    // synced and marked as the one that leads to it. "" when the mark
+    // holds; a mark that cannot be written leaves the record as it is
+    // (a game that ends in this run still keeps it).
+    StoreProblem Mark(const std::string& saveBytes);
     // "" when the record is now the game's CODE.rec; after Keep nothing is
     // appended.
     StoreProblem Keep();
     const StoreProblem& problem() const { return problem_; }
+    // The record up to the save a resumed game carries it on from; null
+    // for a new game's, or where there is none to carry on.
+    const Recording* sofar() const { return sofar_ ? &*sofar_ : nullptr; }
 
 private:
     void Fail(const std::string& what, int err);
+    // Why the record cannot be carried on: it goes, with its marks.
+    void CannotCarryOn(std::string why);
 
     const Store& store_;
     std::string code_;
     int fd_ = -1;
+    std::uint64_t length_ = 0;  // bytes in the part file
+    std::string marks_;         // the marks file's lines after its first
+    std::optional<Recording> sofar_;
     StoreProblem problem_;
 };
 
