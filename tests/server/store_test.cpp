@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "data/save_file_format.h"
+#include "platform/portable/key_recording.h"
 #include "platform/posix/posix_files.h"
 #include "server/room/client_terminal.h"
 #include "server/room/hub.h"
@@ -453,10 +454,115 @@ TEST_F(GameRecords, AreKeptWhenTheGameIsOverAndExpireWithTheDaysKept) {
     EXPECT_NE(store->ExpireRecords(std::time(nullptr) + 2 * 24 * 60 * 60, 30), "");
     EXPECT_FALSE(Has("RECRD2.rec"));
 
-    // A game resumed from its save keeps no record of its first part.
+    // A record that cannot be carried on goes with its marks.
     Put("RESUME.rec.part", "quandril recording 1\n");
+    Put("RESUME.rec.marks", "quandril-server record marks 1\n");
     store->DropUnfinishedRecord("RESUME");
     EXPECT_FALSE(Has("RESUME.rec.part"));
+    EXPECT_FALSE(Has("RESUME.rec.marks"));
+}
+
+TEST_F(GameRecords, AResumedGameCarriesItsRecordOnFromTheMarkOfTheSaveItHas) {
+    const std::string header = "quandril recording 1\nseed 7\nreference 0123456789abcdef\ncomputer 0\ncolour Y\n";
+    GameState later = Playing(2);
+    later.Quarter = 2;
+    const std::string first = WriteSaveFile(Playing(2));
+    const std::string second = WriteSaveFile(later);
+    Kept(kCode, 1);  // its save is the first
+    {
+        GameRecord record(*store, kCode);
+        record.Append(header + "r 5 110\n");
+        EXPECT_EQ(record.Mark(first), "");
+        record.Append("r 9 111\n");
+        // Killed between this mark and its save: the store keeps the first.
+        EXPECT_EQ(record.Mark(second), "");
+        record.Append("r 12 112\n");
+    }
+    const auto lines = store->Tidy(std::time(nullptr), 30);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    ASSERT_TRUE(Has(std::string(kCode) + ".rec.part")) << "a record its game can carry on stays";
+    {
+        GameRecord record(*store, kCode, GameRecord::CarryOn{});
+        ASSERT_NE(record.sofar(), nullptr) << record.problem();
+        ASSERT_EQ(record.sofar()->events.size(), 1u);
+        EXPECT_EQ(record.sofar()->events[0].key, 110);
+        EXPECT_EQ(ReadWholeFile(dir + "/" + kCode + ".rec.part"), header + "r 5 110\n") << "cut back to the save";
+        record.Append("r 20 113\n");
+        EXPECT_EQ(record.Mark(second), "");
+        StoreFiles(*store, kCode).writeReplacing(kSaveFileName, second);
+        record.Append("r 30 114\n");
+    }
+    {
+        // Resumed again, from the save made after the first resume.
+        GameRecord record(*store, kCode, GameRecord::CarryOn{});
+        ASSERT_NE(record.sofar(), nullptr) << record.problem();
+        EXPECT_EQ(record.sofar()->events.size(), 2u);
+        record.Append("r 40 115\n");
+        EXPECT_EQ(record.Keep(), "");
+    }
+    EXPECT_EQ(ReadWholeFile(dir + "/" + kCode + ".rec"), header + "r 5 110\nr 20 113\nr 40 115\n");
+    EXPECT_FALSE(Has(std::string(kCode) + ".rec.part"));
+    EXPECT_FALSE(Has(std::string(kCode) + ".rec.marks")) << "a kept record needs no marks";
+}
+
+TEST_F(GameRecords, ARecordThatCannotBeCarriedOnIsSaidWithItsFileAndGoes) {
+    const std::string record = "quandril recording 1\nseed 7\nreference 0123456789abcdef\ncomputer 0\ncolour Y\nr 5 110\n";
+    const std::string save = WriteSaveFile(Playing(2));
+    const std::string sum = ChecksumText(ReferenceChecksum(save));
+    const std::string length = std::to_string(record.size());
+    const std::string marksHeader = "quandril-server record marks 1\n";
+    struct Case {
+        const char* what;
+        std::string part;   // "" : none
+        std::string marks;  // "" : none
+        std::string said;
+    };
+    const Case cases[] = {
+        {"no record", "", "", "it has no record"},
+        {"no marks", record, "", "its record has no marks"},
+        {"damaged marks", record, marksHeader + length + " " + sum + "\nnonsense\n", "******.rec.marks, are damaged at line 3"},
+        {"marks out of order", record, marksHeader + length + " " + sum + "\n1 " + sum + "\n",
+         "******.rec.marks, are damaged at line 3"},
+        {"no mark of its save", record, marksHeader + length + " 0000000000000000\n",
+         "its record, ******.rec.part, has no mark for its save"},
+        {"a mark past the end", record, marksHeader + "99999 " + sum + "\n",
+         "its record, ******.rec.part, ends at byte " + std::to_string(record.size()) + ", before its save's mark at byte 99999"},
+        {"no recording", "nothing of a recording\n", marksHeader + "23 " + sum + "\n",
+         "its record, ******.rec.part, cannot be read: line 1: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kept(kCode, 1);
+        if (!c.part.empty()) Put(std::string(kCode) + ".rec.part", c.part);
+        if (!c.marks.empty()) Put(std::string(kCode) + ".rec.marks", c.marks);
+        GameRecord carried(*store, kCode, GameRecord::CarryOn{});
+        EXPECT_EQ(carried.sofar(), nullptr);
+        EXPECT_NE(carried.problem().find(c.said), std::string::npos) << carried.problem();
+        EXPECT_EQ(carried.problem().find(kCode), std::string::npos) << carried.problem();
+        EXPECT_FALSE(Has(std::string(kCode) + ".rec.part"));
+        EXPECT_FALSE(Has(std::string(kCode) + ".rec.marks"));
+        carried.Append("r 9 111\n");
+        EXPECT_FALSE(Has(std::string(kCode) + ".rec.part")) << "nothing more is written";
+    }
+}
+
+TEST_F(GameRecords, AStartKeepsOnlyTheRecordsAGameCanCarryOn) {
+    const std::string marks = "quandril-server record marks 1\n5 0123456789abcdef\n";
+    Kept(kCode, 1);
+    Put(std::string(kCode) + ".rec.part", "quandril recording 1\n");
+    Put(std::string(kCode) + ".rec.marks", marks);
+    // Its save was set aside, or its game finished before the record was kept.
+    Put(std::string(kOther) + ".rec.part", "quandril recording 1\n");
+    Put(std::string(kOther) + ".rec.marks", marks);
+    Put("MARKSX.rec.marks", marks);
+    const auto lines = store->Tidy(std::time(nullptr), 30);
+    EXPECT_TRUE(Has(std::string(kCode) + ".rec.part"));
+    EXPECT_TRUE(Has(std::string(kCode) + ".rec.marks"));
+    EXPECT_FALSE(Has(std::string(kOther) + ".rec.part"));
+    EXPECT_FALSE(Has(std::string(kOther) + ".rec.marks"));
+    EXPECT_FALSE(Has("MARKSX.rec.marks"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "removed the records of 1 game cut off by the end of the last run");
 }
 
 TEST_F(FullDisk, ARecordThatCannotBeWrittenIsSaidWithoutTheCodeAndLeavesNoFile) {
