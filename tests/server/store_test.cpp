@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -472,12 +473,18 @@ TEST_F(GameRecords, AResumedGameCarriesItsRecordOnFromTheMarkOfTheSaveItHas) {
     {
         GameRecord record(*store, kCode);
         record.Append(header + "r 5 110\n");
-        EXPECT_EQ(record.Mark(first), "");
+        record.Mark(first);
+        EXPECT_EQ(record.WriteMarks(), "");
         record.Append("r 9 111\n");
         // Killed between this mark and its save: the store keeps the first.
-        EXPECT_EQ(record.Mark(second), "");
+        record.Mark(second);
+        EXPECT_EQ(record.WriteMarks(), "");
         record.Append("r 12 112\n");
+        record.Mark(first);  // noted, and killed before it was written
     }
+    const auto marks = ReadWholeFile(dir + "/" + kCode + ".rec.marks");
+    ASSERT_TRUE(marks);
+    EXPECT_EQ(std::count(marks->begin(), marks->end(), '\n'), 3) << *marks;
     const auto lines = store->Tidy(std::time(nullptr), 30);
     EXPECT_TRUE(lines.empty()) << lines.front();
     ASSERT_TRUE(Has(std::string(kCode) + ".rec.part")) << "a record its game can carry on stays";
@@ -488,7 +495,8 @@ TEST_F(GameRecords, AResumedGameCarriesItsRecordOnFromTheMarkOfTheSaveItHas) {
         EXPECT_EQ(record.sofar()->events[0].key, 110);
         EXPECT_EQ(ReadWholeFile(dir + "/" + kCode + ".rec.part"), header + "r 5 110\n") << "cut back to the save";
         record.Append("r 20 113\n");
-        EXPECT_EQ(record.Mark(second), "");
+        record.Mark(second);
+        EXPECT_EQ(record.WriteMarks(), "");
         StoreFiles(*store, kCode).writeReplacing(kSaveFileName, second);
         record.Append("r 30 114\n");
     }

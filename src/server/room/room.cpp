@@ -1037,10 +1037,27 @@ void Room::RunGame(const Start& start) {
         }
     }
 
+    // The record's marks reach the disk before the save they mark, which
+    // the room writes at its next read.
+    const auto writeMarks = [this, &record] {
+        if (!record) return;
+        if (const StoreProblem problem = record->WriteMarks(); !problem.empty()) Log(problem);
+    };
+    struct MarksFirst final : Keys {
+        MarksFirst(Keys& keys, const std::function<void()>& marks) : inner(keys), before(marks) {}
+        int read() override { return before(), inner.read(); }
+        int poll() override { return before(), inner.poll(); }
+        void flush() override { before(), inner.flush(); }
+        Keys& inner;
+        const std::function<void()>& before;
+    };
+    const std::function<void()> marksFirst = writeMarks;
+
     // The game, played once; a catch-up that does not lead to the save
     // throws CatchUpFailed, and the game is played again from its save.
     const auto playOnce = [&](const Recording* sofar) {
         RoomPorts ports(*this);
+        MarksFirst keys(ports, marksFirst);
         SeededRandom random(seed);
         StoreFiles files(*s_.store, s_.code);
         std::optional<RecordCatchUp> catchUp;
@@ -1054,7 +1071,7 @@ void Room::RunGame(const Start& start) {
                 Log("carries its record on from its last save");
             });
         else if (record) recording.emplace(nullptr, 1.0, append);
-        Platform platform{catchUp ? catchUp->RoomDisplay(ports) : ports, ports,
+        Platform platform{catchUp ? catchUp->RoomDisplay(ports) : ports, keys,
                           catchUp ? catchUp->RoomSpeaker(ports) : ports, random,
                           catchUp ? catchUp->RoomClock(ports) : ports, files};
         PlayOptions play;
@@ -1100,8 +1117,7 @@ void Room::RunGame(const Start& start) {
             }
             // The record is marked before the save: a kill between the two
             // leaves the save before, whose mark is there.
-            if (record && !bytes.empty())
-                if (const StoreProblem problem = record->Mark(bytes); !problem.empty()) Log(problem);
+            if (record && !bytes.empty()) record->Mark(bytes);
             SavePoint(bytes, ports.state());
         };
         if (catchUp) play.around = &*catchUp;
@@ -1123,6 +1139,7 @@ void Room::RunGame(const Start& start) {
         why = VisibleText(e.what());
     }
     // A game closed between its save point and its next read keeps that save.
+    writeMarks();
     WritePendingSave();
     MutexLock lock(m_);
     if (!why.empty()) {

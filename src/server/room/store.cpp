@@ -549,18 +549,24 @@ void GameRecord::Append(const std::string& line) {
     if (fd_ >= 0) length_ += line.size();
 }
 
-StoreProblem GameRecord::Mark(const std::string& saveBytes) {
-    if (fd_ < 0) return "";
-    // The mark must never point past what a kill leaves on the disk.
+void GameRecord::Mark(const std::string& saveBytes) {
+    if (fd_ < 0) return;
+    marks_ += MarkLine(length_, ChecksumText(ReferenceChecksum(saveBytes)));
+    marksWritten_ = false;
+}
+
+StoreProblem GameRecord::WriteMarks() {
+    if (fd_ < 0 || marksWritten_) return "";
+    marksWritten_ = true;
+    // A mark must never point past what a kill leaves on the disk.
     if (::fsync(fd_) != 0) {
         Fail("cannot be written", errno);
         return problem_;
     }
-    marks_ += MarkLine(length_, ChecksumText(ReferenceChecksum(saveBytes)));
     try {
         PosixFiles(store_.dir(), "").writeReplacing(store_.MarksName(code_), std::string(kMarksHeader) + '\n' + marks_);
     } catch (const FileFailure& e) {
-        return "its record's mark at this save cannot be written, so a resumed game would keep no record: " +
+        return "its record's marks cannot be written, so a game resumed from this save would keep no record: " +
                WithoutCode(e.what(), code_);
     }
     return "";

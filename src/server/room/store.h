@@ -164,11 +164,14 @@ public:
     GameRecord& operator=(const GameRecord&) = delete;
 
     void Append(const std::string& line);
-    // Before the save of these bytes is written: the record so far is
-    // synced and marked as the one that leads to it. "" when the mark
-    // holds; a mark that cannot be written leaves the record as it is
-    // (a game that ends in this run still keeps it).
-    StoreProblem Mark(const std::string& saveBytes);
+    // At the save point of these bytes: the record so far is the one that
+    // leads to that save. The mark is noted here and written by WriteMarks,
+    // which must come before the save is written.
+    void Mark(const std::string& saveBytes);
+    // The record synced, and the marks noted since the last call written.
+    // "" when they hold; marks that cannot be written leave the record as
+    // it is (a game that ends in this run still keeps it).
+    StoreProblem WriteMarks();
     // "" when the record is now the game's CODE.rec; after Keep nothing is
     // appended.
     StoreProblem Keep();
@@ -187,6 +190,7 @@ private:
     int fd_ = -1;
     std::uint64_t length_ = 0;  // bytes in the part file
     std::string marks_;         // the marks file's lines after its first
+    bool marksWritten_ = true;  // marks_ is what the marks file holds
     std::optional<Recording> sofar_;
     StoreProblem problem_;
 };
