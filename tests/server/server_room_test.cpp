@@ -706,10 +706,22 @@ TEST_F(AtGame, AReplayPlaysItsRecordForOneClientAndACodeWithoutOneIsAWrongGuess)
     const ReplayEntry guessed = hub->Replay("GHJKLM", second, "127.0.0.9");
     EXPECT_FALSE(guessed.replay);
     EXPECT_NE(guessed.refusal, "No game has that code.");
-    EXPECT_TRUE(hub->Replay("GHJKLM", second, "127.0.0.10").replay);
+    // Held at the record's end with no key for the idle time, it is closed.
+    Link idler;
+    auto idleView = std::make_shared<CellsView>();
+    const ReplayEntry kept = hub->Replay("GHJKLM", std::make_shared<Member>(idleView, idler, ""), "127.0.0.10");
+    ASSERT_TRUE(kept.replay) << kept.refusal;
+    ASSERT_TRUE(idleView->WaitForStatus("THE RECORD ENDS HERE  Q: LEAVE")) << idleView->Status();
+    hub->Housekeeping(SteadyMs());
+    EXPECT_EQ(hub->LiveReplays(), 1);
+    hub->Housekeeping(SteadyMs() + hs.idleMs + 1);
+    EXPECT_EQ(hub->LiveReplays(), 0);
+    EXPECT_TRUE(idler.hung);
+    EXPECT_EQ(idleView->Farewell(), "quandril: the replay was idle and is closed.");
     hub.reset();
     const std::string log = Log();
     EXPECT_NE(log.find("replay 1: a finished game is played back"), std::string::npos) << log;
+    EXPECT_NE(log.find("replay 2: closed, idle"), std::string::npos) << log;
     EXPECT_NE(log.find("a finished game's record cannot be played back: it is damaged (line 3"), std::string::npos) << log;
     for (const char* code : {"GHJKLM", "MNPQRS"}) EXPECT_EQ(log.find(code), std::string::npos) << log;
 }

@@ -177,15 +177,16 @@ ReplayEntry Hub::Replay(const std::string& code, const std::shared_ptr<Member>& 
 
 void Hub::Housekeeping(std::int64_t nowMs) {
     std::vector<std::pair<std::shared_ptr<Room>, Room::Overstay>> toClose;
-    std::vector<std::shared_ptr<ReplayRoom>> replaysDone;
+    std::vector<std::pair<std::shared_ptr<ReplayRoom>, bool>> replaysDone;  // and whether idle
     {
         MutexLock lock(m_);
         for (auto it = replays_.begin(); it != replays_.end();) {
-            if (!(*it)->Done()) {
+            const bool done = (*it)->Done();
+            if (!done && !(*it)->Idle(nowMs, s_.idleMs)) {
                 ++it;
                 continue;
             }
-            replaysDone.push_back(*it);
+            replaysDone.emplace_back(*it, !done);
             it = replays_.erase(it);
         }
         // Stored games expire as they age, not only at a start.
@@ -217,9 +218,9 @@ void Hub::Housekeeping(std::int64_t nowMs) {
         }
     }
     // Closed outside the lock: a game's thread may take a moment to unwind.
-    for (const auto& replay : replaysDone) {
-        replay->Close("", "");
-        if (s_.log) s_.log("replay " + std::to_string(replay->serial()) + ": closed");
+    for (const auto& [replay, idle] : replaysDone) {
+        replay->Close(idle ? "the replay was idle and is closed." : "", "the replay was idle");
+        if (s_.log) s_.log("replay " + std::to_string(replay->serial()) + (idle ? ": closed, idle" : ": closed"));
     }
     for (const auto& [room, over] : toClose) {
         const bool ended = room->Ended();

@@ -167,6 +167,7 @@ void ReplayRoom::Run() {
 void ReplayRoom::Typed(const Member& member, const std::vector<int>& keys) {
     MutexLock lock(m_);
     if (&member != member_.get() || gone_) return;
+    quietSince_ = SteadyMs();
     for (const int key : keys) {
         if (key == kCtrlC || key == kCtrlD || key == kLeaveReplayKey || key == 'Q') {
             const std::string again = s_.again.empty() ? "" : "; this line plays it again: " + s_.again;
@@ -197,6 +198,11 @@ void ReplayRoom::Leave(const std::shared_ptr<Member>& member) {
 bool ReplayRoom::Done() const {
     MutexLock lock(m_);
     return gone_;
+}
+
+bool ReplayRoom::Idle(std::int64_t nowMs, std::int64_t idleMs) const {
+    MutexLock lock(m_);
+    return stage_ != Stage::Playing && nowMs - quietSince_ > idleMs;
 }
 
 void ReplayRoom::Close(const std::string& farewell, const std::string& why) {
@@ -258,6 +264,7 @@ void ReplayRoom::Hold() {
     // Held before the game's end: the record goes no further.
     if (stage_ == Stage::Playing) {
         stage_ = Stage::Cut;
+        quietSince_ = SteadyMs();
         steering_.clear();
         ShowLocked();
     }
@@ -271,6 +278,7 @@ void ReplayRoom::Over(const GameState& st) {
     fame.notEntered = "a replay enters no results";
     panel_.SetAccount(GameAccount(st, panel_.Journal().YearEnds(), fame));
     stage_ = Stage::Over;
+    quietSince_ = SteadyMs();
     steering_.clear();
     ShowLocked();
 }

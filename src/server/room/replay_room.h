@@ -68,6 +68,9 @@ public:
 
     // Its client is gone, or was bid farewell: nothing more to play.
     bool Done() const EXCLUDES(m_);
+    // Held at its end (or where its record ends) with no key from its
+    // client for longer than idleMs: its place is for someone else.
+    bool Idle(std::int64_t nowMs, std::int64_t idleMs) const EXCLUDES(m_);
     // Ends the replay's thread; the client, still here, reads the
     // farewell (none for "") and its door's log why.
     void Close(const std::string& farewell, const std::string& why) EXCLUDES(m_);
@@ -97,6 +100,7 @@ private:
     bool gone_ GUARDED_BY(m_) = false;     // the client left or was bid farewell
     bool closing_ GUARDED_BY(m_) = false;  // the replay's thread is to end
     Stage stage_ GUARDED_BY(m_) = Stage::Playing;
+    std::int64_t quietSince_ GUARDED_BY(m_) = 0;  // its client's last key, or the hold (steady clock)
     double speed_ GUARDED_BY(m_) = 1.0;
     std::deque<int> steering_ GUARDED_BY(m_);
     Frame frame_ GUARDED_BY(m_){};
