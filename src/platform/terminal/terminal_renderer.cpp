@@ -74,9 +74,24 @@ bool ContainsUtf8(std::string_view s) {
     return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
+// The lengths of the sequences below, so that the shortest move is chosen
+// before any of them is written.
+std::size_t Digits(int n) {
+    std::size_t d = 1;
+    for (; n >= 10; n /= 10) ++d;
+    return d;
+}
+
+std::size_t CsiLength(int n) { return 3 + (n != 1 ? Digits(n) : 0); }
+
 // CUP, with the numbers left out where they are 1.
-std::string AbsoluteMove(int row, int col) {
-    std::string s = "\x1b[";
+std::size_t AbsoluteMoveLength(int row, int col) {
+    if (row == 1 && col == 1) return 3;
+    return 3 + Digits(row) + (col != 1 ? 1 + Digits(col) : 0);
+}
+
+void AppendAbsoluteMove(std::string& s, int row, int col) {
+    s += "\x1b[";
     if (row != 1 || col != 1) {
         AppendNumber(s, row);
         if (col != 1) {
@@ -85,35 +100,70 @@ std::string AbsoluteMove(int row, int col) {
         }
     }
     s += 'H';
+}
+
+std::string AbsoluteMove(int row, int col) {
+    std::string s;
+    AppendAbsoluteMove(s, row, col);
     return s;
 }
 
 // From row to row in the same column: CUU or CUD, or VPA when shorter.
-std::string VerticalMove(int from, int to) {
-    std::string relative;
-    if (to == from) return relative;
-    AppendCsi(relative, std::abs(to - from), to < from ? 'A' : 'B');
-    std::string absolute = "\x1b[";
-    AppendNumber(absolute, to);
-    absolute += 'd';
-    if (absolute.size() < relative.size()) return absolute;
-    return relative;
+bool VerticalIsAbsolute(int from, int to) { return 3 + Digits(to) < CsiLength(std::abs(to - from)); }
+
+std::size_t VerticalMoveLength(int from, int to) {
+    if (to == from) return 0;
+    return VerticalIsAbsolute(from, to) ? 3 + Digits(to) : CsiLength(std::abs(to - from));
+}
+
+void AppendVerticalMove(std::string& s, int from, int to) {
+    if (to == from) return;
+    if (VerticalIsAbsolute(from, to)) {
+        s += "\x1b[";
+        AppendNumber(s, to);
+        s += 'd';
+    } else {
+        AppendCsi(s, std::abs(to - from), to < from ? 'A' : 'B');
+    }
 }
 
 // From column to column in the same row: CUF or CUB, CHA when shorter, and
 // backspaces when shorter still.
-std::string HorizontalMove(int from, int to) {
-    std::string move;
-    if (to == from) return move;
-    AppendCsi(move, std::abs(to - from), to > from ? 'C' : 'D');
-    std::string absolute = "\x1b[";
-    AppendNumber(absolute, to);
-    absolute += 'G';
-    if (absolute.size() < move.size()) move = absolute;
-    if (to < from && from - to < static_cast<int>(move.size())) {
-        move.assign(static_cast<std::size_t>(from - to), '\b');
+enum class Horizontal { None, Relative, Absolute, Backspaces };
+
+Horizontal HorizontalMoveKind(int from, int to, std::size_t& length) {
+    length = 0;
+    if (to == from) return Horizontal::None;
+    Horizontal kind = Horizontal::Relative;
+    length = CsiLength(std::abs(to - from));
+    if (3 + Digits(to) < length) {
+        kind = Horizontal::Absolute;
+        length = 3 + Digits(to);
     }
-    return move;
+    if (to < from && static_cast<std::size_t>(from - to) < length) {
+        kind = Horizontal::Backspaces;
+        length = static_cast<std::size_t>(from - to);
+    }
+    return kind;
+}
+
+void AppendHorizontalMove(std::string& s, int from, int to) {
+    std::size_t length = 0;
+    switch (HorizontalMoveKind(from, to, length)) {
+        case Horizontal::None:
+            break;
+        case Horizontal::Relative:
+            AppendCsi(s, std::abs(to - from), to > from ? 'C' : 'D');
+            break;
+        case Horizontal::Absolute:
+            s += "\x1b[";
+            AppendNumber(s, to);
+            s += 'G';
+            break;
+        case Horizontal::Backspaces:
+            s.append(length, '\b');
+            break;
+    }
 }
 
 const std::array<char, 256>& AsciiGlyphs() {
@@ -176,16 +226,22 @@ TerminalRenderer::TerminalRenderer(RenderOptions options) : opt_(options) {
         glyphs_[c] = g;
         blank_[c] = g == " ";
     }
-    // The glyphs number in the order first met, the blank first; there are
-    // at most 256 of them and one is the blank, so 255 others fit.
-    std::uint8_t glyphsMet = 0;
-    for (int code = 0; code < 256; ++code) {
-        const auto c = static_cast<std::uint8_t>(code);
+    // The glyphs numbered, 0 the blank's: codes of one glyph share a number.
+    // A glyph is at most a few bytes, so it packs into one integer with its
+    // length, and equal glyphs sort together.
+    std::array<std::pair<std::uint64_t, std::uint8_t>, 256> keyed{};
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < glyphs_.size(); ++c) {
         if (blank_[c]) continue;
-        look_[c] = 0;
-        for (std::size_t before = 0; before < c && look_[c] == 0; ++before)
-            if (!blank_[before] && glyphs_[before] == glyphs_[c]) look_[c] = look_[before];
-        if (look_[c] == 0) look_[c] = ++glyphsMet;
+        std::uint64_t key = glyphs_[c].size();
+        for (const char byte : glyphs_[c].substr(0, 7)) key = key << 8 | static_cast<unsigned char>(byte);
+        keyed[n++] = {key, static_cast<std::uint8_t>(c)};
+    }
+    std::sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(n));
+    std::uint8_t number = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 0 || keyed[i].first != keyed[i - 1].first) ++number;
+        look_[keyed[i].second] = number;
     }
 }
 
@@ -280,33 +336,55 @@ void TerminalRenderer::appendColours(int fg, int bg, Pen& pen, std::string& out)
 }
 
 // The shortest of the cursor movements every target terminal has: CUP,
-// CHA and VPA, the relative moves, CR, CR LF and BS.
-std::string TerminalRenderer::moveSequence(const Pen& pen, int row, int col) const {
-    std::string best = AbsoluteMove(row, col);
+// CHA and VPA, the relative moves, CR, CR LF and BS; of equal lengths the
+// first in that order. Only lengths are compared: the one chosen is then
+// written.
+TerminalRenderer::Move TerminalRenderer::chooseMove(const Pen& pen, int row, int col) const {
+    Move best{Move::Absolute, AbsoluteMoveLength(row, col)};
     if (pen.row <= 0) return best;
-
-    auto consider = [&best](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate);
+    auto consider = [&best](Move::Kind kind, std::size_t length) {
+        if (length < best.length) best = Move{kind, length};
     };
-    const std::string vertical = VerticalMove(pen.row, row);
-    const std::string horizontal = HorizontalMove(pen.col, col);
-    consider(vertical + horizontal);
+    std::size_t horizontal = 0;
+    HorizontalMoveKind(pen.col, col, horizontal);
+    const std::size_t vertical = VerticalMoveLength(pen.row, row);
+    consider(Move::Relative, vertical + horizontal);
     // From the first column: CR, then down (LF only there, where it means
     // the same whatever the tty does with it, and only onto rows that exist,
     // so nothing scrolls), then right.
-    std::string toColumn;
-    if (col > 1) AppendCsi(toColumn, col - 1, 'C');
-    auto fromFirstColumn = [&toColumn](std::string_view down) {
-        std::string s(1, '\r');
-        s += down;
-        s += toColumn;
-        return s;
-    };
-    if (col != pen.col) consider(fromFirstColumn(vertical));
-    if (row > pen.row && row - pen.row <= 3 && row <= termRows_) {
-        consider(fromFirstColumn(std::string(static_cast<std::size_t>(row - pen.row), '\n')));
-    }
+    const std::size_t toColumn = col > 1 ? CsiLength(col - 1) : 0;
+    if (col != pen.col) consider(Move::FromFirstColumn, 1 + vertical + toColumn);
+    if (row > pen.row && row - pen.row <= 3 && row <= termRows_)
+        consider(Move::LineFeeds, 1 + static_cast<std::size_t>(row - pen.row) + toColumn);
     return best;
+}
+
+std::size_t TerminalRenderer::moveLength(const Pen& pen, int row, int col) const {
+    return chooseMove(pen, row, col).length;
+}
+
+std::string TerminalRenderer::moveSequence(const Pen& pen, int row, int col) const {
+    std::string s;
+    switch (chooseMove(pen, row, col).kind) {
+        case Move::Absolute:
+            AppendAbsoluteMove(s, row, col);
+            break;
+        case Move::Relative:
+            AppendVerticalMove(s, pen.row, row);
+            AppendHorizontalMove(s, pen.col, col);
+            break;
+        case Move::FromFirstColumn:
+            s += '\r';
+            AppendVerticalMove(s, pen.row, row);
+            if (col > 1) AppendCsi(s, col - 1, 'C');
+            break;
+        case Move::LineFeeds:
+            s += '\r';
+            s.append(static_cast<std::size_t>(row - pen.row), '\n');
+            if (col > 1) AppendCsi(s, col - 1, 'C');
+            break;
+    }
+    return s;
 }
 
 void TerminalRenderer::putCell(const Cell& cell, Pen& pen, std::string& out) const {
@@ -408,7 +486,7 @@ void TerminalRenderer::writeBlanks(int row, int col, const BlankRun& run, int bg
     spaced.col += static_cast<int>(count);
     if (spaced.col > termCols_) spaced.row = spaced.col = 0;  // as in putCell
     const auto moveCost = [&](const Pen& from) {
-        return run.next == 0 ? std::size_t{0} : moveSequence(from, rowOff_ + row, colOff_ + run.next).size();
+        return run.next == 0 ? std::size_t{0} : moveLength(from, rowOff_ + row, colOff_ + run.next);
     };
     // Spaces no longer than the erase win outright: they also leave the
     // cursor nearer the next change. Erasing leaves it where it is.

@@ -117,6 +117,13 @@ private:
         if (la == 0 && lb == 0) return true;
         return a.fg == b.fg && la == lb;
     }
+    // A cursor move by its kind and length in bytes.
+    struct Move {
+        enum Kind { Absolute, Relative, FromFirstColumn, LineFeeds } kind;
+        std::size_t length;
+    };
+    Move chooseMove(const Pen& pen, int row, int col) const;
+    std::size_t moveLength(const Pen& pen, int row, int col) const;
     std::string moveSequence(const Pen& pen, int row, int col) const;
 
     RenderOptions opt_;
