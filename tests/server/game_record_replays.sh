@@ -4,8 +4,6 @@
 # CODE.rec, and the terminal program's --replay of that file, with nothing
 # asked of anyone, draws the same final screen.
 source "$(dirname "$0")/server_helpers.bash"
-TERMINAL=$(dirname "$SERVER")/quandril
-[[ -x $TERMINAL ]] || fail "no terminal program beside the server"
 
 start_server --speed 0
 ann_and_computers a 3
@@ -20,10 +18,5 @@ head -1 "$GAMES/$CODE.rec" | grep -qx "quandril recording 1" || fail "the record
 grep -qx "people 1" "$GAMES/$CODE.rec" || fail "the record does not say how many people played"
 final=$(game_rows a)
 
-cp "$GAMES/$CODE.rec" "$WORK/game.rec"
-tm new-session -d -s t -x 40 -y 25 \
-    "cd '$WORK' && XDG_DATA_HOME='$WORK/tdata' HOME='$WORK' TERM=xterm '$TERMINAL' --replay game.rec --replay-speed 0; sleep 600"
-wait_for 60 "the replay to reach the end" eval 'screen t | grep -q ">>>GAME OVER<<<"'
-same() { [[ $(screen t | sed -n '1,25p') == "$final" ]]; }
-wait_for 10 "the replay's final screen to be the game's" same
+replays_to "$GAMES/$CODE.rec" "$final"
 finish

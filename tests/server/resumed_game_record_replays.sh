@@ -5,8 +5,6 @@
 # and the store's CODE.rec of it, replayed by the terminal program with
 # nothing asked of anyone, draws the same final screen.
 source "$(dirname "$0")/server_helpers.bash"
-TERMINAL=$(dirname "$SERVER")/quandril
-[[ -x $TERMINAL ]] || fail "no terminal program beside the server"
 GAMES=$WORK/data/quandril/server/games
 
 start_server --speed 0 --empty-minutes 0.05
@@ -56,10 +54,5 @@ wait_for 10 "the kept record" test -e "$GAMES/$CODE.rec"
 logged "keeps no record" && fail "a record was given up: $(grep "keeps no record" "$WORK/server.log")"
 final=$(game_rows a3)
 
-cp "$GAMES/$CODE.rec" "$WORK/game.rec"
-tm new-session -d -s t -x 40 -y 25 \
-    "cd '$WORK' && XDG_DATA_HOME='$WORK/tdata' HOME='$WORK' TERM=xterm '$TERMINAL' --replay game.rec --replay-speed 0; sleep 600"
-wait_for 60 "the replay to reach the end" eval 'screen t | grep -q ">>>GAME OVER<<<"'
-same() { [[ $(screen t | sed -n '1,25p') == "$final" ]]; }
-wait_for 10 "the replay's final screen to be the game's" same
+replays_to "$GAMES/$CODE.rec" "$final"
 finish

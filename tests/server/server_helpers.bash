@@ -236,6 +236,20 @@ ann_and_computers() {
     type_line "$c" ANN
 }
 
+# replays_to RECORD FINAL: the terminal program beside the server replays a
+# copy of the store's RECORD at speed 0, with nothing asked of anyone, to
+# the final screen FINAL (rows 1-25, as game_rows gave them).
+replays_to() {
+    local terminal final=$2
+    terminal=$(dirname "$SERVER")/quandril
+    [[ -x $terminal ]] || fail "no terminal program beside the server"
+    cp "$1" "$WORK/game.rec"
+    tm new-session -d -s t -x 40 -y 25 \
+        "cd '$WORK' && XDG_DATA_HOME='$WORK/tdata' HOME='$WORK' TERM=xterm '$terminal' --replay game.rec --replay-speed 0; sleep 600"
+    wait_for 60 "the replay to reach the end" eval 'screen t | grep -q ">>>GAME OVER<<<"'
+    wait_for 10 "the replay's final screen to be the game's" eval '[[ $(screen t | sed -n "1,25p") == "$final" ]]'
+}
+
 finish() {
     log_holds_no_code
     echo "PASS ($((SECONDS - STARTED)) s)"
