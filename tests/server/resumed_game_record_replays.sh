@@ -7,7 +7,7 @@
 source "$(dirname "$0")/server_helpers.bash"
 GAMES=$WORK/data/quandril/server/games
 
-start_server --speed 0 --empty-minutes 0.05
+start_server --speed 0 --seed 4 --empty-minutes 0.05
 to_second_save a
 [[ -s $GAMES/$CODE.rec.marks ]] || fail "the save left no mark on the record"
 saved=$(game_rows a | sed -n '1,23p')
@@ -19,6 +19,8 @@ wait_row a 1 "^ANN\\(AN\\) +YR> 1 QTR> 2"
 wait_for 5 "ANN's prompt" prompt_ready a
 type_line a "ZEN/B/1"
 wait_row a 4 "^ ZEN +[0-9]+ +1 "
+marked=$(tail -1 "$GAMES/$CODE.rec.marks" | cut -d' ' -f1)
+(($(stat -c %s "$GAMES/$CODE.rec.part") > marked)) || fail "the record holds nothing past its save's mark"
 kill_server
 
 start_server --speed 0 --empty-minutes 0.05
