@@ -30,8 +30,8 @@ wait_for 10 "the record carried on" logged "game 1: carries its record on from i
 [[ $(game_rows a2 | sed -n '1,23p') == "$saved" ]] || fail "the game came back elsewhere than its save:
 $(game_rows a2)"
 
-# A quarter on, and the trader leaves in the middle of the next: the empty
-# game is closed, and comes back at its new save.
+# A quarter on, saved once more with S, and the trader leaves in the middle
+# of the next: the empty game is closed, and comes back at its new save.
 key a2 C
 wait_row a2 1 "^ANN\\(AN\\) +YR> 1 QTR> 2"
 wait_for 5 "ANN's prompt" prompt_ready a2
@@ -40,6 +40,14 @@ wait_row a2 24 "^ +PRESS -C- TO CONTINUE *$"
 key a2 C
 wait_row a2 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
 wait_for 5 "the save of quarter 3" logged "saved at year 1 quarter 3"
+# S there saves as the game does, and the quarter starts again.
+key a2 S
+wait_row a2 22 "then press -c-"
+key a2 c
+wait_row a2 24 "^ +PRESS -C- TO CONTINUE *$"
+key a2 C
+wait_row a2 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"
+wait_for 5 "the save of quarter 3's new start" eval '[[ $(grep -c "saved at year 1 quarter 3" "$WORK/server.log") == 2 ]]'
 key a2 C
 wait_row a2 1 "^ANN\\(AN\\) +YR> 1 QTR> 3"
 tm kill-session -t "=a2:"
