@@ -4,8 +4,8 @@
 # version and options; a terminal that cannot move the cursor is told so.
 source "$(dirname "$0")/server_helpers.bash"
 
-start_server --speed 0 --lobby-minutes 2.5 --per-address-open 5
-logged "quandril-server [0-9.]* starting; options: --listen 127.0.0.1:0 .*--per-address-open 5 .*--lobby-minutes 2.5 " ||
+start_server --speed 0 --lobby-minutes 2.5 --per-address-open 5 --stand-in-minutes 3 --loops 2
+logged "quandril-server [0-9.]* starting; options: --listen 127.0.0.1:0 .*--per-address-open 5 .*--lobby-minutes 2.5 .*--stand-in-minutes 3 --loops 2" ||
     fail "the log does not start with the version and the options"
 exec 3<>"/dev/tcp/127.0.0.1/$PORT"
 IFS= read -r -t 10 version <&3

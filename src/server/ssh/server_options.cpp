@@ -186,7 +186,9 @@ std::string OptionsLine(const ServerOptions& o) {
             " --per-address " + std::to_string(o.perAddressPerMinute) + " --per-address-open " +
             std::to_string(o.perAddressOpen) + " --login-seconds " + std::to_string(o.loginSeconds) +
             " --idle-minutes " + std::to_string(o.idleMinutes) + " --lobby-minutes " + Number(o.lobbyMinutes) +
-            " --empty-minutes " + Number(o.emptyMinutes) + " --keep-days " + std::to_string(o.keepDays);
+            " --empty-minutes " + Number(o.emptyMinutes) + " --keep-days " + std::to_string(o.keepDays) +
+            " --stand-in-minutes " + std::to_string(o.standInMinutes) + " --loops " +
+            std::to_string(o.loops > 0 ? o.loops : DefaultLoops());
     if (o.seed) line += " --seed " + std::to_string(*o.seed);
     if (o.speed != 1.0) line += " --speed " + Number(o.speed);
     if (o.allowRoot) line += " --allow-root";
