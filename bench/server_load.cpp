@@ -222,11 +222,6 @@ private:
         }
         if (sentUs_ != 0) {
             latencies_.push_back(now - sentUs_);
-            if (now - sentUs_ > 600 && !web_) {
-                std::string rows;
-                for (int r = 1; r <= 25; ++r) { std::string t = screen_.RowText(r); while (!t.empty() && t.back()==' ') t.pop_back(); if (!t.empty()) rows += "|" + t; }
-                std::fprintf(stderr, "SLOW %lld us key '%c': %s\n", (long long)(now - sentUs_), lastKey_, rows.substr(rows.size() > 300 ? rows.size() - 300 : 0).c_str());
-            }
             sentUs_ = 0;
         }
     }
@@ -274,9 +269,7 @@ private:
         return true;
     }
 
-    char lastKey_ = 0;
     void Send(char key) {
-        lastKey_ = key;
         sentUs_ = NowUs();
         if (web_) ws_.Send(server::web::EncodeKeys(std::string_view(&key, 1)));
         else ssh_channel_write(channel_, &key, 1);
