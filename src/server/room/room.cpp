@@ -1038,7 +1038,9 @@ void Room::RunGame(const Start& start) {
     }
 
     // The record's marks reach the disk before the save they mark, which
-    // the room writes at its next read.
+    // the room writes at its next read. Not at a flush: the game flushes
+    // before it shows its question, and reads or polls after, so the disk
+    // waits until the traders have their screen.
     const auto writeMarks = [this, &record] {
         if (!record) return;
         if (const StoreProblem problem = record->WriteMarks(); !problem.empty()) Log(problem);
@@ -1047,7 +1049,7 @@ void Room::RunGame(const Start& start) {
         MarksFirst(Keys& keys, const std::function<void()>& marks) : inner(keys), before(marks) {}
         int read() override { return before(), inner.read(); }
         int poll() override { return before(), inner.poll(); }
-        void flush() override { before(), inner.flush(); }
+        void flush() override { inner.flush(); }
         Keys& inner;
         const std::function<void()>& before;
     };
