@@ -28,8 +28,10 @@ constexpr const char* kReferenceDataName = "QUANDAT1.DAT";
 
 // "x2", "x1/4".
 std::string SpeedText(double speed) {
-    if (speed >= 1.0) return "x" + std::to_string(std::lround(speed));
-    return "x1/" + std::to_string(std::lround(1.0 / speed));
+    // Built by append: GCC's inliner reads a false overlap into "x" + text.
+    std::string text = speed >= 1.0 ? "x" : "x1/";
+    text.append(std::to_string(std::lround(speed >= 1.0 ? speed : 1.0 / speed)));
+    return text;
 }
 
 // A replay's files: nothing of the store is read, and the saves the game
@@ -107,7 +109,7 @@ RecordFound ReadRecord(const std::string& path, Recording& record, std::string& 
 }
 
 std::string ReplayStatus(double speed) {
-    return "REPLAY " + SpeedText(speed) + "  +FASTER  -SLOWER  Q: LEAVE";
+    return std::string("REPLAY ").append(SpeedText(speed)).append("  +FASTER  -SLOWER  Q: LEAVE");
 }
 
 ReplayRoom::ReplayRoom(ReplaySettings settings, std::shared_ptr<Member> member)
