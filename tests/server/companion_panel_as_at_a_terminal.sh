@@ -18,10 +18,7 @@ game_screen() { screen "$1" | sed -n '1,25p' | LC_ALL=C.UTF-8 sed -E 's/^(.{0,40
 # 2's continue or save prompt.
 quarter_two() {
     local c=$1
-    wait_question "$c" "Input initials for trader +1"
-    type_line "$c" AN
-    wait_question "$c" "Input name for trader +1"
-    type_line "$c" ANN
+    name_trader "$c" 1 AN ANN
     # A game of one trader has no summary: the board asks to go on or save.
     wait_for 20 "$c's first board" eval 'row_matches "$c" 4 "BIG BOARD-YR 1 QTR 1" && row_matches "$c" 24 "PRESS -C- TO CONTINUE OR S TO SAVE GAME"'
     key "$c" C

@@ -26,10 +26,7 @@ row_matches a 17 "^ *$" || fail "a fifth trader in the lobby"
 key a +
 wait_row a 16 "4  COMPUTER 3  \\(NORMAL\\)"
 key a S
-wait_question a "Input initials for trader +1"
-type_line a AN
-wait_question a "Input name for trader +1"
-type_line a ANN
+name_trader a 1 AN ANN
 sized_client 80 30 w "watch-$CODE"
 wait_for 20 "the panel beside the watcher's game" says w "PRICES, THE LAST 8 QUARTERS"
 says w "EVENTS, NEWEST FIRST" || fail "the watcher's panel has no events"

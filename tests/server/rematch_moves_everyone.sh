@@ -17,14 +17,8 @@ wait_row a 15 "3  COMPUTER 1  \\(HARD\\)"
 client w "watch-$CODE"
 wait_row a 18 "WATCHING: 1"
 key a S
-wait_question a "Input initials for trader +1"
-type_line a AN
-wait_question a "Input name for trader +1"
-type_line a ANN
-wait_question b "Input initials for trader +2"
-type_line b BN
-wait_question b "Input name for trader +2"
-type_line b BEN
+name_trader a 1 AN ANN
+name_trader b 2 BN BEN
 
 # Both end each turn at once; the opener goes on at every prompt.
 play_to_the_end 120 'a=ANN\(AN\)' 'b=BEN\(BN\)'
@@ -43,9 +37,6 @@ wait_row a 15 "3  COMPUTER 1  \\(HARD\\)"
 wait_row a 18 "WATCHING: 1"
 # The new lobby is the opener's: it starts with the same people.
 key a S
-wait_question a "Input initials for trader +1"
-type_line a AN
-wait_question a "Input name for trader +1"
-type_line a ANN
+name_trader a 1 AN ANN
 wait_question b "Input initials for trader +2"
 finish

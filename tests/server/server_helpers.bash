@@ -135,6 +135,14 @@ wait_row() { wait_for "${4:-20}" "$1's row $2 to match /$3/" row_matches "$1" "$
 question_ready() { row_matches "$1" 22 "$2" && prompt_ready "$1"; }
 wait_question() { wait_for 20 "$1's question /$2/" question_ready "$1" "$2"; }
 
+# A client answers the set-up's two questions for its trader:
+# name_trader CLIENT SEAT INITIALS NAME.
+name_trader() {
+    wait_question "$1" "Input initials for trader +$2"
+    type_line "$1" "$3"
+    wait_question "$1" "Input name for trader +$2"
+    type_line "$1" "$4"
+}
 key() { tm send-keys -t "=$1:" "$2"; }
 dead() { [[ $(tm display -p -t "=$1:" "#{pane_dead}") == 1 ]]; }
 
@@ -196,10 +204,7 @@ to_second_save() {
     key "$c" +
     wait_row "$c" 14 "2  COMPUTER 1"
     key "$c" S
-    wait_question "$c" "Input initials for trader +1"
-    type_line "$c" AN
-    wait_question "$c" "Input name for trader +1"
-    type_line "$c" ANN
+    name_trader "$c" 1 AN ANN
     # Year 1, quarter 1: the board, the summary, ANN's turn ended at once.
     wait_row "$c" 24 "^ +PRESS -C- TO CONTINUE *$"
     key "$c" C
@@ -230,10 +235,7 @@ ann_and_computers() {
         wait_row "$c" $((13 + n)) "$((1 + n))  COMPUTER $n"
     done
     key "$c" S
-    wait_question "$c" "Input initials for trader +1"
-    type_line "$c" AN
-    wait_question "$c" "Input name for trader +1"
-    type_line "$c" ANN
+    name_trader "$c" 1 AN ANN
 }
 
 # replays_to RECORD FINAL: the terminal program beside the server replays a

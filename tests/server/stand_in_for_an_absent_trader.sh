@@ -15,14 +15,8 @@ CODE=$(code_of a)
 client b "$CODE" ben
 wait_row a 14 "2  TRADER 2"
 key a S
-wait_question a "Input initials for trader +1"
-type_line a AN
-wait_question a "Input name for trader +1"
-type_line a ANN
-wait_question b "Input initials for trader +2"
-type_line b BN
-wait_question b "Input name for trader +2"
-type_line b BEN
+name_trader a 1 AN ANN
+name_trader b 2 BN BEN
 
 wait_row a 24 "^ +PRESS -C- TO CONTINUE"
 key a C

@@ -21,10 +21,7 @@ bells() { tr -cd '\a' <"$WORK/$1.out" 2>/dev/null | wc -c; }
 title() { tm display -p -t "=$1:" '#{pane_title}'; }
 
 key a S
-wait_question a "Input initials for trader +1"
-type_line a AN
-wait_question a "Input name for trader +1"
-type_line a ANN
+name_trader a 1 AN ANN
 # BEN's questions: his bell, his title; ANN reads his turn by name.
 wait_question b "Input initials for trader +2"
 wait_for 5 "BEN's bell" eval '(($(bells b) == 1))'
